@@ -1,0 +1,21 @@
+#include <cstdio>
+
+#include "Main.h"
+#include "platform/app/AppOptions.h"
+#include "platform/app/Application.h"
+
+int main(int argc, char** argv) {
+    platform::AppOptions defaults;
+    defaults.appDir = QF_DEFAULT_APP_DIR;
+    defaults.assetsDir = QF_DEFAULT_ASSETS_DIR;
+    defaults.saveDir = platform::AppOptions::defaultSaveDir();
+    auto parsed = platform::AppOptions::parse(argc, argv, defaults);
+    if (!parsed.options) {
+        std::fputs((parsed.message + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    platform::Application app(*parsed.options);
+    if (!app.open()) return 1;
+    Main game(app);
+    return app.run(game);
+}

@@ -1,0 +1,254 @@
+#include "platform/app/Application.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/util/Log.h"
+
+namespace platform {
+namespace {
+
+std::string sdlKeyName(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('A' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
+    if (k >= SDLK_F1 && k <= SDLK_F12) {
+        std::string name = "F";
+        name += std::to_string(1 + (k - SDLK_F1));
+        return name;
+    }
+    switch (k) {
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN: case SDLK_KP_ENTER: return "Enter";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_BACKQUOTE: return "Backquote";
+        case SDLK_AC_BACK: return "Back";
+        case SDLK_BACKSPACE: return "Backspace";
+        case SDLK_TAB: return "Tab";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+Application::Application(AppOptions options) : options_(std::move(options)) {
+    screenshotDone_.assign(options_.screenshots.size(), false);
+}
+
+Application::~Application() {
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool Application::open() {
+    if (!options_.logFile.empty() && !Log::setFile(options_.logFile))
+        Log::write("Cannot open the log file " + options_.logFile);
+    if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::write(std::string("SDL could not start: ") + SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    // Mouse and touch are kept apart: the shell merges them itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.headless) flags |= SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow("Quenfell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.windowWidth, options_.windowHeight, flags);
+    if (!window_) {
+        Log::write(std::string("The window could not be opened: ") + SDL_GetError());
+        return false;
+    }
+    glContext_ = SDL_GL_CreateContext(window_);
+    if (!glContext_) {
+        Log::write(std::string("No OpenGL 3.3 core context: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, glContext_);
+    // Headless runs must not wait for a display refresh that never comes.
+    SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
+    Log::write(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    if (!options_.inputFile.empty()) {
+        std::string error;
+        script_ = InputScript::load(options_.inputFile, error);
+        if (!script_) {
+            Log::write("Bad input script " + options_.inputFile + ": " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Application::drawableWidth() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Application::drawableHeight() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void Application::pollEvents(AppDelegate& delegate) {
+    auto toStage = [this](float& x, float& y) {
+        if (windowToStage_) windowToStage_(x, y);
+    };
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        InputEvent in;
+        switch (ev.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) delegate.onLifecycle(LifecycleEvent::Activate);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) delegate.onLifecycle(LifecycleEvent::Deactivate);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button != SDL_BUTTON_LEFT) break;
+                in.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+                in.x = float(ev.button.x);
+                in.y = float(ev.button.y);
+                toStage(in.x, in.y);
+                delegate.onInput(in);
+                break;
+            case SDL_MOUSEMOTION:
+                in.type = (ev.motion.state & SDL_BUTTON_LMASK) ? InputEvent::Type::PointerMove : InputEvent::Type::Hover;
+                in.x = float(ev.motion.x);
+                in.y = float(ev.motion.y);
+                toStage(in.x, in.y);
+                delegate.onInput(in);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                in.type = ev.type == SDL_FINGERDOWN   ? InputEvent::Type::PointerDown
+                          : ev.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
+                                                    : InputEvent::Type::PointerMove;
+                // Finger 0 is the mouse; touch fingers follow it.
+                in.finger = 1 + int(ev.tfinger.fingerId % 9);
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window_, &w, &h);
+                in.x = ev.tfinger.x * float(w);
+                in.y = ev.tfinger.y * float(h);
+                toStage(in.x, in.y);
+                delegate.onInput(in);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (ev.key.repeat) break;
+                in.type = ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                in.key = sdlKeyName(ev.key.keysym.sym);
+                if (!in.key.empty()) delegate.onInput(in);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+PixelImage Application::readBackBuffer() const {
+    PixelImage img;
+    img.width = drawableWidth();
+    img.height = drawableHeight();
+    img.rgba.resize(std::size_t(img.width) * img.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL's rows run bottom-up.
+    std::size_t row = std::size_t(img.width) * 4;
+    for (int y = 0; y < img.height / 2; ++y)
+        std::swap_ranges(img.rgba.begin() + y * row, img.rgba.begin() + (y + 1) * row,
+                         img.rgba.begin() + (img.height - 1 - y) * row);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+bool Application::writePng(const std::string& path, const PixelImage& image) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+void Application::takeScreenshots(bool lastFrame) {
+    for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
+        const auto& req = options_.screenshots[i];
+        if (screenshotDone_[i]) continue;
+        if (req.frame == frame_ || (lastFrame && req.frame < 0)) {
+            PixelImage img = screenshotSource_ ? screenshotSource_() : readBackBuffer();
+            if (writePng(req.file, img))
+                Log::write("Screenshot of frame " + std::to_string(frame_) + " written to " + req.file);
+            else
+                Log::write("Screenshot " + req.file + " could not be written");
+            screenshotDone_[i] = true;
+        }
+    }
+}
+
+int Application::run(AppDelegate& delegate) {
+    if (!window_ && !open()) return 1;
+    delegate.onStart();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto minFrame = std::chrono::microseconds(16666);
+    while (!quitRequested_) {
+        auto frameStart = Clock::now();
+        pollEvents(delegate);
+        if (script_) {
+            for (const auto& e : script_->eventsAt(frame_)) {
+                if (e.type == InputEvent::Type::Quit) quitRequested_ = true;
+                else delegate.onInput(e);
+            }
+        }
+        double seconds = options_.fixedDtMs > 0 ? options_.fixedDtMs / 1000.0
+                                                : std::chrono::duration<double>(frameStart - last).count();
+        last = frameStart;
+        delegate.onFrame(seconds);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth(), drawableHeight());
+        glClearColor(0, 0, 0, 1);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        delegate.onRender();
+
+        bool last_frame = quitRequested_ || (options_.frames > 0 && frame_ + 1 >= options_.frames);
+        takeScreenshots(last_frame);
+        SDL_GL_SwapWindow(window_);
+        ++frame_;
+        if (options_.frames > 0 && frame_ >= options_.frames) quitRequested_ = true;
+        // Without vsync (headless or a driver that ignores it) keep to 60 frames a
+        // second in real time; fixed-step runs go as fast as they can.
+        if (options_.fixedDtMs <= 0) {
+            auto spent = Clock::now() - frameStart;
+            if (spent < minFrame && SDL_GL_GetSwapInterval() == 0) std::this_thread::sleep_for(minFrame - spent);
+        }
+    }
+    delegate.onLifecycle(LifecycleEvent::Exiting);
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+// The program shell: window, GL context and the frame loop. With a fixed step the
+// loop is deterministic, which is the seam the end-to-end tests drive the game through.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/InputEvent.h"
+#include "platform/app/InputScript.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+enum class LifecycleEvent { Activate, Deactivate, Exiting };
+
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // top row first, straight alpha
+};
+
+class AppDelegate {
+public:
+    virtual ~AppDelegate() = default;
+    virtual void onStart() {}
+    virtual void onInput(const InputEvent&) {}
+    // Advance the game by `seconds` of play time.
+    virtual void onFrame(double /*seconds*/) {}
+    // Draw the frame; the shell has already cleared the window to black.
+    virtual void onRender() {}
+    virtual void onLifecycle(LifecycleEvent) {}
+};
+
+class Application {
+public:
+    explicit Application(AppOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Opens the window and the GL context; false (with a log line) on failure.
+    bool open();
+    // Runs the loop until the window closes, --frames is reached or quit() is called.
+    int run(AppDelegate& delegate);
+    void quit() { quitRequested_ = true; }
+
+    const AppOptions& options() const { return options_; }
+    long frameIndex() const { return frame_; }
+    // Drawable size in screen pixels.
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+    // The renderer supplies the stage picture for screenshots; by default the
+    // window's back buffer is read.
+    void setScreenshotSource(std::function<PixelImage()> source) { screenshotSource_ = std::move(source); }
+    // Maps window pixels to stage units for mouse and touch input; identity by default.
+    void setWindowToStage(std::function<void(float&, float&)> map) { windowToStage_ = std::move(map); }
+
+    PixelImage readBackBuffer() const;
+    static bool writePng(const std::string& path, const PixelImage& image);
+
+private:
+    void pollEvents(AppDelegate& delegate);
+    void takeScreenshots(bool lastFrame);
+
+    AppOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
+    bool sdlStarted_ = false;
+    bool quitRequested_ = false;
+    long frame_ = 0;
+    std::optional<InputScript> script_;
+    std::vector<bool> screenshotDone_;
+    std::function<PixelImage()> screenshotSource_;
+    std::function<void(float&, float&)> windowToStage_;
+};
+
+}  // namespace platform

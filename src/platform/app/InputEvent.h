@@ -1,0 +1,18 @@
+#pragma once
+// Raw input as the shell delivers it, in stage coordinates. The touch layer turns
+// these into touches with phases; keys carry the shell's own key names.
+#include <string>
+
+namespace platform {
+
+struct InputEvent {
+    enum class Type { PointerDown, PointerMove, PointerUp, Hover, KeyDown, KeyUp, Quit };
+    Type type = Type::PointerMove;
+    int finger = 0;      // 0 is the mouse / first finger
+    float x = 0;         // stage units
+    float y = 0;
+    std::string key;     // KeyDown/KeyUp: "A".."Z", "0".."9", "Space", "Escape", "Enter",
+                         // "Left", "Right", "Up", "Down", "Backquote", "Back", "F1".."F12"
+};
+
+}  // namespace platform

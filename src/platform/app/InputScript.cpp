@@ -1,0 +1,134 @@
+#include "platform/app/InputScript.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool toLong(const std::string& s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+bool toFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+std::string canonicalKeyName(const std::string& name) {
+    std::string n = lower(name);
+    if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0])))
+        return std::string(1, char(std::toupper(static_cast<unsigned char>(n[0]))));
+    static const std::pair<const char*, const char*> names[] = {
+        {"space", "Space"}, {"escape", "Escape"}, {"esc", "Escape"}, {"enter", "Enter"},
+        {"return", "Enter"}, {"left", "Left"}, {"right", "Right"}, {"up", "Up"},
+        {"down", "Down"}, {"backquote", "Backquote"}, {"`", "Backquote"}, {"back", "Back"},
+        {"backspace", "Backspace"}, {"tab", "Tab"},
+    };
+    for (auto& [from, to] : names)
+        if (n == from) return to;
+    if (n.size() >= 2 && n[0] == 'f') {
+        long k = 0;
+        if (toLong(n.substr(1), k) && k >= 1 && k <= 12) return "F" + std::to_string(k);
+    }
+    return {};
+}
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        };
+        long frame = 0;
+        if (w.size() < 3 || lower(w[0]) != "at" || !toLong(w[1], frame) || frame < 0)
+            return bad("expected 'at FRAME COMMAND ...'");
+        std::string cmd = lower(w[2]);
+        auto& list = script.events_[frame];
+        if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up" || cmd == "hover") {
+            InputEvent e;
+            if (w.size() < 5 || w.size() > 6 || !toFloat(w[3], e.x) || !toFloat(w[4], e.y))
+                return bad(cmd + " needs X Y [FINGER]");
+            long finger = 0;
+            if (w.size() == 6 && (!toLong(w[5], finger) || finger < 0 || finger > 9))
+                return bad("finger must be 0 to 9");
+            e.finger = int(finger);
+            if (cmd == "tap") {
+                // A tap is a press in this frame and the release in the next one.
+                e.type = InputEvent::Type::PointerDown;
+                list.push_back(e);
+                e.type = InputEvent::Type::PointerUp;
+                script.events_[frame + 1].push_back(e);
+                continue;
+            }
+            e.type = cmd == "down"   ? InputEvent::Type::PointerDown
+                     : cmd == "move" ? InputEvent::Type::PointerMove
+                     : cmd == "up"   ? InputEvent::Type::PointerUp
+                                     : InputEvent::Type::Hover;
+            list.push_back(e);
+        } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+            if (w.size() != 4) return bad(cmd + " needs one key name");
+            InputEvent e;
+            e.key = canonicalKeyName(w[3]);
+            if (e.key.empty()) return bad("unknown key '" + w[3] + "'");
+            if (cmd == "key") {
+                e.type = InputEvent::Type::KeyDown;
+                list.push_back(e);
+                e.type = InputEvent::Type::KeyUp;
+                script.events_[frame + 1].push_back(e);
+                continue;
+            }
+            e.type = cmd == "keydown" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            list.push_back(e);
+        } else if (cmd == "quit") {
+            if (w.size() != 3) return bad("quit takes nothing");
+            InputEvent e;
+            e.type = InputEvent::Type::Quit;
+            list.push_back(e);
+        } else {
+            return bad("unknown command '" + w[2] + "'");
+        }
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return parse(ss.str(), error);
+}
+
+const std::vector<InputEvent>& InputScript::eventsAt(long frame) const {
+    static const std::vector<InputEvent> none;
+    auto it = events_.find(frame);
+    return it == events_.end() ? none : it->second;
+}
+
+}  // namespace platform

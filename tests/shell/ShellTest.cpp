@@ -1,0 +1,72 @@
+// The program shell end to end: the real executable, headless, with a screenshot.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/TestPaths.h"
+
+namespace {
+
+int runQuenfell(const std::string& args, std::string* output = nullptr) {
+    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(std::rand()) + ".txt";
+    std::string cmd = qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    if (output) {
+        std::ifstream f(out);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        *output = ss.str();
+    }
+    std::filesystem::remove(out);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+}  // namespace
+
+TEST(Shell, HeadlessRunWritesABlackStageScreenshot) {
+    std::string png = qftest::binaryDir() + "/shell_black.png";
+    std::filesystem::remove(png);
+    std::string log;
+    ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png, &log), 0) << log;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr) << log;
+    EXPECT_EQ(w, 1366);
+    EXPECT_EQ(h, 768);
+    bool black = true;
+    for (int i = 0; i < w * h * 4; i += 4) black = black && px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
+    stbi_image_free(px);
+    EXPECT_TRUE(black);
+    EXPECT_NE(log.find("Starting game"), std::string::npos) << log;
+}
+
+TEST(Shell, BadOptionsExitNonZeroWithAMessage) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"--frames x", "--frames needs a whole number"},
+        {"--window 10", "bad --window value"},
+        {"--fixed-dt -3", "--fixed-dt needs milliseconds"},
+        {"--input /nonexistent/script.txt --headless --frames 1", "cannot read /nonexistent/script.txt"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_NE(runQuenfell(c.args, &out), 0) << c.args;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << " printed: " << out;
+    }
+}
+
+TEST(Shell, HelpListsTheOptionsAndSucceeds) {
+    std::string out;
+    EXPECT_EQ(runQuenfell("--help", &out), 0);
+    for (const char* opt : {"--app-dir", "--assets", "--save-dir", "--lang", "--window", "--fullscreen",
+                            "--headless", "--frames", "--fixed-dt", "--screenshot", "--input", "--log"})
+        EXPECT_NE(out.find(opt), std::string::npos) << opt;
+}
