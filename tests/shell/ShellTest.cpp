@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "support/TestPaths.h"
 
 namespace {
 
 int runQuenfell(const std::string& args, std::string* output = nullptr) {
-    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(std::rand()) + ".txt";
+    // Tests run in parallel processes: the name must be unique per process and call.
+    static int calls = 0;
+    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(getpid()) + "_" +
+                      std::to_string(++calls) + ".txt";
     std::string cmd = qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) {

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <thread>
 
@@ -38,6 +40,14 @@ std::string sdlKeyName(SDL_Keycode k) {
 
 }  // namespace
 
+void Application::pinGraphicsDrivers() {
+    // SDL_Quit unloads the GL driver while it still owns memory, which leak checkers
+    // then report against an unknown module; keeping the libraries mapped avoids that.
+    for (const char* lib : {"libEGL.so.1", "libGL.so.1", "libGLX.so.0", "libEGL_mesa.so.0", "libglapi.so.0",
+                            "libepoxy.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE | RTLD_GLOBAL);
+}
+
 Application::Application(AppOptions options) : options_(std::move(options)) {
     screenshotDone_.assign(options_.screenshots.size(), false);
 }
@@ -52,6 +62,7 @@ bool Application::open() {
     if (!options_.logFile.empty() && !Log::setFile(options_.logFile))
         Log::write("Cannot open the log file " + options_.logFile);
     if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    pinGraphicsDrivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         Log::write(std::string("SDL could not start: ") + SDL_GetError());
         return false;

@@ -62,6 +62,8 @@ public:
     void setWindowToStage(std::function<void(float&, float&)> map) { windowToStage_ = std::move(map); }
 
     PixelImage readBackBuffer() const;
+    // Keeps the GL driver libraries loaded for the whole run (see the source).
+    static void pinGraphicsDrivers();
     static bool writePng(const std::string& path, const PixelImage& image);
 
 private:

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/InputScript.h"
+
+using platform::AppOptions;
+using platform::InputEvent;
+using platform::InputScript;
+
+TEST(InputScript, ReadsTimedTouchesAndKeys) {
+    std::string error;
+    auto s = InputScript::parse("# start\n"
+                                "at 120 tap 683 384\n"
+                                "at 130 down 10 10 1\n"
+                                "at 131 move 20.5 10 1   # drag\n"
+                                "at 132 up 20 10 1\n"
+                                "at 140 key s\n"
+                                "at 150 quit\n",
+                                error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->eventsAt(120).size(), 1u);
+    EXPECT_EQ(s->eventsAt(120)[0].type, InputEvent::Type::PointerDown);
+    EXPECT_EQ(s->eventsAt(121)[0].type, InputEvent::Type::PointerUp);
+    EXPECT_FLOAT_EQ(s->eventsAt(121)[0].x, 683);
+    EXPECT_EQ(s->eventsAt(131)[0].type, InputEvent::Type::PointerMove);
+    EXPECT_FLOAT_EQ(s->eventsAt(131)[0].x, 20.5f);
+    EXPECT_EQ(s->eventsAt(131)[0].finger, 1);
+    EXPECT_EQ(s->eventsAt(140)[0].key, "S");
+    EXPECT_EQ(s->eventsAt(141)[0].type, InputEvent::Type::KeyUp);
+    EXPECT_EQ(s->eventsAt(150)[0].type, InputEvent::Type::Quit);
+    EXPECT_TRUE(s->eventsAt(1).empty());
+    EXPECT_EQ(s->lastFrame(), 150);
+}
+
+TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"at x tap 1 2", "line 1: expected 'at FRAME COMMAND ...'"},
+        {"\nat 1 tap 1", "line 2: tap needs X Y [FINGER]"},
+        {"at 1 key flurb", "line 1: unknown key 'flurb'"},
+        {"at 1 jump", "line 1: unknown command 'jump'"},
+        {"at 1 down 1 2 12", "line 1: finger must be 0 to 9"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(platform::canonicalKeyName("ESC"), "Escape");
+    EXPECT_EQ(platform::canonicalKeyName("`"), "Backquote");
+    EXPECT_EQ(platform::canonicalKeyName("f12"), "F12");
+}
+
+TEST(AppOptions, ParsesEveryOptionAndKeepsDefaults) {
+    AppOptions defaults;
+    defaults.appDir = "app";
+    defaults.assetsDir = "assets";
+    const char* argv[] = {"quenfell", "--assets", "/a", "--save-dir", "/s", "--lang", "de", "--window", "800x600",
+                          "--headless", "--frames", "5", "--fixed-dt", "16.5", "--screenshot", "one.png",
+                          "--screenshot", "two@png@3", "--input", "in.txt", "--log", "l.txt", "--fullscreen"};
+    auto r = AppOptions::parse(int(std::size(argv)), argv, defaults);
+    ASSERT_TRUE(r.options) << r.message;
+    const auto& o = *r.options;
+    EXPECT_EQ(o.appDir, "app");
+    EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_EQ(o.saveDir, "/s");
+    EXPECT_EQ(o.lang, "de");
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_TRUE(o.headless && o.fullscreen);
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_DOUBLE_EQ(o.fixedDtMs, 16.5);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].file, "one.png");
+    EXPECT_EQ(o.screenshots[0].frame, -1);
+    EXPECT_EQ(o.screenshots[1].file, "two@png");
+    EXPECT_EQ(o.screenshots[1].frame, 3);
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.arguments.size(), std::size(argv));
+}
+
+TEST(AppOptions, RejectsBadValues) {
+    for (std::vector<const char*> argv : std::vector<std::vector<const char*>>{
+             {"q", "--frames"}, {"q", "--frames", "0"}, {"q", "--window", "axb"}, {"q", "--window", "10x10"},
+             {"q", "--fixed-dt", "fast"}, {"q", "--screenshot", "@4"}, {"q", "--lang", ""}, {"q", "-x"}}) {
+        auto r = AppOptions::parse(int(argv.size()), argv.data(), {});
+        EXPECT_FALSE(r.options) << argv.back();
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.message.find("see --help"), std::string::npos);
+    }
+    const char* help[] = {"q", "--help"};
+    auto r = AppOptions::parse(2, help, {});
+    EXPECT_FALSE(r.options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.message.find("--fixed-dt"), std::string::npos);
+}
+
+TEST(AppOptions, SaveFolderFollowsXdgDataHome) {
+    const char* old = getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    EXPECT_EQ(AppOptions::defaultSaveDir(), "/tmp/xdg/Quenfell");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", getenv("HOME") ? getenv("HOME") : "/root", 1);
+    EXPECT_EQ(AppOptions::defaultSaveDir(), std::string(getenv("HOME")) + "/.local/share/Quenfell");
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
