@@ -10,6 +10,8 @@
 #include "Core/IdableObjectList.h"
 #include "Core/ObjectList.h"
 #include "Core/StringList.h"
+#include "platform/anim/AnimationClock.h"
+#include "platform/display/DisplayObjectContainer.h"
 
 class SceneMovie;
 class UIInventoryItem;
@@ -19,7 +21,16 @@ class EngineVars {
 public:
     EngineVars() = delete;
 
-    // Engine objects.
+    // Engine objects. The controller creates and advances both clocks; timed locks,
+    // sound retries and delayed script actions run on the interface clock.
+    static inline std::shared_ptr<platform::AnimationClock> interfaceJuggler;
+    static inline std::shared_ptr<platform::AnimationClock> sceneJuggler;
+    // The layer on which found objects fly and the click-flood particles play.
+    static inline std::shared_ptr<platform::DisplayObjectContainer> animationPlace =
+        std::make_shared<platform::DisplayObjectContainer>();
+    // interfaceLibrary (the animation library "ui_ingame"), soundAssets (the queue of
+    // the sound effects) and floodParticle (the click-flood particle system) join here
+    // with the library runtime, the asset store and the particle systems.
     static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
     static inline bool subtitlesInitialized = false;
     static inline std::shared_ptr<SceneMovie> currentSceneMovie;
