@@ -4,6 +4,7 @@
 
 #include "Core/Citate.h"
 #include "Core/Dialogs.h"
+#include "Core/Utils.h"
 #include "RecordingController.h"
 #include "ScriptFixture.h"
 #include "support/TestPaths.h"
@@ -130,6 +131,18 @@ TEST_F(EventManagerTest, SharedActionsAreRewrittenAtEachUse) {
     EXPECT_EQ(controller.received[1].actionType, "show_messagebox");
     EXPECT_EQ(controller.received[1].params, (std::vector<std::string>{"I_TWO"}));
     EXPECT_EQ(shared->paramCount(), 1);
+
+    controller.received.clear();
+    Utils::firePlaySoundAction("gen_hint_textual.mp3");
+    Utils::firePlaySoundAction("gen_click.mp3");
+    ASSERT_EQ(controller.received.size(), 2u);
+    EXPECT_EQ(controller.received[0].action, controller.received[1].action);
+    EXPECT_NE(controller.received[0].action, shared);
+    EXPECT_NE(controller.received[0].action, typical);
+    EXPECT_TRUE(controller.received[0].sender.isNull());
+    EXPECT_EQ(controller.received[0].actionType, "play_sound");
+    EXPECT_EQ(controller.received[0].params, (std::vector<std::string>{"gen_hint_textual.mp3"}));
+    EXPECT_EQ(controller.received[1].params, (std::vector<std::string>{"gen_click.mp3"}));
 
     // Rewritten also while its previous delivery still runs.
     controller.received.clear();
