@@ -151,7 +151,7 @@ void DisplayObject::broadcastStageNotice(DisplayObject& top, const char* type) {
         if (o->hasEventListener(type)) {
             if (auto s = o->sharedSelf()) nodes.push_back(std::move(s));
         }
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+        if (auto* c = o->asContainer())
             for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) stack.push_back(it->get());
     }
     for (auto& n : nodes) {

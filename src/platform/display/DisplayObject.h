@@ -99,6 +99,9 @@ public:
     virtual bool setProperty(std::string_view name, double value);
 
     std::shared_ptr<DisplayObject> sharedSelf() { return weak_from_this().lock(); }
+    // The object as a container, without the cost of a dynamic_cast; nullptr for leaves.
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
 
 protected:
     // Bounds of a leaf in its own space; containers override boundsIn instead.
