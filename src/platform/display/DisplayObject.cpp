@@ -40,7 +40,14 @@ DisplayObject* DisplayObject::root() {
     return o;
 }
 
+const DisplayObject* DisplayObject::root() const {
+    const DisplayObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
 Stage* DisplayObject::stage() { return dynamic_cast<Stage*>(root()); }
+const Stage* DisplayObject::stage() const { return dynamic_cast<const Stage*>(root()); }
 
 void DisplayObject::removeFromParent(bool dispose) {
     if (parent_) parent_->removeChild(this, dispose);

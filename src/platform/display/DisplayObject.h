@@ -70,8 +70,10 @@ public:
     DisplayObjectContainer* parent() const { return parent_; }
     // The top-most ancestor (the object itself without a parent).
     DisplayObject* root();
+    const DisplayObject* root() const;
     // The stage the object is on; none when off stage.
     Stage* stage();
+    const Stage* stage() const;
     void removeFromParent(bool dispose = false);
 
     // The transform from this object's space into its parent's.
