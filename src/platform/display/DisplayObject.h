@@ -17,6 +17,10 @@ class DisplayObjectContainer;
 class Filter;
 class Stage;
 
+// How an object is drawn onto what lies below it. Auto takes the parent's mode
+// (Normal at the top).
+enum class BlendMode { Auto, Normal, None, Add, Multiply, Screen, Erase };
+
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
 public:
     DisplayObject() = default;
@@ -62,6 +66,9 @@ public:
     float height() const;
     void setWidth(float w);
     void setHeight(float h);
+
+    BlendMode blendMode() const { return blendMode_; }
+    void setBlendMode(BlendMode m) { blendMode_ = m; }
 
     // One filter slot; dispose() disposes it.
     const std::shared_ptr<Filter>& filter() const { return filter_; }
@@ -121,6 +128,7 @@ private:
     bool visible_ = true;
     bool touchable_ = true;
     bool disposed_ = false;
+    BlendMode blendMode_ = BlendMode::Auto;
     std::shared_ptr<Filter> filter_;
     DisplayObjectContainer* parent_ = nullptr;
 };
