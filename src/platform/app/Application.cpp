@@ -44,7 +44,8 @@ void Application::pinGraphicsDrivers() {
     // SDL_Quit unloads the GL driver while it still owns memory, which leak checkers
     // then report against an unknown module; keeping the libraries mapped avoids that.
     for (const char* lib : {"libEGL.so.1", "libGL.so.1", "libGLX.so.0", "libEGL_mesa.so.0", "libglapi.so.0",
-                            "libepoxy.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+                            "libepoxy.so.0", "libgbm.so.1", "libGLdispatch.so.0",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_LAZY | RTLD_NODELETE | RTLD_GLOBAL);
 }
 
