@@ -9,6 +9,8 @@
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace platform;
 using namespace platform::anim;
 using nlohmann::json;
@@ -44,6 +46,13 @@ json layer(const std::string& name, json keyframes, bool flipbook = false) {
     return l;
 }
 
+// Spelled out: GCC 12 warns falsely about "text" + std::to_string(i).
+std::string frameName(int i) {
+    std::string s = "f";
+    s += std::to_string(i);
+    return s;
+}
+
 json movie(const std::string& id, json layers) { return {{"id", id}, {"layers", layers}}; }
 
 // Records notices in order: label texts, and "LAST" for the last-frame notice.
@@ -60,14 +69,14 @@ struct Recorder {
 
 std::vector<std::string> frameLabels(int from, int to) {
     std::vector<std::string> out;
-    for (int i = from; i <= to; ++i) out.push_back("f" + std::to_string(i));
+    for (int i = from; i <= to; ++i) out.push_back(frameName(i));
     return out;
 }
 
 // A 10-frame movie whose frame i carries the label "f<i>".
 std::shared_ptr<Movie> labelledTen(std::shared_ptr<Library>& lib) {
     json kfs = json::array();
-    for (int i = 0; i < 10; ++i) kfs.push_back(kf(i, 1, {{"ref", "A"}, {"label", "f" + std::to_string(i)}}));
+    for (int i = 0; i < 10; ++i) kfs.push_back(kf(i, 1, {{"ref", "A"}, {"label", frameName(i)}}));
     lib = makeLibrary(json::array({movie("m", json::array({layer("l", kfs)}))}));
     return lib->createMovie("m");
 }
@@ -216,8 +225,10 @@ TEST(Movie, LongTickWrapsAndSendsEveryLabelPassed) {
     r.attach(*m);
     m->advanceTime(0.5);
     EXPECT_EQ(m->currentFrame(), 5);
-    std::vector<std::string> want = frameLabels(1, 9);
+    // The last frame starts with the built-in label, then the library's.
+    std::vector<std::string> want = frameLabels(1, 8);
     want.push_back("END");
+    want.push_back("f9");
     want.push_back("FIRST");
     for (auto& l : frameLabels(0, 5)) want.push_back(l);
     EXPECT_EQ(r.seen, want);
@@ -282,7 +293,7 @@ TEST(Movie, LastFrameNoticeOnEveryShowingThatEndsThere) {
     EXPECT_EQ(r.seen, (std::vector<std::string>{"LAST", "LAST"}));
     r.seen.clear();
     m->goTo(9);
-    EXPECT_EQ(r.seen, (std::vector<std::string>{"f9", "END", "LAST"}));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"END", "f9", "LAST"}));
 
     auto one = makeLibrary(json::array({movie("one", json::array({layer("l", json::array({kf(0, 1, {{"ref", "A"}})}))}))}))->createMovie("one");
     Recorder r1;
