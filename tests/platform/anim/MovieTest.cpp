@@ -8,6 +8,7 @@
 #include "platform/anim/AnimationClock.h"
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
+#include "platform/display/Stage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -481,4 +482,28 @@ TEST(Library, OperationsAndErrors) {
     }
     EXPECT_THROW(lib->imageSymbols(), std::logic_error);
     EXPECT_EQ(a->currentFrame(), 1);  // a movie made before stays usable
+}
+
+TEST(Movie, LeavingTheStageTakesItOffItsClock) {
+    auto lib = makeLibrary(json::array({movie("m", json::array({layer("l", json::array({kf(0, 10, {{"ref", "A"}})}))}))}));
+    auto stage = std::make_shared<Stage>();
+    auto holder = std::make_shared<Sprite>();
+    stage->addChild(holder);
+    auto m = lib->createMovie("m");
+    holder->addChild(m);
+    m->addToClock(stage->clock());
+    EXPECT_TRUE(stage->clock()->contains(m.get()));
+    stage->advanceTime(1.0 / 30);
+    EXPECT_EQ(m->currentFrame(), 1);
+    holder->removeFromParent();  // an ancestor leaves: the movie is off stage too
+    EXPECT_FALSE(stage->clock()->contains(m.get()));
+    stage->advanceTime(1.0 / 30);
+    EXPECT_EQ(m->currentFrame(), 1);
+    // Shown again, it is added again by whoever shows it.
+    stage->addChild(holder);
+    m->addToClock(stage->clock());
+    stage->advanceTime(1.0 / 30);
+    EXPECT_EQ(m->currentFrame(), 2);
+    m->dispose();
+    EXPECT_FALSE(stage->clock()->contains(m.get()));
 }
