@@ -123,12 +123,18 @@ bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float con
 }
 
 bool loadLibraryContentFromFile(const std::string& path, float contentScale, LibraryContent& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot open \"" + path + "\"";
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes(std::size_t(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!in) {
+        error = "cannot read \"" + path + "\"";
+        return false;
+    }
     if (!loadLibraryContent(bytes.data(), bytes.size(), contentScale, out, error)) {
         error = "\"" + path + "\": " + error;
         return false;

@@ -131,11 +131,16 @@ void AssetStore::loadQueue(Progress onProgress) {
             auto item = std::make_shared<Loaded>();
             item->path = files[i];
             item->kind = kindOf(files[i]);
-            std::ifstream in(files[i], std::ios::binary);
+            std::ifstream in(files[i], std::ios::binary | std::ios::ate);
+            Bytes bytes;
+            if (in) {
+                bytes.resize(std::size_t(in.tellg()));
+                in.seekg(0);
+                in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+            }
             if (!in) {
                 item->error = "cannot open the file";
             } else {
-                Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                 switch (item->kind) {
                 case Kind::Xml: {
                     auto doc = std::make_shared<pugi::xml_document>();

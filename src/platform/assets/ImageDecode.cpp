@@ -34,9 +34,23 @@ bool decodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& out,
     }
     out.width = w;
     out.height = h;
-    out.rgba.assign(pixels, pixels + std::size_t(w) * h * 4);
+    // Copy and premultiply in one pass: on 2048x2048 atlases a second pass is measurable.
+    const std::size_t n = std::size_t(w) * h * 4;
+    out.rgba.resize(n);
+    std::uint8_t* dst = out.rgba.data();
+    for (std::size_t i = 0; i < n; i += 4) {
+        unsigned a = pixels[i + 3];
+        if (a == 255) {
+            dst[i] = pixels[i], dst[i + 1] = pixels[i + 1], dst[i + 2] = pixels[i + 2], dst[i + 3] = 255;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            unsigned v = pixels[i + c] * a + 128;
+            dst[i + c] = std::uint8_t((v + (v >> 8)) >> 8);
+        }
+        dst[i + 3] = std::uint8_t(a);
+    }
     stbi_image_free(pixels);
-    premultiplyAlpha(out.rgba);
     return true;
 }
 
