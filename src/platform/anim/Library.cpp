@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/anim/Movie.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/display/Image.h"
 #include "platform/util/MainThread.h"
 
@@ -13,7 +14,8 @@ Library::Library(std::shared_ptr<const LibraryContent> content, std::string name
 
 Library::~Library() = default;
 
-void Library::load(const std::string& path, float contentScale, Success onSuccess, Failure onFailure) {
+void Library::load(const std::string& pathOrUrl, float contentScale, Success onSuccess, Failure onFailure) {
+    std::string path = AssetStore::pathOfUrl(pathOrUrl);
     BackgroundWorker::shared().run([path, contentScale, onSuccess = std::move(onSuccess),
                                     onFailure = std::move(onFailure)]() mutable {
         auto content = std::make_shared<LibraryContent>();
@@ -30,7 +32,8 @@ void Library::load(const std::string& path, float contentScale, Success onSucces
     });
 }
 
-std::shared_ptr<Library> Library::loadNow(const std::string& path, float contentScale, std::string& error) {
+std::shared_ptr<Library> Library::loadNow(const std::string& pathOrUrl, float contentScale, std::string& error) {
+    std::string path = AssetStore::pathOfUrl(pathOrUrl);
     auto content = std::make_shared<LibraryContent>();
     if (!loadLibraryContentFromFile(path, contentScale, *content, error)) return nullptr;
     return std::make_shared<Library>(std::move(content), path);

@@ -23,10 +23,10 @@ public:
     using Success = std::function<void(std::shared_ptr<Library>)>;
     using Failure = std::function<void(const std::string& reason)>;
 
-    // `contentScale`: screen pixels per stage unit; it picks the texture group.
-    static void load(const std::string& path, float contentScale, Success onSuccess, Failure onFailure = nullptr);
+    // A path or a "file://" URL. `contentScale`: screen pixels per stage unit; it picks the texture group.
+    static void load(const std::string& pathOrUrl, float contentScale, Success onSuccess, Failure onFailure = nullptr);
     // Synchronous forms for tools and tests; null with a reason on failure.
-    static std::shared_ptr<Library> loadNow(const std::string& path, float contentScale, std::string& error);
+    static std::shared_ptr<Library> loadNow(const std::string& pathOrUrl, float contentScale, std::string& error);
     static std::shared_ptr<Library> fromContent(LibraryContent content, std::string name = "");
 
     explicit Library(std::shared_ptr<const LibraryContent> content, std::string name);

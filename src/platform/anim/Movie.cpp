@@ -238,6 +238,16 @@ void Movie::showFrame(int frame, bool advance, bool fullDuration) {
         return;
     }
     showing_ = true;
+    // A handler that throws must not leave the movie deferring every later jump.
+    struct Reset {
+        Movie& m;
+        ~Reset() {
+            if (m.showing_) {
+                m.showing_ = false;
+                m.pendingJump_.reset();
+            }
+        }
+    } reset{*this};
     const int previous = currentFrame_;
     const bool wrap = (advance && fullDuration) || frame < previous;
     if (frame != previous) {

@@ -31,6 +31,10 @@ TEST(LibraryLoad, ResultArrivesLaterOnTheMainThread) {
         EXPECT_EQ(loaded->imageSymbols(), (std::vector<std::string>{"blue_ball", "red_box", "sign"}));
     }
 
+    // A file:// URL names the same file.
+    std::string error;
+    EXPECT_NE(Library::loadNow("file://" + qftest::libraryFixture("basic"), 1, error), nullptr) << error;
+
     bool failed = false;
     std::string reason;
     Library::load(qftest::binaryDir() + "/no-such-library.zip", 1, [](std::shared_ptr<Library>) { FAIL(); },

@@ -507,3 +507,19 @@ TEST(Movie, LeavingTheStageTakesItOffItsClock) {
     m->dispose();
     EXPECT_FALSE(stage->clock()->contains(m.get()));
 }
+
+TEST(Movie, AThrowingHandlerLeavesTheMovieUsable) {
+    std::shared_ptr<Library> lib;
+    auto m = labelledTen(lib);
+    bool thrown = false;
+    m->addEventListener(Movie::LABEL_PASSED, [&](Event&) {
+        if (!thrown) {
+            thrown = true;
+            m->goTo(6);  // would be deferred, then dropped with the failed showing
+            throw std::runtime_error("handler failed");
+        }
+    });
+    EXPECT_THROW(m->goTo(2), std::runtime_error);
+    m->goTo(4);
+    EXPECT_EQ(m->currentFrame(), 4);
+}
