@@ -89,7 +89,7 @@ BENCHMARK(BM_DecodeAtlasPngsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadLibraryTwoAtlases(benchmark::State& state) {
     const auto& lib = bigLibrary();
-    double longestStall = 0;
+    double longestStall = 0, longestFree = 0;
     for (auto _ : state) {
         std::shared_ptr<Library> loaded;
         auto t0 = Clock::now();
@@ -106,9 +106,10 @@ void BM_LoadLibraryTwoAtlases(benchmark::State& state) {
         benchmark::DoNotOptimize(loaded);
         auto d0 = Clock::now();
         loaded.reset();  // freeing the atlases happens on the main thread too
-        longestStall = std::max(longestStall, std::chrono::duration<double, std::milli>(Clock::now() - d0).count());
+        longestFree = std::max(longestFree, std::chrono::duration<double, std::milli>(Clock::now() - d0).count());
     }
-    state.counters["longest_main_thread_stall_ms"] = longestStall;
+    state.counters["longest_delivery_stall_ms"] = longestStall;
+    state.counters["longest_release_stall_ms"] = longestFree;
 }
 BENCHMARK(BM_LoadLibraryTwoAtlases)->Unit(benchmark::kMillisecond)->UseRealTime();
 

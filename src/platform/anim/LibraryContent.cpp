@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "platform/assets/ImageDecode.h"
@@ -88,9 +89,9 @@ bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float con
 
     const TextureGroupData* group = chooseTextureGroup(content.data.textureGroups, contentScale);
     if (group) {
+        // Check every atlas first, so that no decode starts for a library that fails anyway.
         for (const AtlasData& atlas : group->atlases) {
-            auto it = pictures.find(atlas.file);
-            if (it == pictures.end()) {
+            if (!pictures.count(atlas.file)) {
                 error = "atlas \"" + atlas.file + "\" is missing from the archive";
                 return false;
             }
@@ -98,16 +99,36 @@ bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float con
                 error = "atlas \"" + atlas.file + "\" is a GPU-compressed (atf) texture, which is not supported";
                 return false;
             }
+        }
+        // Decoding is the cost of a load: atlases after the first decode on threads of their own.
+        struct Decoded {
             DecodedImage image;
-            std::string why;
-            if (!decodeImage(it->second.data(), it->second.size(), image, why)) {
-                error = "atlas \"" + atlas.file + "\": " + why;
+            std::string error;
+            bool ok = false;
+        };
+        auto decode = [&pictures](const std::string& file) {
+            Decoded d;
+            auto& bytes = pictures.find(file)->second;
+            d.ok = decodeImage(bytes.data(), bytes.size(), d.image, d.error);
+            std::vector<std::uint8_t>().swap(bytes);  // not needed once decoded
+            return d;
+        };
+        const auto& atlases = group->atlases;
+        std::vector<std::future<Decoded>> later;
+        for (std::size_t i = 1; i < atlases.size(); ++i)
+            later.push_back(std::async(std::launch::async, decode, atlases[i].file));
+        std::vector<Decoded> decoded;
+        if (!atlases.empty()) decoded.push_back(decode(atlases[0].file));
+        for (auto& f : later) decoded.push_back(f.get());
+
+        for (std::size_t i = 0; i < atlases.size(); ++i) {
+            const AtlasData& atlas = atlases[i];
+            if (!decoded[i].ok) {
+                error = "atlas \"" + atlas.file + "\": " + decoded[i].error;
                 return false;
             }
-            // The picture is no longer needed once decoded; free it early on large libraries.
-            std::vector<std::uint8_t>().swap(it->second);
             float scale = float(atlasScaleOf(atlas.file));
-            auto texture = textureFromImage(std::move(image), scale);
+            auto texture = textureFromImage(std::move(decoded[i].image), scale);
             content.atlases.push_back(texture);
             for (const TextureData& t : atlas.textures) {
                 Rect r{t.rect.x / scale, t.rect.y / scale, t.rect.width / scale, t.rect.height / scale};
