@@ -59,6 +59,7 @@ const MovieData* Library::findMovie(const std::string& symbol) const {
 }
 
 std::shared_ptr<Movie> Library::createMovie(const std::string& symbol) const {
+    content("createMovie");
     const MovieData* data = findMovie(symbol);
     if (!data) {
         if (content_->images.count(symbol))
@@ -109,7 +110,10 @@ std::vector<std::string> Library::movieSymbols() const {
 }
 
 bool Library::isImageSymbol(const std::string& symbol) const { return content("isImageSymbol").images.count(symbol) > 0; }
-bool Library::isMovieSymbol(const std::string& symbol) const { return findMovie(symbol) != nullptr; }
+bool Library::isMovieSymbol(const std::string& symbol) const {
+    content("isMovieSymbol");
+    return findMovie(symbol) != nullptr;
+}
 bool Library::hasSymbol(const std::string& symbol) const { return isImageSymbol(symbol) || isMovieSymbol(symbol); }
 
 void Library::dispose() { content_.reset(); }
