@@ -13,6 +13,10 @@
 #include "platform/anim/AnimationClock.h"
 #include "platform/display/DisplayObjectContainer.h"
 
+namespace platform::anim {
+class Library;
+}
+
 class SceneMovie;
 class UIInventoryItem;
 class SubTitleSet;
@@ -28,9 +32,11 @@ public:
     // The layer on which found objects fly and the click-flood particles play.
     static inline std::shared_ptr<platform::DisplayObjectContainer> animationPlace =
         std::make_shared<platform::DisplayObjectContainer>();
-    // interfaceLibrary (the animation library "ui_ingame"), soundAssets (the queue of
-    // the sound effects) and floodParticle (the click-flood particle system) join here
-    // with the library runtime, the asset store and the particle systems.
+    // The interface library "ui_ingame", set by the controller once it has loaded.
+    static inline std::shared_ptr<platform::anim::Library> interfaceLibrary;
+    // soundAssets (the queue of the sound effects, an empty store at start) and
+    // floodParticle (the click-flood particle system) join here with the asset store
+    // and the particle systems.
     static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
     static inline bool subtitlesInitialized = false;
     static inline std::shared_ptr<SceneMovie> currentSceneMovie;
