@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display/BlendMode.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rect.h"
@@ -62,6 +63,9 @@ public:
     float height() const;
     void setWidth(float w);
     void setHeight(float h);
+
+    BlendMode blendMode() const { return blendMode_; }
+    void setBlendMode(BlendMode m) { blendMode_ = m; }
 
     // One filter slot; dispose() disposes it.
     const std::shared_ptr<Filter>& filter() const { return filter_; }
@@ -121,6 +125,7 @@ private:
     bool visible_ = true;
     bool touchable_ = true;
     bool disposed_ = false;
+    BlendMode blendMode_ = BlendMode::Auto;
     std::shared_ptr<Filter> filter_;
     DisplayObjectContainer* parent_ = nullptr;
 };

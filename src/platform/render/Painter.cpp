@@ -168,7 +168,7 @@ void Painter::endFrame() {
     targets_.clear();
 }
 
-void Painter::pushTarget(RenderTarget& target, Rect units, bool clear) {
+void Painter::pushTarget(RenderTarget& target, Rect units, bool clear, const Rgba& clearColor) {
     flush();
     if (targets_.empty()) {
         glDisable(GL_DEPTH_TEST);
@@ -185,7 +185,7 @@ void Painter::pushTarget(RenderTarget& target, Rect units, bool clear) {
     applyTarget();
     glClearStencil(0);
     glStencilMask(0xFF);
-    if (clear) glClearColor(0, 0, 0, 0);
+    if (clear) glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_STENCIL_BUFFER_BIT | (clear ? GL_COLOR_BUFFER_BIT : 0));
 }
 
@@ -419,13 +419,13 @@ void Painter::pushClip(const Affine& m, Rect local) {
         return;
     }
     e.stencil = true;
-    writeStencil(e, true);
+    writeStencil(e, false, GL_INCR, s.stencilLevel);
     ++s.stencilLevel;
     s.clips.push_back(std::move(e));
     applyStencil();
 }
 
-void Painter::pushMask(const std::function<void()>& drawMask) {
+void Painter::pushMask(const std::function<void()>& drawMask, bool inverted) {
     if (targets_.empty()) return;
     flush();
     TargetState& s = top();
@@ -433,7 +433,15 @@ void Painter::pushMask(const std::function<void()>& drawMask) {
     e.previousScissor = s.scissor;
     e.stencil = true;
     e.mask = drawMask;
-    writeStencil(e, true);
+    e.inverted = inverted;
+    if (inverted) {
+        // Raise the whole drawable area, then lower it again under the mask.
+        rectCorners(s.units, e.corners);
+        writeStencil(e, false, GL_INCR, s.stencilLevel);
+        writeStencil(e, true, GL_DECR, s.stencilLevel + 1);
+    } else {
+        writeStencil(e, true, GL_INCR, s.stencilLevel);
+    }
     ++s.stencilLevel;
     s.clips.push_back(std::move(e));
     applyStencil();
@@ -445,25 +453,29 @@ void Painter::popClip() {
     TargetState& s = top();
     ClipEntry e = std::move(s.clips.back());
     s.clips.pop_back();
-    if (e.stencil) {
-        writeStencil(e, false);
-        --s.stencilLevel;
-        applyStencil();
-    } else {
+    if (!e.stencil) {
         s.scissor = e.previousScissor;
         applyScissor();
+        return;
     }
+    if (e.inverted) {
+        writeStencil(e, true, GL_INCR, s.stencilLevel - 1);
+        writeStencil(e, false, GL_DECR, s.stencilLevel);
+    } else {
+        writeStencil(e, bool(e.mask), GL_DECR, s.stencilLevel);
+    }
+    --s.stencilLevel;
+    applyStencil();
 }
 
-void Painter::writeStencil(const ClipEntry& e, bool increment) {
-    const TargetState& s = top();
+void Painter::writeStencil(const ClipEntry& e, bool maskShape, GLenum op, int ref) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
-    // Testing for the current level makes overlapping shapes count once.
-    glStencilFunc(GL_EQUAL, increment ? s.stencilLevel : s.stencilLevel, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, increment ? GL_INCR : GL_DECR);
-    if (e.mask) {
+    // Testing for one level makes overlapping shapes count once.
+    glStencilFunc(GL_EQUAL, ref, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, op);
+    if (maskShape) {
         maskMode_ = true;
         e.mask();
         flush();

@@ -40,7 +40,7 @@ public:
     void endFrame();
 
     // Off-screen drawing: `units` of the caller's space map onto the whole target.
-    void pushTarget(RenderTarget& target, Rect units, bool clear);
+    void pushTarget(RenderTarget& target, Rect units, bool clear, const Rgba& clearColor = Rgba{0, 0, 0, 0});
     void popTarget();
     int targetDepth() const { return int(targets_.size()); }
     // Pixels per unit of the current target, horizontally and vertically.
@@ -58,8 +58,8 @@ public:
     // the target is a scissor, any other a stencil shape; nested clips intersect.
     void pushClip(const Affine& m, Rect local);
     // A pixel mask: `drawMask` issues the mask's quads (called twice: to write and
-    // to remove the mask).
-    void pushMask(const std::function<void()>& drawMask);
+    // to remove the mask). Inverted, the content shows only where the mask is not.
+    void pushMask(const std::function<void()>& drawMask, bool inverted = false);
     void popClip();
 
     // Filter passes.
@@ -96,6 +96,7 @@ private:
         ScissorBox previousScissor;
         Point corners[4];
         std::function<void()> mask;
+        bool inverted = false;
     };
     struct TargetState {
         GLuint fbo = 0;
@@ -114,7 +115,9 @@ private:
     void setBlend(Blend blend);
     void useProgram(Program p);
     void pushVertices(const Point corners[4], const UvRect& uv, const Rgba& color);
-    void writeStencil(const ClipEntry& e, bool increment);
+    // Draws a clip's shape (its corners, or its mask when `maskShape`) into the stencil:
+    // where the stencil equals `ref`, `op` is applied.
+    void writeStencil(const ClipEntry& e, bool maskShape, GLenum op, int ref);
     void rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
                  Program program);
     static void rectCorners(Rect r, Point out[4]);

@@ -9,8 +9,12 @@ namespace platform::gpu {
 
 RenderTarget::RenderTarget(int pixelWidth, int pixelHeight)
     : width_(std::max(1, pixelWidth)), height_(std::max(1, pixelHeight)) {
-    GLint previous = 0;
+    // Made in the middle of drawing (filters make theirs on demand): the caller's
+    // framebuffer, viewport and scissor must survive.
+    GLint previous = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     color_ = gl::createTexture();
     glBindTexture(GL_TEXTURE_2D, color_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -32,12 +36,15 @@ RenderTarget::RenderTarget(int pixelWidth, int pixelHeight)
         glDeleteFramebuffers(1, &fbo_);
         fbo_ = 0;
     } else {
-        glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClearStencil(0);
+        glStencilMask(0xFF);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 RenderTarget::~RenderTarget() {
@@ -51,6 +58,11 @@ std::shared_ptr<Texture> RenderTarget::adoptAsTexture(float scale) {
     t->setGpu(color_, &gl::deleteTexture);
     ownsColor_ = false;
     return t;
+}
+
+void RenderTarget::handTo(Texture& root) {
+    root.setGpu(color_, &gl::deleteTexture);
+    ownsColor_ = false;
 }
 
 PixelImage RenderTarget::read() const {

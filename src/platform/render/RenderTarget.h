@@ -26,6 +26,8 @@ public:
     // Hands the colour texture to a new texture root, which frees it from then on;
     // the target keeps drawing into it while both live. `scale` = pixels per point.
     std::shared_ptr<Texture> adoptAsTexture(float scale);
+    // The same for an existing root texture of this target's pixel size.
+    void handTo(Texture& root);
     // Straight-alpha pixels, top row first.
     PixelImage read() const;
 
