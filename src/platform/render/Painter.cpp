@@ -373,6 +373,11 @@ void Painter::flush() {
         vertices_.clear();
         return;
     }
+    if (discardDraws_) {
+        ++drawCalls_;
+        vertices_.clear();
+        return;
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan the buffer each time: the driver need not wait for the last draw.

@@ -77,6 +77,9 @@ public:
     void resetCounters() { drawCalls_ = 0; }
     // Forces one draw call per quad (the comparison path of the benchmark).
     void setBatching(bool on) { batching_ = on; }
+    // Counts batches without handing them to GL: isolates the renderer's own cost
+    // from the driver's in the benchmark.
+    void setDiscardDraws(bool on) { discardDraws_ = on; }
 
     GLuint textureIdOf(Texture& texture);
     GLuint whiteTexture() const { return white_; }
@@ -137,6 +140,7 @@ private:
     Program batchProgram_ = Program::Textured;
     bool maskMode_ = false;
     bool batching_ = true;
+    bool discardDraws_ = false;
     int drawCalls_ = 0;
     // Uniforms of the pass programs, read by flush().
     float passDirX_ = 0, passDirY_ = 0, passSigma_ = 1, passStrength_ = 1;
