@@ -1,5 +1,7 @@
 #include "platform/render/Gl.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <unordered_set>
 #include <utility>
@@ -101,14 +103,13 @@ GLuint createTexture() {
 
 void deleteTexture(std::uint32_t id) {
     // A texture of a context that is gone was freed with it; GL must not be called then.
-    if (liveTextures().erase(id)) {
+    // Without a current context (the window already closed) there is nothing to free.
+    if (liveTextures().erase(id) && SDL_GL_GetCurrentContext()) {
         GLuint t = id;
         glDeleteTextures(1, &t);
     }
 }
 
 long liveTextureCount() { return long(liveTextures().size()); }
-
-void forgetAllTextures() { liveTextures().clear(); }
 
 }  // namespace platform::gl

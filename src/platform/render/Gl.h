@@ -30,12 +30,9 @@ private:
     GLuint id_ = 0;
 };
 
-// GPU textures made through these two calls are counted; the count drops when
-// they are freed or when the context that holds them goes away.
+// GPU textures made through these two calls are counted (for leak tests).
 GLuint createTexture();
 void deleteTexture(std::uint32_t id);
 long liveTextureCount();
-// Forgets every counted texture: the context that held them is being destroyed.
-void forgetAllTextures();
 
 }  // namespace platform::gl

@@ -163,6 +163,7 @@ void Painter::beginFrame(int fbWidth, int fbHeight, Rect viewport, Rect units) {
 
 void Painter::endFrame() {
     flush();
+    gl::checkErrors("end of frame");
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     targets_.clear();

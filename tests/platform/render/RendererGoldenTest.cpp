@@ -76,6 +76,28 @@ TEST_F(RendererGoldenTest, TransformsWithPivotSkewAndMirror) {
     EXPECT_TRUE(qftest::matchesGolden("transforms", draw()));
 }
 
+TEST_F(RendererGoldenTest, SubTexturesFramesScalesAndSmoothing) {
+    // A trimmed atlas region inside a larger frame: drawn at its offset (the dim box is the frame).
+    auto framed = Texture::fromRegion(atlas, Rect{192, 0, 64, 64}, Rect{-12, -4, 84, 76});
+    auto frameBox = quad(framed->width(), framed->height(), 0x506070, 2, 2);
+    root->addChild(frameBox);
+    root->addChild(image(framed, 2, 2));
+    // A picture at two pixels per point shows at half its pixel size.
+    auto hiRes = demo::gradient(64, 64, 0xFF4040, 0x4040FF);
+    auto hiResTex = Texture::fromPixels(64, 64, std::vector<std::uint8_t>(hiRes->pixels()), 2.0f);
+    root->addChild(image(hiResTex, 92, 2));
+    // A 4x4 checker magnified eight times: bilinear smoothing between the cells.
+    root->addChild(image(demo::checker(4, 4, 1, 0x000000, 0xFFFFFF), 92, 40))->setScale(8);
+    // A fine checker shrunk four times: averaged to grey with mipmaps, aliased without.
+    auto fine = demo::checker(64, 64, 1, 0x000000, 0xFFFFFF);
+    fine->mipMapped = true;
+    root->addChild(image(fine, 4, 82))->setScale(0.2f);
+    root->addChild(image(demo::checker(64, 64, 1, 0x000000, 0xFFFFFF), 24, 82))->setScale(0.2f);
+    EXPECT_EQ(framed->width(), 84);
+    EXPECT_EQ(hiResTex->width(), 32);
+    EXPECT_TRUE(qftest::matchesGolden("textures", draw()));
+}
+
 TEST_F(RendererGoldenTest, AlphaMultipliesDownTheTreeAndTintMultipliesColour) {
     root->addChild(image(demo::checker(128, 96, 8, 0x202020, 0xD0D0D0)));
     auto faded = std::make_shared<Sprite>();
