@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/BlendMode.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rect.h"
@@ -17,6 +16,10 @@ namespace platform {
 class DisplayObjectContainer;
 class Filter;
 class Stage;
+
+// How an object is drawn onto what lies below it. Auto takes the parent's mode
+// (Normal at the top).
+enum class BlendMode { Auto, Normal, None, Add, Multiply, Screen, Erase };
 
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
 public:

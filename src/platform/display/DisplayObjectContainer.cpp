@@ -33,6 +33,7 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int in
         return child;
     }
     if (child->parent_) child->parent_->removeChild(child.get());
+    if (child->parent_) return child;  // a removal listener placed it elsewhere: that stands
     std::size_t at = index < 0 || std::size_t(index) > children_.size() ? children_.size() : std::size_t(index);
     children_.insert(children_.begin() + at, child);
     child->parent_ = this;

@@ -27,6 +27,12 @@ public:
     const std::shared_ptr<Stage>& stage() const { return stage_; }
     TouchProcessor& touchProcessor() { return touches_; }
 
+    // A stopped driver (the application lost the focus) drops pointer input and
+    // advances neither the stage nor its clock; real-time timers keep running.
+    void start() { running_ = true; }
+    void stop() { running_ = false; }
+    bool isRunning() const { return running_; }
+
     void onInput(const InputEvent& event) override;
     void onFrame(double seconds) override;
     // Losing the focus ends the touches that are down.
@@ -46,6 +52,7 @@ private:
     std::shared_ptr<Stage> stage_;
     TouchProcessor touches_;
     Application* app_ = nullptr;
+    bool running_ = true;
     bool escapeIsBack_ = true;
     std::function<void()> backDefault_;
     std::vector<std::weak_ptr<RealTimer>> realTimers_;

@@ -23,7 +23,8 @@ struct Affine {
     bool isAxisAligned() const { return std::fabs(b) < 1e-6f && std::fabs(c) < 1e-6f; }
 };
 
-enum class Blend { Normal, Add, Multiply, Screen, None };
+// Erase clears what lies below by the source's alpha.
+enum class Blend { Normal, Add, Multiply, Screen, None, Erase };
 
 // Premultiplied colour multiplier of a quad: tint times alpha.
 struct Rgba {

@@ -25,6 +25,7 @@ gpu::Blend blendOf(BlendMode mode, gpu::Blend inherited) {
         case BlendMode::Multiply: return gpu::Blend::Multiply;
         case BlendMode::Screen: return gpu::Blend::Screen;
         case BlendMode::None: return gpu::Blend::None;
+        case BlendMode::Erase: return gpu::Blend::Erase;
         case BlendMode::Auto: break;
     }
     return inherited;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/app/Application.h"
-#include "platform/display/BlendMode.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageFit.h"

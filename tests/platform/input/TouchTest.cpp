@@ -203,3 +203,44 @@ TEST(StageDriver, TurnsShellEventsIntoTouchesKeysAndFrames) {
     EXPECT_DOUBLE_EQ(ticked, 0.016);
     EXPECT_TRUE(clockRan);
 }
+
+TEST(StageDriver, StoppedDriverHoldsTheStageButRealTimersRun) {
+    auto stage = std::make_shared<Stage>();
+    StageDriver driver(stage);
+    double now = 0;
+    auto oneShot = std::make_shared<RealTimer>(100, 1, [&] { return now; });
+    int fired = 0, touchesSeen = 0;
+    oneShot->addEventListener(Timer::TIMER, [&](Event&) { ++fired; });
+    driver.addRealTimer(oneShot);
+    oneShot->start();
+    stage->addTouchListener([&](TouchEvent&) { ++touchesSeen; });
+    // A finger down when the focus goes is lifted.
+    InputEvent down;
+    down.type = InputEvent::Type::PointerDown;
+    driver.onInput(down);
+    driver.onLifecycle(LifecycleEvent::Deactivate);
+    EXPECT_EQ(touchesSeen, 2);
+    EXPECT_TRUE(driver.touchProcessor().activeTouches().empty());
+
+    driver.stop();
+    driver.onInput(down);
+    now = 150;
+    driver.onFrame(0.15);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(stage->clock()->elapsedTime(), 0);
+    EXPECT_EQ(touchesSeen, 2);
+    driver.start();
+    driver.onFrame(0.02);
+    EXPECT_DOUBLE_EQ(stage->clock()->elapsedTime(), 0.02);
+}
+
+TEST(Keyboard, CodesOfTheShellKeyNames) {
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = {{"A", 65},          {"Z", 90},          {"S", 83},       {"7", 55},   {"Space", 32},
+                 {"Escape", 27},     {"Enter", 13},      {"Left", 37},    {"Up", 38},  {"Right", 39},
+                 {"Down", 40},       {"Backquote", 192}, {"F1", 112},     {"F12", 123}, {"Back", Keyboard::BACK},
+                 {"F13", 0},         {"Home", 0},        {"", 0}};
+    for (auto& c : cases) EXPECT_EQ(Keyboard::codeOf(c.name), c.code) << c.name;
+}

@@ -123,9 +123,9 @@ TEST_F(RendererGoldenTest, AlphaMultipliesDownTheTreeAndTintMultipliesColour) {
 }
 
 TEST_F(RendererGoldenTest, EachBlendMode) {
-    root->addChild(image(demo::gradient(160, 64, 0x1040A0, 0xE0C060)));
-    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Multiply, BlendMode::Screen,
-                               BlendMode::None};
+    root->addChild(image(demo::gradient(192, 64, 0x1040A0, 0xE0C060)));
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add,  BlendMode::Multiply,
+                               BlendMode::Screen, BlendMode::None, BlendMode::Erase};
     float x = 2;
     for (BlendMode m : modes) {
         auto group = std::make_shared<Sprite>();
@@ -140,7 +140,7 @@ TEST_F(RendererGoldenTest, EachBlendMode) {
         root->addChild(group);
         x += 32;
     }
-    EXPECT_TRUE(qftest::matchesGolden("blend_modes", draw(160, 64)));
+    EXPECT_TRUE(qftest::matchesGolden("blend_modes", draw(192, 64)));
 }
 
 TEST_F(RendererGoldenTest, ClipsNestAndRotatedClipsFollowTheShape) {
