@@ -120,6 +120,40 @@ TEST_F(PainterTest, MaskCutsByTexelAlphaAndLeavesNoStencilBehind) {
     EXPECT_EQ(qftest::pixelAt(img, 2, 60).r, 255) << "stencil cleared by the pop";
 }
 
+TEST_F(PainterTest, MasksAndClipsNestInAnyOrder) {
+    float c = std::cos(0.3f), s = std::sin(0.3f);
+    begin();
+    // A turned square clip (stencil) holding an inverted mask holding a plain mask.
+    painter->pushClip(Affine::translation(32, 32) * Affine{c, s, -s, c, 0, 0}, Rect{-24, -24, 48, 48});
+    painter->pushMask([&] { painter->quad(Affine{}, Rect{28, 0, 8, 64}, UvRect{}, nullptr, Rgba{}, Blend::Normal); },
+                      true);  // a vertical bar cut out
+    painter->pushMask([&] { painter->quad(Affine{}, Rect{0, 0, 64, 40}, UvRect{}, nullptr, Rgba{}, Blend::Normal); });
+    painter->quad(Affine{}, Rect{0, 0, 64, 64}, UvRect{}, nullptr, Rgba{1, 0, 0, 1}, Blend::Normal);
+    painter->popClip();
+    painter->quad(Affine{}, Rect{0, 0, 64, 64}, UvRect{0, 0, 1, 1}, nullptr, Rgba{0, 0, 1, 1}, Blend::Add);
+    painter->popClip();
+    painter->popClip();
+    painter->quad(Affine{}, Rect{0, 62, 64, 2}, UvRect{}, nullptr, Rgba{0, 1, 0, 1}, Blend::Normal);
+    auto img = end();
+    struct Probe {
+        int x, y;
+        int r, g, b;
+        const char* what;
+    } probes[] = {
+        {20, 30, 255, 0, 255, "inside all three: red, then blue added"},
+        {20, 45, 0, 0, 255, "below the inner mask: blue only"},
+        {32, 30, 0, 0, 0, "in the cut-out bar"},
+        {2, 2, 0, 0, 0, "outside the turned clip"},
+        {10, 63, 0, 255, 0, "everything popped"},
+    };
+    for (const auto& p : probes) {
+        auto px = qftest::pixelAt(img, p.x, p.y);
+        EXPECT_EQ(px.r, p.r) << p.what;
+        EXPECT_EQ(px.g, p.g) << p.what;
+        EXPECT_EQ(px.b, p.b) << p.what;
+    }
+}
+
 TEST_F(PainterTest, TexturesAreFreedWithTheirOwnerAndTargetsWithTheEffect) {
     long before = platform::gl::liveTextureCount();
     {
