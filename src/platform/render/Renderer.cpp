@@ -68,32 +68,24 @@ void Renderer::renderStage(const DisplayObject& stage, const StageFit& fit, int 
 void Renderer::draw(const DisplayObject& object, const Matrix& toTarget, float alpha, BlendMode blend) {
     // The caller's matrix replaces the object's own transformation.
     if (!object.visible()) return;
-    float a = alpha * object.alpha();
-    gpu::Blend b = blendOf(object.blendMode(), blendOf(blend, gpu::Blend::Normal));
-    if (a <= 0) return;
-    if (auto* f = dynamic_cast<RenderFilter*>(object.filter().get())) {
-        Rect bounds = object.boundsIn(toTarget);
-        f->effect().render(painter_, bounds, b, [&] { drawContent(object, toTarget, a, gpu::Blend::Normal); });
-        return;
-    }
-    drawContent(object, toTarget, a, b);
+    drawPlaced(object, toTarget, alpha * object.alpha(), blendOf(object.blendMode(), blendOf(blend, gpu::Blend::Normal)));
 }
 
 void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, float alpha, gpu::Blend blend) {
     if (!o.visible()) return;
-    float a = alpha * o.alpha();
-    if (a <= 0) return;
-    Matrix m = o.transformationMatrix().concat(parent);
-    gpu::Blend b = blendOf(o.blendMode(), blend);
+    drawPlaced(o, o.transformationMatrix().concat(parent), alpha * o.alpha(), blendOf(o.blendMode(), blend));
+}
+
+void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend) {
+    if (alpha <= 0) return;
     if (const auto& filter = o.filter()) {
         if (auto* f = dynamic_cast<RenderFilter*>(filter.get())) {
-            Rect bounds = o.boundsIn(m);
             // The subject is drawn plainly off screen; its blend mode applies when it comes back.
-            f->effect().render(painter_, bounds, b, [&] { drawContent(o, m, a, gpu::Blend::Normal); });
+            f->effect().render(painter_, o.boundsIn(m), blend, [&] { drawContent(o, m, alpha, gpu::Blend::Normal); });
             return;
         }
     }
-    drawContent(o, m, a, b);
+    drawContent(o, m, alpha, blend);
 }
 
 void Renderer::drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend) {

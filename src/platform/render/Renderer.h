@@ -50,6 +50,8 @@ public:
 
 private:
     void drawObject(const DisplayObject& o, const Matrix& parent, float alpha, gpu::Blend blend);
+    // `m` maps into the target; `alpha` and `blend` already include the object's own.
+    void drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend);
     void drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend);
     void drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMaskRoot);
 
