@@ -11,6 +11,7 @@
 #include "Core/ObjectList.h"
 #include "Core/StringList.h"
 #include "platform/anim/AnimationClock.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/display/DisplayObjectContainer.h"
 
 namespace platform::anim {
@@ -34,9 +35,10 @@ public:
         std::make_shared<platform::DisplayObjectContainer>();
     // The interface library "ui_ingame", set by the controller once it has loaded.
     static inline std::shared_ptr<platform::anim::Library> interfaceLibrary;
-    // soundAssets (the queue of the sound effects, an empty store at start) and
-    // floodParticle (the click-flood particle system) join here with the asset store
-    // and the particle systems.
+    // The sound effects loaded during play, apart from the start-up store.
+    static inline std::shared_ptr<platform::AssetStore> soundAssets = std::make_shared<platform::AssetStore>();
+    // floodParticle (the click-flood particle system, none until its first use) joins
+    // here with the particle systems.
     static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
     static inline bool subtitlesInitialized = false;
     static inline std::shared_ptr<SceneMovie> currentSceneMovie;
