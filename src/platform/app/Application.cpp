@@ -9,6 +9,13 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 
@@ -96,6 +103,17 @@ bool Application::open() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL_Quit unloads the GL driver, after which the leak checker can no longer
+    // name (or match) the driver's own allocations: keep the loaded driver mapped.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
     // Headless runs must not wait for a display refresh that never comes.
     SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
     Log::write(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
