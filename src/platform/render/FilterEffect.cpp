@@ -22,10 +22,9 @@ void ensure(std::unique_ptr<RenderTarget>& t, int w, int h) {
 void FilterEffect::releaseTargets() {
     a_.reset();
     b_.reset();
-    c_.reset();
 }
 
-void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void()>& drawContent) {
+void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent) {
     const bool isBlur = params_.kind == FilterParams::Kind::Blur;
     // Settings are data: nonsense values fall back to no effect rather than failing.
     float blurX = std::max(0.0f, finiteOr(params_.blurX, 0));
@@ -55,7 +54,7 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
 
     ensure(a_, w, h);
     painter.pushTarget(*a_, r, true);
-    drawContent();
+    drawContent(Blend::Normal);
     painter.popTarget();
 
     float sx = sigmaUx * ppuX, sy = sigmaUy * ppuY;
@@ -74,17 +73,15 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
         painter.drawTarget(*cur, r, blend, 1.0f);
         return;
     }
-    RenderTarget* halo = a_.get();
     if (sx > 0.05f) {
+        // The subject's picture is only needed for its alpha: the blur goes back into it.
         ensure(b_, w, h);
-        ensure(c_, w, h);
         painter.blurPass(*a_, *b_, true, sx);
-        painter.blurPass(*b_, *c_, false, sy);
-        halo = c_.get();
+        painter.blurPass(*b_, *a_, false, sy);
     }
     float strength = std::max(0.0f, finiteOr(params_.alpha, 1));
-    painter.drawTargetTinted(*halo, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend);
-    painter.drawTarget(*a_, r, blend, 1.0f);
+    painter.drawTargetTinted(*a_, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend);
+    drawContent(blend);
 }
 
 }  // namespace platform::gpu
