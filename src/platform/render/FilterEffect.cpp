@@ -7,6 +7,7 @@ namespace platform::gpu {
 namespace {
 
 constexpr int kMaxTargetSide = 4096;
+constexpr float kMaxBlur = 64;
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -25,15 +26,18 @@ void FilterEffect::releaseTargets() {
 }
 
 void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent) {
+    if (!std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
+        !std::isfinite(bounds.height))
+        return;
     const bool isBlur = params_.kind == FilterParams::Kind::Blur;
     // Settings are data: nonsense values fall back to no effect rather than failing.
-    float blurX = std::max(0.0f, finiteOr(params_.blurX, 0));
-    float blurY = isBlur ? std::max(0.0f, finiteOr(params_.blurY, 0)) : blurX;
+    float blurX = std::clamp(finiteOr(params_.blurX, 0), 0.0f, kMaxBlur);
+    float blurY = isBlur ? std::clamp(finiteOr(params_.blurY, 0), 0.0f, kMaxBlur) : blurX;
     float res = std::clamp(finiteOr(params_.resolution, 1), 0.05f, 2.0f);
     float sigmaUx = blurX * kBlurUnitsPerStep, sigmaUy = blurY * kBlurUnitsPerStep;
     float offX = 0, offY = 0;
     if (params_.kind == FilterParams::Kind::DropShadow) {
-        float dist = finiteOr(params_.distance, 0), ang = finiteOr(params_.angle, 0);
+        float dist = std::clamp(finiteOr(params_.distance, 0), -1e4f, 1e4f), ang = finiteOr(params_.angle, 0);
         offX = dist * std::cos(ang);
         offY = dist * std::sin(ang);
     }
@@ -47,8 +51,8 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
     float bottom = std::min(r.bottom(), view.bottom() + padY + std::fabs(offY));
     if (right <= left || bottom <= top) return;
     float ppuX = painter.pixelsPerUnitX() * res, ppuY = painter.pixelsPerUnitY() * res;
-    int w = std::clamp(int(std::ceil((right - left) * ppuX)), 1, kMaxTargetSide);
-    int h = std::clamp(int(std::ceil((bottom - top) * ppuY)), 1, kMaxTargetSide);
+    int w = int(std::clamp(std::ceil((right - left) * ppuX), 1.0f, float(kMaxTargetSide)));
+    int h = int(std::clamp(std::ceil((bottom - top) * ppuY), 1.0f, float(kMaxTargetSide)));
     // The box grows to whole pixels so that units map onto pixels exactly.
     r = Rect{left, top, float(w) / ppuX, float(h) / ppuY};
 

@@ -134,6 +134,7 @@ void Renderer::drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMas
 
 PixelImage Renderer::renderToImage(const DisplayObject& object, const Matrix& toTarget, int width, int height,
                                    float scale, std::uint32_t background, bool opaque) {
+    if (width <= 0 || height <= 0 || !(scale > 0) || width * scale > 8192 || height * scale > 8192) return PixelImage{};
     gpu::RenderTarget target(int(std::lround(width * scale)), int(std::lround(height * scale)));
     if (!target.valid()) return PixelImage{};
     painter_.resetCounters();
