@@ -7,6 +7,7 @@ namespace platform::gpu {
 namespace {
 
 constexpr int kMaxTargetSide = 4096;
+constexpr float kMaxBlur = 64;
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -22,19 +23,21 @@ void ensure(std::unique_ptr<RenderTarget>& t, int w, int h) {
 void FilterEffect::releaseTargets() {
     a_.reset();
     b_.reset();
-    c_.reset();
 }
 
-void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void()>& drawContent) {
+void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent) {
+    if (!std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
+        !std::isfinite(bounds.height))
+        return;
     const bool isBlur = params_.kind == FilterParams::Kind::Blur;
     // Settings are data: nonsense values fall back to no effect rather than failing.
-    float blurX = std::max(0.0f, finiteOr(params_.blurX, 0));
-    float blurY = isBlur ? std::max(0.0f, finiteOr(params_.blurY, 0)) : blurX;
+    float blurX = std::clamp(finiteOr(params_.blurX, 0), 0.0f, kMaxBlur);
+    float blurY = isBlur ? std::clamp(finiteOr(params_.blurY, 0), 0.0f, kMaxBlur) : blurX;
     float res = std::clamp(finiteOr(params_.resolution, 1), 0.05f, 2.0f);
     float sigmaUx = blurX * kBlurUnitsPerStep, sigmaUy = blurY * kBlurUnitsPerStep;
     float offX = 0, offY = 0;
     if (params_.kind == FilterParams::Kind::DropShadow) {
-        float dist = finiteOr(params_.distance, 0), ang = finiteOr(params_.angle, 0);
+        float dist = std::clamp(finiteOr(params_.distance, 0), -1e4f, 1e4f), ang = finiteOr(params_.angle, 0);
         offX = dist * std::cos(ang);
         offY = dist * std::sin(ang);
     }
@@ -48,14 +51,14 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
     float bottom = std::min(r.bottom(), view.bottom() + padY + std::fabs(offY));
     if (right <= left || bottom <= top) return;
     float ppuX = painter.pixelsPerUnitX() * res, ppuY = painter.pixelsPerUnitY() * res;
-    int w = std::clamp(int(std::ceil((right - left) * ppuX)), 1, kMaxTargetSide);
-    int h = std::clamp(int(std::ceil((bottom - top) * ppuY)), 1, kMaxTargetSide);
+    int w = int(std::clamp(std::ceil((right - left) * ppuX), 1.0f, float(kMaxTargetSide)));
+    int h = int(std::clamp(std::ceil((bottom - top) * ppuY), 1.0f, float(kMaxTargetSide)));
     // The box grows to whole pixels so that units map onto pixels exactly.
     r = Rect{left, top, float(w) / ppuX, float(h) / ppuY};
 
     ensure(a_, w, h);
     painter.pushTarget(*a_, r, true);
-    drawContent();
+    drawContent(Blend::Normal);
     painter.popTarget();
 
     float sx = sigmaUx * ppuX, sy = sigmaUy * ppuY;
@@ -74,17 +77,15 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
         painter.drawTarget(*cur, r, blend, 1.0f);
         return;
     }
-    RenderTarget* halo = a_.get();
     if (sx > 0.05f) {
+        // The subject's picture is only needed for its alpha: the blur goes back into it.
         ensure(b_, w, h);
-        ensure(c_, w, h);
         painter.blurPass(*a_, *b_, true, sx);
-        painter.blurPass(*b_, *c_, false, sy);
-        halo = c_.get();
+        painter.blurPass(*b_, *a_, false, sy);
     }
     float strength = std::max(0.0f, finiteOr(params_.alpha, 1));
-    painter.drawTargetTinted(*halo, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend);
-    painter.drawTarget(*a_, r, blend, 1.0f);
+    painter.drawTargetTinted(*a_, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend);
+    drawContent(blend);
 }
 
 }  // namespace platform::gpu

@@ -36,15 +36,17 @@ public:
     const FilterParams& params() const { return params_; }
 
     // Draws the filtered subject; `bounds` is the subject's box in the units of the
-    // current target, `drawContent` draws it there unfiltered.
-    void render(Painter& painter, Rect bounds, Blend blend, const std::function<void()>& drawContent);
+    // current target, `drawContent(blend)` draws it there unfiltered. Glow and shadow
+    // draw the subject itself straight onto the target, over the halo, so a low
+    // resolution softens only the halo.
+    void render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent);
     // Frees the off-screen targets (they are made again on the next render).
     void releaseTargets();
-    int targetCount() const { return (a_ ? 1 : 0) + (b_ ? 1 : 0) + (c_ ? 1 : 0); }
+    int targetCount() const { return (a_ ? 1 : 0) + (b_ ? 1 : 0); }
 
 private:
     FilterParams params_;
-    std::unique_ptr<RenderTarget> a_, b_, c_;
+    std::unique_ptr<RenderTarget> a_, b_;
 };
 
 }  // namespace platform::gpu

@@ -405,10 +405,14 @@ void Painter::pushClip(const Affine& m, Rect local) {
         float sx = s.viewport.width / s.units.width, sy = s.viewport.height / s.units.height;
         float minX = std::min(e.corners[0].x, e.corners[3].x), maxX = std::max(e.corners[0].x, e.corners[3].x);
         float minY = std::min(e.corners[0].y, e.corners[3].y), maxY = std::max(e.corners[0].y, e.corners[3].y);
-        int x0 = int(std::lround(s.viewport.x + (minX - s.units.x) * sx));
-        int x1 = int(std::lround(s.viewport.x + (maxX - s.units.x) * sx));
-        int y0 = int(std::lround(s.viewport.y + (minY - s.units.y) * sy));
-        int y1 = int(std::lround(s.viewport.y + (maxY - s.units.y) * sy));
+        // Clips far off the target (or not numbers at all, from bad data) clamp to its edges.
+        auto px = [](float v) {
+            return std::isnan(v) ? 0 : int(std::lround(std::clamp(v, -1e7f, 1e7f)));
+        };
+        int x0 = px(s.viewport.x + (minX - s.units.x) * sx);
+        int x1 = px(s.viewport.x + (maxX - s.units.x) * sx);
+        int y0 = px(s.viewport.y + (minY - s.units.y) * sy);
+        int y1 = px(s.viewport.y + (maxY - s.units.y) * sy);
         int bx0 = 0, by0 = 0, bx1 = s.fbWidth, by1 = s.fbHeight;
         if (s.scissor.on) {
             bx0 = s.scissor.x;
@@ -500,7 +504,7 @@ void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, fl
     passDirX_ = horizontal ? 1.0f / float(src.width()) : 0.0f;
     passDirY_ = horizontal ? 0.0f : 1.0f / float(src.height());
     passSigma_ = std::max(sigma, 0.01f);
-    passRadius_ = std::min(kMaxBlurRadius, int(std::ceil(passSigma_ * 3.0f)));
+    passRadius_ = int(std::min(float(kMaxBlurRadius), std::ceil(passSigma_ * 3.0f)));
     Point c[4];
     rectCorners(Rect{0, 0, float(dst.width()), float(dst.height())}, c);
     rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, Blend::None, Program::Blur);

@@ -65,7 +65,7 @@ void RenderTarget::handTo(Texture& root) {
     ownsColor_ = false;
 }
 
-PixelImage RenderTarget::read() const {
+PixelImage RenderTarget::read(bool opaque) const {
     PixelImage img;
     img.width = width_;
     img.height = height_;
@@ -77,6 +77,10 @@ PixelImage RenderTarget::read() const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (opaque) {
+        for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        return img;
+    }
     // Stored premultiplied; pictures on disk are straight.
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
         unsigned a = img.rgba[i + 3];

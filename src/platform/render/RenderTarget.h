@@ -28,8 +28,9 @@ public:
     std::shared_ptr<Texture> adoptAsTexture(float scale);
     // The same for an existing root texture of this target's pixel size.
     void handTo(Texture& root);
-    // Straight-alpha pixels, top row first.
-    PixelImage read() const;
+    // Pixels top row first: straight alpha, or with `opaque` the stored colours as a
+    // window would show them (alpha ignored, set to 255).
+    PixelImage read(bool opaque = false) const;
 
 private:
     int width_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/RenderTexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/Renderer.h"
@@ -9,8 +10,9 @@ namespace platform {
 
 RenderTexture::RenderTexture(float width, float height, float scale)
     : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), scale_(scale > 0 ? scale : 1) {
-    texture_ = Texture::fromPixels(std::max(1, int(std::ceil(width_ * scale_))),
-                                   std::max(1, int(std::ceil(height_ * scale_))), {}, scale_);
+    // Sizes come from data (an object's bounds): keep them to what a GPU can hold.
+    auto pixels = [](float v) { return int(std::clamp(std::ceil(v), 1.0f, 8192.0f)); };
+    texture_ = Texture::fromPixels(pixels(width_ * scale_), pixels(height_ * scale_), {}, scale_);
 }
 
 RenderTexture::~RenderTexture() = default;

@@ -80,8 +80,8 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
     if (alpha <= 0) return;
     if (const auto& filter = o.filter()) {
         if (auto* f = dynamic_cast<RenderFilter*>(filter.get())) {
-            // The subject is drawn plainly off screen; its blend mode applies when it comes back.
-            f->effect().render(painter_, o.boundsIn(m), blend, [&] { drawContent(o, m, alpha, gpu::Blend::Normal); });
+            f->effect().render(painter_, o.boundsIn(m), blend,
+                               [&](gpu::Blend b) { drawContent(o, m, alpha, b); });
             return;
         }
     }
@@ -134,6 +134,7 @@ void Renderer::drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMas
 
 PixelImage Renderer::renderToImage(const DisplayObject& object, const Matrix& toTarget, int width, int height,
                                    float scale, std::uint32_t background, bool opaque) {
+    if (width <= 0 || height <= 0 || !(scale > 0) || width * scale > 8192 || height * scale > 8192) return PixelImage{};
     gpu::RenderTarget target(int(std::lround(width * scale)), int(std::lround(height * scale)));
     if (!target.valid()) return PixelImage{};
     painter_.resetCounters();
@@ -141,7 +142,7 @@ PixelImage Renderer::renderToImage(const DisplayObject& object, const Matrix& to
     painter_.pushTarget(target, Rect{0, 0, float(width), float(height)}, true, bg);
     draw(object, toTarget);
     painter_.popTarget();
-    return target.read();
+    return target.read(opaque);
 }
 
 void Renderer::attach(Application& app, std::shared_ptr<DisplayObject> stage) {

@@ -36,8 +36,8 @@ public:
     void draw(const DisplayObject& object, const Matrix& toTarget, float alpha = 1,
               BlendMode blend = BlendMode::Normal);
     // A picture of `object` drawn with `toTarget` into `width` x `height` units at
-    // `scale` pixels per unit, over an opaque background colour (0xRRGGBB) or, with
-    // `opaque` false, over transparency.
+    // `scale` pixels per unit, over an opaque background colour (0xRRGGBB) as a window
+    // would show it or, with `opaque` false, over transparency with straight alpha.
     PixelImage renderToImage(const DisplayObject& object, const Matrix& toTarget, int width, int height,
                              float scale = 1, std::uint32_t background = 0, bool opaque = true);
     // Draw calls of the last frame or picture, every pass counted.

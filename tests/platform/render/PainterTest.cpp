@@ -161,12 +161,12 @@ TEST_F(PainterTest, TexturesAreFreedWithTheirOwnerAndTargetsWithTheEffect) {
         FilterEffect glow(FilterParams{FilterParams::Kind::Glow, 1, 1, 1, 0xFF0000, 1});
         begin();
         painter->quad(Affine{}, Rect{0, 0, 4, 4}, UvRect{}, t.get(), Rgba{}, Blend::Normal);
-        glow.render(*painter, Rect{20, 20, 10, 10}, Blend::Normal, [&] {
-            painter->quad(Affine::translation(20, 20), Rect{0, 0, 10, 10}, UvRect{}, t.get(), Rgba{}, Blend::Normal);
+        glow.render(*painter, Rect{20, 20, 10, 10}, Blend::Normal, [&](Blend b) {
+            painter->quad(Affine::translation(20, 20), Rect{0, 0, 10, 10}, UvRect{}, t.get(), Rgba{}, b);
         });
         end();
-        EXPECT_EQ(glow.targetCount(), 3);
-        EXPECT_EQ(platform::gl::liveTextureCount(), before + 4);
+        EXPECT_EQ(glow.targetCount(), 2);
+        EXPECT_EQ(platform::gl::liveTextureCount(), before + 3);
         glow.releaseTargets();
         EXPECT_EQ(platform::gl::liveTextureCount(), before + 1);
     }

@@ -1,6 +1,8 @@
 // What the renderer holds on the GPU, and what a frame costs in draw calls.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GpuTestSupport.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
@@ -101,6 +103,29 @@ TEST_F(RendererResourceTest, DrawCallsFollowTheChangesAlongThePaintOrder) {
     root->getChildAt(6)->setAlpha(0);
     renderer->renderToImage(*root, Matrix{}, 200, 100);
     EXPECT_EQ(renderer->drawCalls(), 6);
+}
+
+TEST_F(RendererResourceTest, NonsenseGeometryIsDrawnAroundNotFailedOn) {
+    // Values that bad data can produce: the frame is drawn and nothing else happens.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), huge = 1e30f;
+    auto root = std::make_shared<Sprite>();
+    auto clipped = std::make_shared<Sprite>();
+    clipped->setClipRect(Rect{-huge, nan, huge, huge});
+    clipped->addChild(std::make_shared<Quad>(10, 10));
+    root->addChild(clipped);
+    auto filtered = std::make_shared<Quad>(10, 10);
+    filtered->setX(nan);
+    filtered->setFilter(std::make_shared<GlowFilter>(0xFFFFFF, nan, nan, nan));
+    root->addChild(filtered);
+    auto far = std::make_shared<Quad>(10, 10, 0xFF0000);
+    far->setPosition(huge, huge);
+    far->setFilter(std::make_shared<BlurFilter>(huge, 1, 1));
+    root->addChild(far);
+    root->addChild(std::make_shared<Quad>(4, 4, 0x00FF00));
+    auto pic = renderer->renderToImage(*root, Matrix{}, 16, 16);
+    ASSERT_EQ(pic.width, 16);
+    EXPECT_EQ(qftest::pixelAt(pic, 1, 1).g, 255);
+    EXPECT_TRUE(renderer->renderToImage(*root, Matrix{}, 0, 16).rgba.empty());
 }
 
 }  // namespace
