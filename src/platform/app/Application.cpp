@@ -5,16 +5,11 @@
 #include <stb_image_write.h>
 
 #include <dlfcn.h>
-
-#include <chrono>
-#include <thread>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
 #include <link.h>
 
+#include <chrono>
 #include <cstring>
-#endif
+#include <thread>
 
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
@@ -55,6 +50,14 @@ void Application::pinGraphicsDrivers() {
                             "libepoxy.so.0", "libgbm.so.1", "libGLdispatch.so.0",
                             "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_LAZY | RTLD_NODELETE | RTLD_GLOBAL);
+    // Whatever DRI driver the context brought in (another machine may use another one).
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 Application::Application(AppOptions options) : options_(std::move(options)) {
@@ -103,17 +106,8 @@ bool Application::open() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL_Quit unloads the GL driver, after which the leak checker can no longer
-    // name (or match) the driver's own allocations: keep the loaded driver mapped.
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-#endif
+    // Now the driver proper is loaded too.
+    pinGraphicsDrivers();
     // Headless runs must not wait for a display refresh that never comes.
     SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
     Log::write(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
