@@ -1,5 +1,6 @@
 #include "Core/Shop.h"
 
+#include "Core/Utils.h"
 #include "qx/NumberText.h"
 
 namespace {
@@ -11,8 +12,6 @@ pugi::xml_node rootOf(const pugi::xml_node& xml) {
         if (child.type() == pugi::node_element) return child;
     return {};
 }
-
-bool flagOf(const std::string& text) { return text == "true" || text == "1"; }
 
 }  // namespace
 
@@ -31,8 +30,8 @@ void Shop::load(const pugi::xml_node& xml) {
         item->type = node.attribute("type").value();
         // A missing or unreadable price is 0, a fraction is dropped.
         item->price = qx::NumberText::toInt32(qx::NumberText::parse(node.attribute("price").value()));
-        item->own = flagOf(node.attribute("own").value());
-        item->inUse = flagOf(node.attribute("inUse").value());
+        item->own = Utils::strToBool(node.attribute("own").value());
+        item->inUse = Utils::strToBool(node.attribute("inUse").value());
         auto factor = [&](const char* name, double& field) {
             std::string text = node.attribute(name).value();
             if (text.empty()) return;
