@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/Consts.h"
 #include "qx/QXMath.h"
 
 Utils::Token Utils::getToken(const std::string& source, char delimiter) {
@@ -39,3 +40,8 @@ std::string Utils::generateRandomString(int length, const std::string& alphabet)
 }
 
 void Utils::clear_memory(double) {}
+
+qx::Value Utils::getObjectProperty(const Consts& object, const std::string& name) {
+    auto value = object.getProperty(name);
+    return value ? *value : qx::Value(-1);
+}

@@ -2,6 +2,10 @@
 // Text, random and hit-test helpers that every part of the game calls.
 #include <string>
 
+#include "qx/Value.h"
+
+class Consts;
+
 
 class Utils {
 public:
@@ -29,4 +33,8 @@ public:
 
     // Nothing to collect: every object of the game is freed when its last owner lets go.
     static void clear_memory(double imminence = 0);
+
+    // The vocabulary's field of that name, or -1 when it has none (the caller then
+    // keeps its own default).
+    static qx::Value getObjectProperty(const Consts& object, const std::string& name);
 };
