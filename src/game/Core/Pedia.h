@@ -14,10 +14,10 @@ public:
     std::shared_ptr<PediaCategory> getCategoryById(const std::string& id) const {
         return categories_.getItemById(id);
     }
-    bool isCategoryEnabled(const PediaCategory* category) const {
+    bool isCategoryEnabled(const std::shared_ptr<PediaCategory>& category) const {
         return category && category->hasEnabledArticles();
     }
-    bool isCategoryEnabledById(const std::string& id) const { return isCategoryEnabled(getCategoryById(id).get()); }
+    bool isCategoryEnabledById(const std::string& id) const { return isCategoryEnabled(getCategoryById(id)); }
     // Enables the first article with the id in every category that holds one.
     void enableArticle(const std::string& id);
 

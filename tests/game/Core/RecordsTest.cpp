@@ -116,7 +116,7 @@ TEST(PediaRecords, EnablingAnArticleReachesEveryCategoryThatHoldsIt) {
     EXPECT_FALSE(herbs->getArticle(2)->enabled) << "only the first with the id";
     EXPECT_TRUE(tools->getArticle(1)->enabled);
     EXPECT_TRUE(pedia.isCategoryEnabledById("herbs"));
-    EXPECT_TRUE(pedia.isCategoryEnabled(tools.get()));
+    EXPECT_TRUE(pedia.isCategoryEnabled(tools));
     EXPECT_FALSE(pedia.isCategoryEnabledById("empty"));
     EXPECT_FALSE(pedia.isCategoryEnabledById("unknown"));
     EXPECT_TRUE(tools->enableArticleById("hammer"));
