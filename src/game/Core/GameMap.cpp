@@ -1,8 +1,11 @@
 #include "Core/GameMap.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "CONFIG/Config.h"
 #include "Core/Action.h"
@@ -25,6 +28,8 @@
 #include "Tracer.h"
 #include "qx/NumberText.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A bad number is named once per reading, not once per use.
@@ -35,13 +40,17 @@ std::set<std::tuple<std::string, std::string, std::string>>& reportedNumbers() {
 
 // A number that is not a number keeps the attribute's default: a NaN width or
 // delay would spread silently through layout and timing.
-double numberOr(const pugi::xml_node& node, const char* attr, const std::string& text, double fallback) {
+double numberOr(const pugi::xml_node& node, const char* attr, std::string_view text, double fallback) {
     double v = qx::NumberText::parse(text);
     if (!std::isnan(v)) return v;
-    if (reportedNumbers().emplace(node.name(), attr, text).second)
-        Tracer::show("game script: <" + std::string(node.name()) + "> " + attr + "=\"" + text +
+    if (reportedNumbers().emplace(node.name(), attr, std::string(text)).second)
+        Tracer::show("game script: <" + std::string(node.name()) + "> " + attr + "=\"" + std::string(text) +
                          "\" is not a number; using", fallback);
     return fallback;
+}
+
+double numberOr(const pugi::xml_node& node, const char* attr, std::string_view text, bool present, double fallback) {
+    return present && !text.empty() ? numberOr(node, attr, text, fallback) : fallback;
 }
 
 // Converted only when the attribute is not empty.
@@ -51,6 +60,32 @@ double readNumber(const pugi::xml_node& node, const char* attr, double fallback)
 }
 
 std::string text(const pugi::xml_node& node, const char* attr) { return node.attribute(attr).value(); }
+
+// The attributes of one element that a reader wants, found in one pass over the
+// element instead of one search per name (items and actions carry dozens).
+template <std::size_t N>
+class Attributes {
+public:
+    using Names = std::array<std::string_view, N>;
+
+    Attributes(const pugi::xml_node& node, const Names& names) {
+        static const auto index = [&] {
+            std::unordered_map<std::string_view, std::size_t> m;
+            for (std::size_t i = 0; i < N; ++i) m.emplace(names[i], i);
+            return m;
+        }();
+        for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
+            auto it = index.find(a.name());
+            if (it != index.end() && !values_[it->second]) values_[it->second] = a.value();
+        }
+    }
+    // "" when absent.
+    std::string_view operator[](std::size_t i) const { return values_[i] ? std::string_view(values_[i]) : std::string_view(); }
+    bool has(std::size_t i) const { return values_[i] != nullptr; }
+
+private:
+    std::array<const char*, N> values_{};
+};
 
 // The attribute of the element followed by those of its descendants, joined.
 void joinAttr(const pugi::xml_node& node, const char* attr, std::string& out) {
@@ -66,9 +101,9 @@ std::string joinedAttr(const pugi::xml_node& node, const char* attr) {
 }
 
 bool isActiveByDefault(const std::string& type) {
-    return type == "active_area" || type == "active_to_subscene" || type == "active_to_scene" ||
-           type == "clickable_item" || type == "standart_inventory" || type == "interactive" ||
-           type == "hiddenobject" || type == "info_area";
+    return type == "active_area"sv || type == "active_to_subscene"sv || type == "active_to_scene"sv ||
+           type == "clickable_item"sv || type == "standart_inventory"sv || type == "interactive"sv ||
+           type == "hiddenobject"sv || type == "info_area"sv;
 }
 
 std::shared_ptr<GameEvent> firstOrNewEvent(EventList& events, const std::string& id) {
@@ -85,8 +120,8 @@ std::shared_ptr<Action> makeAction(const std::string& type, const std::string& p
 }
 
 bool isAnimationAction(const std::string& type) {
-    return type == "play_animation" || type == "load_cutscene_movie" || type == "goto_and_play" ||
-           type == "goto_and_stop";
+    return type == "play_animation"sv || type == "load_cutscene_movie"sv || type == "goto_and_play"sv ||
+           type == "goto_and_stop"sv;
 }
 
 }  // namespace
@@ -118,7 +153,7 @@ void GameMap::loadFromXMLAndConfigure(const std::string& chapterId) {
     }
 
     std::string request = chapterId;
-    if (request == "0") request = text(root.child("chapter"), "id");
+    if (request == "0"sv) request = text(root.child("chapter"), "id");
     for (auto node : root.children("chapter")) {
         const std::string id = text(node, "id");
         if (partitialLoad && id != request) continue;
@@ -145,7 +180,7 @@ void GameMap::readPedia(const pugi::xml_node& root) {
                 article->text = text(art, "text");
                 article->name = text(art, "name");
                 article->imageId = text(art, "img");
-                article->enabled = text(art, "active") == "true";
+                article->enabled = text(art, "active") == "true"sv;
                 category->addArticle(article);
             }
         }
@@ -186,22 +221,30 @@ std::shared_ptr<SubTitleSet> GameMap::getSubtitlesSetById(const std::string& id)
 }
 
 std::shared_ptr<Action> GameMap::readAction(const pugi::xml_node& element) {
-    auto action = std::make_shared<Action>();
-    action->setId(text(element, "id"));
-    action->type = joinedAttr(element, "type");
-    action->enabled = Utils::strToBool(text(element, "enabled"), true);
-    const std::string conditions = joinedAttr(element, "conditions");
+    enum { ID, TYPE, ENABLED, CONDITIONS, REPEAT, PROBABILITY, DELAY, BLOCKER, TARGET_CHAPTER, P0, P1, P2, P3, P4 };
+    static const Attributes<14>::Names names = {"id",          "type",  "enabled", "conditions",     "repeatCount",
+                                                "probability", "delay", "blocker", "target_chapter", "param0",
+                                                "param1",      "param2", "param3", "param4"};
+    const Attributes<14> at(element, names);
+    // type and conditions also take the attributes of elements inside the action.
+    const bool nested = element.first_child().type() == pugi::node_element || element.find_child([](const pugi::xml_node& n) {
+        return n.type() == pugi::node_element;
+    });
+    auto action = std::make_shared<Action>(nested ? joinedAttr(element, "type") : std::string(at[TYPE]));
+    action->setId(std::string(at[ID]));
+    action->enabled = Utils::strToBool(std::string(at[ENABLED]), true);
+    const std::string conditions = nested ? joinedAttr(element, "conditions") : std::string(at[CONDITIONS]);
     if (!conditions.empty()) {
         action->szConditions = conditions;
         parseConditions(conditions, *action);
     }
-    action->repeatCount = readNumber(element, "repeatCount", -1);
-    action->probability = readNumber(element, "probability", 1);
-    action->delay = readNumber(element, "delay", -1);
-    if (auto b = text(element, "blocker"); !b.empty()) action->blocker = Utils::strToBool(b, false);
-    if (auto tc = text(element, "target_chapter"); !tc.empty()) action->targetChapter = tc;
-    static const char* const params[] = {"param0", "param1", "param2", "param3", "param4"};
-    for (const char* p : params) action->addParameter(text(element, p));
+    action->repeatCount = numberOr(element, "repeatCount", at[REPEAT], at.has(REPEAT), -1);
+    action->probability = numberOr(element, "probability", at[PROBABILITY], at.has(PROBABILITY), 1);
+    action->delay = numberOr(element, "delay", at[DELAY], at.has(DELAY), -1);
+    if (!at[BLOCKER].empty()) action->blocker = Utils::strToBool(std::string(at[BLOCKER]), false);
+    if (!at[TARGET_CHAPTER].empty()) action->targetChapter = std::string(at[TARGET_CHAPTER]);
+    action->reserveParameters(5);
+    for (int p = P0; p <= P4; ++p) action->addParameter(std::string(at[std::size_t(p)]));
     return action;
 }
 
@@ -217,9 +260,9 @@ void GameMap::parseCompoundAction(const std::shared_ptr<Action>& action, GameEve
 void GameMap::readEventActions(const pugi::xml_node& eventNode, GameEvent& event, const std::string& diaryChapter) {
     for (auto a : eventNode.children("action")) {
         auto action = readAction(a);
-        if (action->type == "show_diary_item")
+        if (action->type == "show_diary_item"sv)
             diary->addItem(std::make_shared<DiaryItem>(action->getParameter(0), diaryChapter));
-        if (action->type == "compound") parseCompoundAction(action, event);
+        if (action->type == "compound"sv) parseCompoundAction(action, event);
         else event.addAction(action);
     }
 }
@@ -294,7 +337,7 @@ void GameMap::readChapter(const pugi::xml_node& node) {
 
 void GameMap::readScene(const pugi::xml_node& node, Chapter& chapter) {
     const std::string type = text(node, "type");
-    ScenePtr scene = type == "hiddenobject" ? std::make_shared<HOScene>() : std::make_shared<Scene>();
+    ScenePtr scene = type == "hiddenobject"sv ? std::make_shared<HOScene>() : std::make_shared<Scene>();
     chapter.addScene(scene);
     scene->type = type;
     scene->setId(text(node, "id"));
@@ -303,25 +346,38 @@ void GameMap::readScene(const pugi::xml_node& node, Chapter& chapter) {
     scene->frame = text(node, "frame");
     scene->amulet_state = text(node, "amulet_state");
     scene->source = text(node, "source");
-    if (type == "subscene" && scene->source.empty()) scene->source = scene->id();
+    if (type == "subscene"sv && scene->source.empty()) scene->source = scene->id();
     const std::string contour = text(node, "showContour");
-    scene->showContour = type == "hiddenobject" && !contour.empty() ? Utils::strToBool(contour, false) : true;
+    scene->showContour = type == "hiddenobject"sv && !contour.empty() ? Utils::strToBool(contour, false) : true;
     loadEvents(node.child("events"), *scene->events, chapter.diarychapter);
     for (auto i : node.children("item")) readItem(i, *scene, chapter.diarychapter);
 }
 
 void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::string& diaryChapter) {
-    const std::string type = text(node, "type");
+    enum {
+        TYPE, ID, INSTANCE, NAME, DESCRIPTION, MESSAGE, TARGET, CONTAINER, CURSOR, KIND, SHOW_ON_DIFFICULTY,
+        DIFFICULTY_NORM, ACTIVE, VISIBLE, CASUAL_HINT, GLINT, IS_HIDDEN, HIDDEN_FOR_AMULET, REMOVE_DUPLICATE,
+        ON_TAKE_MSG, DYNAMIC, PUT_UNDER, WIDTH, HEIGHT, ALPHA, FRAMERATE, REPEAT_DELAY, BUBBLE_ANCHOR,
+        INTERACTIVE_CLASS, COUNT
+    };
+    static const Attributes<COUNT>::Names names = {
+        "type",         "id",           "instance",   "name",           "description",     "message",
+        "target",       "container",    "cursor",     "kind",           "showOnDifficulty", "difficulty_norm",
+        "active",       "visible",      "casualHintShow", "hoGlintShow", "isHidden",        "hiddenforamulet",
+        "remove_duplicate", "onTakeMsg", "dynamic",   "putUnder",       "width",           "height",
+        "alpha",        "framerate",    "repeatdelay", "bubbleAnchor",  "interactive_class"};
+    const Attributes<COUNT> at(node, names);
+    const std::string type(at[TYPE]);
     SceneItemPtr item;
-    if (type == "animation") {
+    if (type == "animation"sv) {
         item = std::make_shared<AnimationItem>();
-    } else if (type == "character") {
+    } else if (type == "character"sv) {
         auto c = std::make_shared<SceneItemCharacter>();
-        c->anchor = text(node, "bubbleAnchor");
+        c->anchor = std::string(at[BUBBLE_ANCHOR]);
         item = c;
-    } else if (type == "interactive_object") {
+    } else if (type == "interactive_object"sv) {
         auto ii = std::make_shared<InteractiveItem>();
-        ii->className = text(node, "interactive_class");
+        ii->className = std::string(at[INTERACTIVE_CLASS]);
         if (auto object = ClassesList::create("Interactive." + ii->className)) ii->setObject(object);
         else Tracer::show("-----------------EXCEPTION INTERACTIVE!!!");
         item = ii;
@@ -330,57 +386,54 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     }
     scene.addItem(item);
 
-    if (type != "interactive_object") item->type = type;
-    item->setId(text(node, "id"));
-    item->instance = text(node, "instance");
-    if (item->instance.empty()) item->instance = item->id();
-    item->name = text(node, "name");
-    item->description = text(node, "description");
-    item->message = text(node, "message");
-    if (auto v = text(node, "target"); !v.empty()) item->target = v;
-    if (auto v = text(node, "container"); !v.empty()) item->containerId = v;
-    item->cursor = text(node, "cursor");
-    item->kind = text(node, "kind");
-    if (type == "hiddenobject" && item->kind.empty()) item->kind = Utils::generateRandomString(10);
-    if (auto v = text(node, "showOnDifficulty"); !v.empty()) item->showOnDifficulty = v;
-    if (auto v = text(node, "difficulty_norm"); !v.empty()) {
-        item->difficulty_norm = Utils::strToBool(v, false);
+    if (type != "interactive_object"sv) item->type = type;
+    auto str = [&](std::size_t i) { return std::string(at[i]); };
+    item->setId(str(ID));
+    item->instance = at[INSTANCE].empty() ? item->id() : str(INSTANCE);
+    item->name = str(NAME);
+    item->description = str(DESCRIPTION);
+    item->message = str(MESSAGE);
+    if (!at[TARGET].empty()) item->target = str(TARGET);
+    if (!at[CONTAINER].empty()) item->containerId = str(CONTAINER);
+    item->cursor = str(CURSOR);
+    item->kind = str(KIND);
+    if (type == "hiddenobject"sv && item->kind.empty()) item->kind = Utils::generateRandomString(10);
+    if (!at[SHOW_ON_DIFFICULTY].empty()) item->showOnDifficulty = str(SHOW_ON_DIFFICULTY);
+    if (!at[DIFFICULTY_NORM].empty()) {
+        item->difficulty_norm = Utils::strToBool(str(DIFFICULTY_NORM), false);
     } else {
         item->dualDifficulty = true;
         item->difficulty_norm = Variables::difficultNorm;
     }
-    const std::string active = text(node, "active");
-    item->setActive(active.empty() ? isActiveByDefault(type) : Utils::strToBool(active, false));
-    const std::string visible = text(node, "visible");
-    item->visible = visible.empty() ? true : Utils::strToBool(visible, false);
-    const std::string hint = text(node, "casualHintShow");
-    item->casualHintShow = hint.empty()
-                               ? (type == "hiddenobject" || type == "clickable_item" || type == "standart_inventory")
-                               : Utils::strToBool(hint, false);
-    if (auto v = text(node, "hoGlintShow"); !v.empty()) item->hoGlintShow = Utils::strToBool(v, false);
-    if (auto v = text(node, "isHidden"); !v.empty()) item->isHidden = Utils::strToBool(v, false);
-    item->hiddenForAmulet = text(node, "hiddenforamulet") == "true";
-    if (auto v = text(node, "remove_duplicate"); !v.empty()) item->removeDuplicate = Utils::strToBool(v, false);
-    if (auto v = text(node, "onTakeMsg"); !v.empty()) item->onTakeMsg = v;
-    item->isDynamic = !text(node, "dynamic").empty();
-    if (auto v = text(node, "putUnder"); !v.empty()) item->putUnder = v;
-    item->width = readNumber(node, "width", 1366);
-    item->height = readNumber(node, "height", 768);
-    item->alpha = readNumber(node, "alpha", -1);
-    item->framerate = readNumber(node, "framerate", 0);
-    if (auto rd = node.attribute("repeatdelay"); rd) {
-        auto parts = Utils::getToken(rd.value(), '-');
+    item->setActive(at[ACTIVE].empty() ? isActiveByDefault(type) : Utils::strToBool(str(ACTIVE), false));
+    item->visible = at[VISIBLE].empty() ? true : Utils::strToBool(str(VISIBLE), false);
+    item->casualHintShow = at[CASUAL_HINT].empty()
+                               ? (type == "hiddenobject"sv || type == "clickable_item"sv || type == "standart_inventory"sv)
+                               : Utils::strToBool(str(CASUAL_HINT), false);
+    if (!at[GLINT].empty()) item->hoGlintShow = Utils::strToBool(str(GLINT), false);
+    if (!at[IS_HIDDEN].empty()) item->isHidden = Utils::strToBool(str(IS_HIDDEN), false);
+    item->hiddenForAmulet = at[HIDDEN_FOR_AMULET] == "true"sv;
+    if (!at[REMOVE_DUPLICATE].empty()) item->removeDuplicate = Utils::strToBool(str(REMOVE_DUPLICATE), false);
+    if (!at[ON_TAKE_MSG].empty()) item->onTakeMsg = str(ON_TAKE_MSG);
+    item->isDynamic = !at[DYNAMIC].empty();
+    if (!at[PUT_UNDER].empty()) item->putUnder = str(PUT_UNDER);
+    item->width = numberOr(node, "width", at[WIDTH], at.has(WIDTH), 1366);
+    item->height = numberOr(node, "height", at[HEIGHT], at.has(HEIGHT), 768);
+    item->alpha = numberOr(node, "alpha", at[ALPHA], at.has(ALPHA), -1);
+    item->framerate = numberOr(node, "framerate", at[FRAMERATE], at.has(FRAMERATE), 0);
+    if (at.has(REPEAT_DELAY)) {
+        auto parts = Utils::getToken(str(REPEAT_DELAY), '-');
         item->repeatDelayFrom = numberOr(node, "repeatdelay", parts.token, 0);
         item->repeatDelayTo = numberOr(node, "repeatdelay", parts.string, 0);
     }
 
     loadEvents(node.child("events"), *item->events, diaryChapter);
 
-    if (type == "active_to_scene" || type == "active_to_subscene") {
+    if (type == "active_to_scene"sv || type == "active_to_subscene"sv) {
         item->type = "active_area";
         firstOrNewEvent(*item->events, "on_click")
-            ->addAction(makeAction(type == "active_to_scene" ? "load_scene" : "load_subscene", item->target));
-    } else if (type == "standart_inventory") {
+            ->addAction(makeAction(type == "active_to_scene"sv ? "load_scene" : "load_subscene", item->target));
+    } else if (type == "standart_inventory"sv) {
         firstOrNewEvent(*item->events, "on_click")->insertAction(makeAction("put_item_to_inventory", item->id()), 0);
     }
 }
@@ -393,25 +446,23 @@ void GameMap::configureItems() {
             for (const auto& item : scene->items) {
                 scene->defaults.fillItem(*item);
                 if (item->cursor.empty()) {
-                    if (item->type == "inventory_item" || item->type == "interactive") item->cursor = "i_cursor_question";
-                    else if (item->type == "active_area" || item->type == "info_area") item->cursor = "i_cursor_look";
-                    else if (item->type == "hiddenobject") item->cursor = "i_cursor_standard";
+                    if (item->type == "inventory_item"sv || item->type == "interactive"sv) item->cursor = "i_cursor_question";
+                    else if (item->type == "active_area"sv || item->type == "info_area"sv) item->cursor = "i_cursor_look";
+                    else if (item->type == "hiddenobject"sv) item->cursor = "i_cursor_standard";
                 }
-                if (item->type == "active_area" || item->type == "info_area") item->visible = false;
-                if (item->type == "info_area")
+                if (item->type == "active_area"sv || item->type == "info_area"sv) item->visible = false;
+                if (item->type == "info_area"sv)
                     firstOrNewEvent(*item->events, "on_click")->addAction(makeAction("show_message", item->message));
-                if (item->type == "particle") EngineVars::particles.add(item->id());
+                if (item->type == "particle"sv) EngineVars::particles.add(item->id());
             }
         }
     }
 }
 
 void GameMap::processAnimationsInEvents(Scene& scene, const EventList& events) {
-    for (int e = 0; e < events.eventsCount(); ++e) {
-        auto ev = events.getEvent(e);
+    for (const auto& ev : events) {
         if (!ev) continue;
-        for (int a = 0; a < ev->actionsCount(); ++a) {
-            auto action = ev->getAction(a);
+        for (const auto& action : *ev) {
             if (!action || !isAnimationAction(action->type)) continue;
             const std::string instance = action->getParameter(0);
             if (scene.getItemByInstance(instance)) continue;
@@ -439,17 +490,22 @@ void GameMap::configureAnimations() {
 }
 
 void GameMap::confugureActions() {
+    // Chapter events, then scene by scene the scene's events and its items' events:
+    // the order in which the actions are gathered, walked in place.
+    auto giveIds = [](const EventList& events) {
+        for (const auto& ev : events)
+            if (ev)
+                for (const auto& action : *ev)
+                    if (action && action->id().empty()) action->setId(Utils::generateRandomString(10));
+    };
     for (const auto& chapter : chapters) {
         if (chapter->configured) continue;
-        GameEvent all;
-        chapter->getAllSimpleActions(all);
+        giveIds(*chapter->events);
         for (int s = 0; s < chapter->scenesCount(); ++s) {
             auto scene = chapter->getScene(s);
-            scene->getAllSimpleActions(all);
-            for (const auto& item : scene->items) item->getAllSimpleActions(all);
+            giveIds(*scene->events);
+            for (const auto& item : scene->items) giveIds(*item->events);
         }
-        for (int a = 0; a < all.actionsCount(); ++a)
-            if (auto action = all.getAction(a); action && action->id().empty()) action->setId(Utils::generateRandomString(10));
     }
 }
 
