@@ -11,6 +11,7 @@
 #include "Core/ObjectList.h"
 #include "Core/StringList.h"
 #include "platform/anim/AnimationClock.h"
+#include "platform/display/DisplayObjectContainer.h"
 
 class SceneMovie;
 class UIInventoryItem;
@@ -20,7 +21,16 @@ class EngineVars {
 public:
     EngineVars() = delete;
 
-    // Engine objects.
+    // Engine objects. The controller creates and advances both clocks; timed locks,
+    // sound retries and delayed script actions run on the interface clock.
+    static inline std::shared_ptr<platform::AnimationClock> interfaceJuggler;
+    static inline std::shared_ptr<platform::AnimationClock> sceneJuggler;
+    // The layer on which found objects fly and the click-flood particles play.
+    static inline std::shared_ptr<platform::DisplayObjectContainer> animationPlace =
+        std::make_shared<platform::DisplayObjectContainer>();
+    // interfaceLibrary (the animation library "ui_ingame"), soundAssets (the queue of
+    // the sound effects) and floodParticle (the click-flood particle system) join here
+    // with the library runtime, the asset store and the particle systems.
     static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
     static inline bool subtitlesInitialized = false;
     static inline std::shared_ptr<SceneMovie> currentSceneMovie;
@@ -33,9 +43,6 @@ public:
     // added here by the code that owns them.
     // Ids of the scenes' "particle" items, appended as chapters are read.
     static inline StringList particles;
-    // The scene's animation clock, published by the controller; hidden-object
-    // completion waits on it.
-    static inline std::shared_ptr<platform::AnimationClock> sceneJuggler;
 
     // Hint and difficulty switches: the outputs of the presets.
     static inline double HINT_TIME = 0;

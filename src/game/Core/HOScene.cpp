@@ -10,16 +10,6 @@
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 
-namespace {
-// The timed touch lock comes with the clocks; until then the lock is skipped.
-template <class L>
-auto lockTouchFor(double seconds, int) -> decltype(L::lockTouchForTime(seconds), void()) {
-    L::lockTouchForTime(seconds);
-}
-template <class L>
-void lockTouchFor(double, long) {}
-}  // namespace
-
 StringList HOScene::getKinds(bool difficultNorm) const {
     StringList kinds;
     for (const auto& it : items)
@@ -71,7 +61,7 @@ void HOScene::itemFound(const SceneItemPtr& item) {
     item->setActive(false);
 
     if (foundCount == getItemsForScene(mode).count()) {
-        lockTouchFor<Locker>(6, 0);
+        Locker::lockTouchForTime(6);
         double delay = Utils::getObjectProperty(Consts::instance(), "HO_DONE_DELAY").number();
         if (delay == -1) delay = 3;
         delay = std::trunc(delay);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Core/Consts.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "qx/QXMath.h"
 
 Utils::Token Utils::getToken(const std::string& source, char delimiter) {
@@ -37,6 +38,40 @@ std::string Utils::generateRandomString(int length, const std::string& alphabet)
         out += alphabet[index];
     }
     return out;
+}
+
+namespace {
+
+// One scratch point and rectangle for every hit test: it runs for each scene object
+// on every tap.
+platform::Point scratchPoint;
+platform::Rect scratchBounds;
+
+bool overlaps(const platform::DisplayObject& object, const platform::DisplayObject& parent, double t) {
+    scratchBounds = object.getBounds(&parent);
+    // The overlap must have an area, so flat bounds are never hit.
+    if (scratchBounds.width <= 0 || scratchBounds.height <= 0) return false;
+    const double x = scratchPoint.x, y = scratchPoint.y;
+    return scratchBounds.left() - t < x && x < scratchBounds.right() + t && scratchBounds.top() - t < y &&
+           y < scratchBounds.bottom() + t;
+}
+
+}  // namespace
+
+bool Utils::hitTest(const platform::Point& globalPoint, const platform::DisplayObject* object, bool checkTouchable,
+                    double treshHold) {
+    if (!object) return false;
+    if (checkTouchable && !object->touchable()) return false;
+    const platform::DisplayObject* parent = object->parent();
+    if (!parent) return false;
+    if (auto* container = dynamic_cast<const platform::DisplayObjectContainer*>(object)) {
+        scratchPoint = container->globalToLocal(globalPoint);
+        for (const auto& child : container->children())
+            if (child && overlaps(*child, *container, treshHold)) return true;
+        return false;
+    }
+    scratchPoint = parent->globalToLocal(globalPoint);
+    return overlaps(*object, *parent, treshHold);
 }
 
 void Utils::clear_memory(double) {}

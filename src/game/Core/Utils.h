@@ -2,9 +2,13 @@
 // Text, random and hit-test helpers that every part of the game calls.
 #include <string>
 
+#include "platform/geom/Rect.h"
 #include "qx/Value.h"
 
 class Consts;
+namespace platform {
+class DisplayObject;
+}
 
 
 class Utils {
@@ -30,6 +34,13 @@ public:
     // Each integer from min to max inclusive equally likely.
     static int randRange(int min, int max);
     static std::string generateRandomString(int length = 1, const std::string& alphabet = DEFAULT_ALPHABET);
+
+    // Tolerant bounds test of a tap: the square of `treshHold` each way around the
+    // point overlaps the object's bounds in its parent (a container: the bounds of one
+    // of its direct children in the container). Visibility is never tested, and only
+    // the object itself for touchability; a parentless object is never hit.
+    static bool hitTest(const platform::Point& globalPoint, const platform::DisplayObject* object,
+                        bool checkTouchable = false, double treshHold = 1);
 
     // Nothing to collect: every object of the game is freed when its last owner lets go.
     static void clear_memory(double imminence = 0);

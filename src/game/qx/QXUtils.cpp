@@ -3,7 +3,12 @@
 #include <chrono>
 #include <limits>
 
+#include <unordered_set>
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Filter.h"
 #include "qx/NumberText.h"
+#include "qx/debug/Trace.h"
 
 namespace qx {
 namespace {
@@ -46,6 +51,51 @@ QXUtils::GlowSettings QXUtils::readGlowSettings(const std::string& settings) {
 QXUtils::ShadowSettings QXUtils::readShadowSettings(const std::string& settings) {
     auto f = splitFields(settings);
     return {real(f, 0), real(f, 1), integer(f, 2), real(f, 3), real(f, 4), real(f, 5)};
+}
+
+void QXUtils::alignPivotTopLeft(platform::DisplayObject* object) {
+    if (!object) return;
+    if (!object->parent()) {
+        debug::_trace("CAN'T ALIGN PIVOT WITHOT PARENT");
+        return;
+    }
+    const platform::Rect inParent = object->getBounds(object->parent());
+    const platform::Rect own = object->getBounds(object);
+    object->setPivotX(own.left());
+    object->setPivotY(own.top());
+    object->setX(inParent.left());
+    object->setY(inParent.top());
+}
+
+void QXUtils::removeObjectFilter(platform::DisplayObject* object) {
+    if (!object || !object->filter()) return;
+    auto filter = object->filter();
+    object->setFilter(nullptr);
+    filter->dispose();
+}
+
+void QXUtils::clearNativeContainerFull(platform::DisplayObjectContainer* container) {
+    if (!container) return;
+    try {
+        std::unordered_set<const platform::DisplayObjectContainer*> visited;
+        std::vector<std::shared_ptr<platform::DisplayObjectContainer>> pending;
+        auto clear = [&](platform::DisplayObjectContainer* c) {
+            if (!visited.insert(c).second) return;
+            // Hold the removed containers so that their own children can be cleared next.
+            for (const auto& child : c->children())
+                if (auto sub = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(child))
+                    pending.push_back(sub);
+            c->removeChildren();
+        };
+        clear(container);
+        while (!pending.empty()) {
+            auto next = pending.back();
+            pending.pop_back();
+            clear(next.get());
+        }
+    } catch (...) {
+        // What was removed stays removed.
+    }
 }
 
 std::string QXUtils::timeStampStr() {

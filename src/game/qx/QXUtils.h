@@ -9,6 +9,11 @@
 
 #include "qx/QXMath.h"
 
+namespace platform {
+class DisplayObject;
+class DisplayObjectContainer;
+}  // namespace platform
+
 namespace qx {
 
 class QXUtils {
@@ -50,6 +55,15 @@ public:
     static BlurSettings readBlurSettings(const std::string& settings);
     static GlowSettings readGlowSettings(const std::string& settings);
     static ShadowSettings readShadowSettings(const std::string& settings);
+
+    // Pivot to the top-left corner of the object's own bounds, the object moved so that
+    // an unrotated object stays where it was. Needs a parent.
+    static void alignPivotTopLeft(platform::DisplayObject* object);
+    // Detaches and disposes the object's filter, when there is one.
+    static void removeObjectFilter(platform::DisplayObject* object);
+    // Removes every child and, depth first, every child of the containers among them;
+    // each container is cleared once.
+    static void clearNativeContainerFull(platform::DisplayObjectContainer* container);
 
     // "TIMESTAMP: " and the seconds since the application started, shortest form.
     static std::string timeStampStr();

@@ -21,7 +21,7 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChild(Ptr child) { return
 
 DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int index) {
     if (!child) return child;
-    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this)) {
+    if (auto* asContainer = child->asContainer(); asContainer && asContainer->contains(this)) {
         Log::write("A display object cannot be added to itself or to one of its descendants");
         return child;
     }
@@ -33,6 +33,7 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int in
         return child;
     }
     if (child->parent_) child->parent_->removeChild(child.get());
+    if (child->parent_) return child;  // a removal listener placed it elsewhere: that stands
     std::size_t at = index < 0 || std::size_t(index) > children_.size() ? children_.size() : std::size_t(index);
     children_.insert(children_.begin() + at, child);
     child->parent_ = this;

@@ -44,11 +44,21 @@ public:
     // Drawing and hits are limited to this rectangle of the container's space.
     const std::optional<Rect>& clipRect() const { return clipRect_; }
     void setClipRect(std::optional<Rect> r) { clipRect_ = r; }
+    // A flattened container is drawn as one frozen batch: changes to its children are
+    // not shown until it is flattened again or unflattened. The version tells the
+    // renderer when to rebuild its batch.
+    void flatten() { flattened_ = true; ++flattenVersion_; }
+    void unflatten() { flattened_ = false; }
+    bool isFlattened() const { return flattened_; }
+    unsigned flattenVersion() const { return flattenVersion_; }
+
     // Touches on any part report the container itself as their target.
     bool touchGroup() const { return touchGroup_; }
     void setTouchGroup(bool v) { touchGroup_ = v; }
 
     Rect boundsIn(const Matrix& toTarget) const override;
+    DisplayObjectContainer* asContainer() override { return this; }
+    const DisplayObjectContainer* asContainer() const override { return this; }
     DisplayObject* hitTest(Point local) override;
     DisplayObject* hitTestBounds(Point local) override;
 
@@ -57,6 +67,8 @@ private:
     std::vector<Ptr> children_;
     std::optional<Rect> clipRect_;
     bool touchGroup_ = false;
+    bool flattened_ = false;
+    unsigned flattenVersion_ = 0;
 };
 
 // The plain container, the usual building block.

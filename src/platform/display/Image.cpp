@@ -2,6 +2,11 @@
 
 namespace platform {
 
+void Image::dispose() {
+    if (ownsTexture_) texture_.reset();
+    DisplayObject::dispose();
+}
+
 Rect Image::localBounds() const {
     if (!texture_) return {};
     return {0, 0, texture_->width(), texture_->height()};

@@ -11,7 +11,13 @@ namespace platform {
 
 class Image : public DisplayObject {
 public:
-    explicit Image(std::shared_ptr<Texture> texture) : texture_(std::move(texture)) {}
+    // An image that owns its texture (a render-texture snapshot) lets it go on dispose().
+    explicit Image(std::shared_ptr<Texture> texture, bool ownsTexture = false)
+        : texture_(std::move(texture)), ownsTexture_(ownsTexture) {}
+
+    void dispose() override;
+    bool ownsTexture() const { return ownsTexture_; }
+    void setOwnsTexture(bool v) { ownsTexture_ = v; }
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void setTexture(std::shared_ptr<Texture> t) { texture_ = std::move(t); }
@@ -27,6 +33,7 @@ protected:
 private:
     std::shared_ptr<Texture> texture_;
     std::uint32_t color_ = 0xffffff;
+    bool ownsTexture_ = false;
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-ListenerId EventDispatcher::nextId_ = 1;
+std::atomic<ListenerId> EventDispatcher::nextId_{1};
 
 EventDispatcher::Slot* EventDispatcher::findSlot(const std::string& type) {
     for (auto& s : slots_)

@@ -2,6 +2,7 @@
 // Synchronous, re-entrant event delivery. Listeners run in registration order;
 // listeners added or removed while an event is delivered take effect after that
 // delivery. Bubbling events travel up bubbleParent() after the target.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,7 @@ private:
     const Slot* findSlot(const std::string& type) const;
 
     std::vector<Slot> slots_;
-    static ListenerId nextId_;
+    static std::atomic<ListenerId> nextId_;
 };
 
 }  // namespace platform

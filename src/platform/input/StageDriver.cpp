@@ -6,7 +6,20 @@ namespace platform {
 
 StageDriver::StageDriver(std::shared_ptr<Stage> stage) : stage_(std::move(stage)), touches_(*stage_) {}
 
+void StageDriver::attach(Application& app) {
+    app_ = &app;
+    app.fitStage(stage_->stageWidth(), stage_->stageHeight());
+    stage_->setFit(app.stageFit(stage_->stageWidth(), stage_->stageHeight()));
+}
+
+void StageDriver::onLifecycle(LifecycleEvent event) {
+    if (event == LifecycleEvent::Deactivate) touches_.cancelTouches();
+}
+
 void StageDriver::onInput(const InputEvent& e) {
+    bool pointer = e.type == InputEvent::Type::PointerDown || e.type == InputEvent::Type::PointerMove ||
+                   e.type == InputEvent::Type::PointerUp || e.type == InputEvent::Type::Hover;
+    if (pointer && !running_) return;
     switch (e.type) {
         case InputEvent::Type::PointerDown: touches_.pointerDown(e.finger, e.x, e.y); break;
         case InputEvent::Type::PointerMove: touches_.pointerMove(e.finger, e.x, e.y); break;
@@ -31,12 +44,14 @@ bool StageDriver::dispatchKey(const char* type, const std::string& keyName) {
 }
 
 void StageDriver::onFrame(double seconds) {
-    touches_.advanceTime(seconds);
+    if (app_) stage_->setFit(app_->stageFit(stage_->stageWidth(), stage_->stageHeight()));
     realTimers_.erase(std::remove_if(realTimers_.begin(), realTimers_.end(), [](auto& w) { return w.expired(); }),
                       realTimers_.end());
     auto timers = realTimers_;
     for (auto& w : timers)
         if (auto t = w.lock()) t->poll();
+    if (!running_) return;
+    touches_.advanceTime(seconds);
     stage_->advanceTime(seconds);
 }
 

@@ -17,12 +17,15 @@ protected:
         Variables::difficultNorm = false;
         EngineVars::visibleItemsInHO.clear();
         EngineVars::sceneJuggler = std::make_shared<platform::AnimationClock>();
+        EngineVars::interfaceJuggler = std::make_shared<platform::AnimationClock>();
+        Locker::resetTouchLocks();
         scene = std::make_shared<HOScene>();
         scene->setId("sc_library");
         scene->events->addEvent(std::make_shared<GameEvent>("on_ho_done"));
     }
     void TearDown() override {
         EngineVars::sceneJuggler.reset();
+        EngineVars::interfaceJuggler.reset();
         EngineVars::visibleItemsInHO.clear();
         Locker::resetTouchLocks();
     }
@@ -123,17 +126,23 @@ TEST_F(HOSceneTest, FindsOfTheOtherModeOrWithoutKindAreIgnoredAndRepeatsCount) {
     EXPECT_EQ(scene->getItemsForScene(false).count(), 2);
 }
 
-TEST_F(HOSceneTest, CompletionFiresOnHoDoneAfterTheDelayOnTheSceneClock) {
+TEST_F(HOSceneTest, CompletionLocksTouchAndFiresOnHoDoneAfterTheDelayOnTheSceneClock) {
     auto a = add("a", "cup");
     auto b = add("b", "ring");
     add("hard", "bell", true);
     scene->itemFound(a);
+    EXPECT_FALSE(Locker::touchLocked());
     scene->itemFound(b);
+    EXPECT_TRUE(Locker::touchLocked());
     EXPECT_EQ(hoDone(), 0);
     EngineVars::sceneJuggler->advanceTime(1.9);
     EXPECT_EQ(hoDone(), 0);
     EngineVars::sceneJuggler->advanceTime(0.1);
     EXPECT_EQ(hoDone(), 1);
+    EngineVars::interfaceJuggler->advanceTime(5.9);
+    EXPECT_TRUE(Locker::touchLocked());
+    EngineVars::interfaceJuggler->advanceTime(0.1);
+    EXPECT_FALSE(Locker::touchLocked());
     // Finds after completion count on without a second event.
     scene->itemFound(a);
     EngineVars::sceneJuggler->advanceTime(5);

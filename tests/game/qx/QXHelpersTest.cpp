@@ -6,6 +6,9 @@
 #include <numbers>
 #include <numeric>
 
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Filter.h"
+#include "platform/display/Quad.h"
 #include "qx/QXGeom.h"
 #include "qx/QXMath.h"
 #include "qx/QXUtils.h"
@@ -130,4 +133,68 @@ TEST(QXUtils, TimeStampInTheShortestForm) {
     };
     for (const auto& c : cases) EXPECT_EQ(QXUtils::timeStampStr(c.ms), c.text);
     EXPECT_EQ(QXUtils::timeStampStr().rfind("TIMESTAMP: ", 0), 0u);
+}
+
+TEST(QXUtils, AlignPivotTopLeftKeepsTheObjectInPlace) {
+    auto parent = std::make_shared<platform::DisplayObjectContainer>();
+    auto object = std::make_shared<platform::DisplayObjectContainer>();
+    auto part = std::make_shared<platform::Quad>(30, 20);
+    part->setPosition(-10, 5);
+    object->addChild(part);
+    object->setPosition(100, 200);
+    object->setScale(2);
+    parent->addChild(object);
+    const platform::Rect before = object->getBounds(parent.get());
+
+    QXUtils::alignPivotTopLeft(object.get());
+    EXPECT_FLOAT_EQ(object->pivotX(), -10);
+    EXPECT_FLOAT_EQ(object->pivotY(), 5);
+    EXPECT_FLOAT_EQ(object->x(), 80);
+    EXPECT_FLOAT_EQ(object->y(), 210);
+    const platform::Rect after = object->getBounds(parent.get());
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
+    EXPECT_FLOAT_EQ(after.width, before.width);
+
+    auto lonely = std::make_shared<platform::Quad>(5, 5);
+    lonely->setPosition(3, 4);
+    QXUtils::alignPivotTopLeft(lonely.get());
+    EXPECT_FLOAT_EQ(lonely->x(), 3);
+    EXPECT_FLOAT_EQ(lonely->pivotX(), 0);
+}
+
+namespace {
+struct CountingFilter : platform::Filter {
+    int* disposed;
+    explicit CountingFilter(int* d) : disposed(d) {}
+    void dispose() override { ++*disposed; }
+};
+}  // namespace
+
+TEST(QXUtils, RemoveObjectFilterDetachesAndDisposes) {
+    int disposed = 0;
+    auto object = std::make_shared<platform::Quad>(5, 5);
+    object->setFilter(std::make_shared<CountingFilter>(&disposed));
+    QXUtils::removeObjectFilter(object.get());
+    EXPECT_EQ(object->filter(), nullptr);
+    EXPECT_EQ(disposed, 1);
+    QXUtils::removeObjectFilter(object.get());
+    QXUtils::removeObjectFilter(nullptr);
+    EXPECT_EQ(disposed, 1);
+}
+
+TEST(QXUtils, ClearContainerFullEmptiesEveryLevel) {
+    auto root = std::make_shared<platform::DisplayObjectContainer>();
+    auto a = std::make_shared<platform::DisplayObjectContainer>();
+    auto b = std::make_shared<platform::DisplayObjectContainer>();
+    auto leaf = std::make_shared<platform::Quad>(1, 1);
+    b->addChild(leaf);
+    a->addChild(b);
+    root->addChild(a);
+    root->addChild(std::make_shared<platform::Quad>(1, 1));
+    QXUtils::clearNativeContainerFull(root.get());
+    EXPECT_EQ(root->numChildren(), 0);
+    EXPECT_EQ(a->numChildren(), 0);
+    EXPECT_EQ(b->numChildren(), 0);
+    EXPECT_EQ(leaf->parent(), nullptr);
 }

@@ -191,3 +191,18 @@ TEST(DisplayTree, ImageBoundsSpanTheTrimmedFrame) {
     auto plain = std::make_shared<Image>(atlas);
     expectRect(plain->getBounds(plain.get()), 0, 0, 32, 32);
 }
+
+TEST(DisplayTree, DisposeReleasesOnlyOwnedTextures) {
+    long before = Texture::liveCount();
+    auto shared = Texture::fromPixels(2, 2, std::vector<std::uint8_t>(16));
+    auto box = std::make_shared<Sprite>();
+    box->addChild(std::make_shared<Image>(shared));
+    box->addChild(std::make_shared<Image>(Texture::fromPixels(2, 2, std::vector<std::uint8_t>(16)), true));
+    auto keptImage = std::static_pointer_cast<Image>(box->getChildAt(1));
+    EXPECT_EQ(Texture::liveCount(), before + 2);
+    box->dispose();
+    EXPECT_EQ(box->numChildren(), 0);
+    EXPECT_EQ(Texture::liveCount(), before + 1);  // the snapshot went, the atlas stays
+    EXPECT_EQ(keptImage->texture(), nullptr);
+    expectRect(keptImage->getBounds(keptImage.get()), 0, 0, 0, 0);
+}
