@@ -104,6 +104,7 @@ TEST_F(GameMapTest, ItemTypeRulesActivityVisibilityHintsAndCursors) {
         {"sc_library", "ho_cup", "hiddenobject", true, true, true, "i_cursor_standard"},
         {"sc_library", "library_exit", "active_area", true, false, true, "i_cursor_look"},
         {"ss_drawer", "drawer_lid", "animation", false, true, false, ""},
+        {"sc_tower", "tower_wall", "BACKGROUND", false, true, false, ""},
     };
     auto map = story();
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "BusRecorder.h"
+#include "Core/Chapter.h"
 #include "Core/InteractiveItem.h"
 #include "Interactive/ClassesList.h"
 #include "Interactive/InteractiveAbstractClass.h"
@@ -77,6 +78,25 @@ TEST(InteractiveItemTest, RegistryJugglerPauseAndDestructor) {
     EXPECT_TRUE(object.isDestroyed);
     EXPECT_EQ(object.juggler(), main);
     InteractiveAbstractClass::mainJuggler.reset();
+}
+
+TEST(InteractiveItemTest, ChapterEndsOnlyInitialisedObjects) {
+    auto chapter = std::make_shared<Chapter>();
+    auto scene = std::make_shared<Scene>();
+    chapter->addScene(scene);
+    auto ready = std::make_shared<InteractiveItem>("ready");
+    auto fresh = std::make_shared<InteractiveItem>("fresh");
+    auto readyObject = std::make_shared<TalkingObject>();
+    auto freshObject = std::make_shared<TalkingObject>();
+    ready->setObject(readyObject);
+    ready->initialized = true;
+    fresh->setObject(freshObject);
+    scene->addItem(ready);
+    scene->addItem(fresh);
+    scene->addItem(std::make_shared<InteractiveItem>("unbound"));
+    chapter->destoyAllInteractive();
+    EXPECT_TRUE(readyObject->isDestroyed);
+    EXPECT_FALSE(freshObject->isDestroyed);
 }
 
 }  // namespace
