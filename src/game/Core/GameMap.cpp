@@ -5,7 +5,6 @@
 #include <exception>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include "CONFIG/Config.h"
 #include "Core/Action.h"
@@ -69,14 +68,13 @@ public:
     using Names = std::array<std::string_view, N>;
 
     Attributes(const pugi::xml_node& node, const Names& names) {
-        static const auto index = [&] {
-            std::unordered_map<std::string_view, std::size_t> m;
-            for (std::size_t i = 0; i < N; ++i) m.emplace(names[i], i);
-            return m;
-        }();
         for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
-            auto it = index.find(a.name());
-            if (it != index.end() && !values_[it->second]) values_[it->second] = a.value();
+            const std::string_view name = a.name();
+            for (std::size_t i = 0; i < N; ++i)
+                if (names[i] == name) {
+                    if (!values_[i]) values_[i] = a.value();
+                    break;
+                }
         }
     }
     // "" when absent.
@@ -161,12 +159,14 @@ void GameMap::loadFromXMLAndConfigure(const std::string& chapterId) {
         // the map has) would come back as a duplicate with its mini-games and
         // diary records.
         if (held.count(id)) continue;
-        readChapter(node);
+        // The passes of a chapter change nothing that reading a later one reads, so
+        // running them per chapter, while its records are still warm, gives what
+        // running each pass over all new chapters in turn gives.
+        Chapter& chapter = readChapter(node);
+        configureItems(chapter);
+        configureAnimations(chapter);
+        confugureActions(chapter);
     }
-
-    configureItems();
-    configureAnimations();
-    confugureActions();
 }
 
 void GameMap::readPedia(const pugi::xml_node& root) {
@@ -267,31 +267,38 @@ void GameMap::readEventActions(const pugi::xml_node& eventNode, GameEvent& event
     }
 }
 
+namespace {
+// One event or game event with its flags; its conditions hold the given attribute.
+std::shared_ptr<GameEvent> readEvent(const pugi::xml_node& e, const char* conditionAttribute) {
+    enum { ID, KEY, RANDOM, KEEP_IN_HAND };
+    static const Attributes<4>::Names names = {"id", "key", "random", "keepInHand"};
+    const Attributes<4> at(e, names);
+    auto event = std::make_shared<GameEvent>(std::string(at[ID]));
+    event->key = Utils::strToBool(std::string(at[KEY]), false);
+    if (!at[RANDOM].empty()) event->random = Utils::strToBool(std::string(at[RANDOM]), false);
+    if (!at[KEEP_IN_HAND].empty()) event->keepInHand = Utils::strToBool(std::string(at[KEEP_IN_HAND]), false);
+    for (auto c : e.children("condition")) event->conditions.add(c.attribute(conditionAttribute).value());
+    return event;
+}
+}  // namespace
+
 void GameMap::loadEvents(const pugi::xml_node& eventsNode, EventList& list, const std::string& diaryChapter) {
     for (auto e : eventsNode.children("event")) {
-        auto event = std::make_shared<GameEvent>(text(e, "id"));
-        event->key = Utils::strToBool(text(e, "key"), false);
-        if (auto r = text(e, "random"); !r.empty()) event->random = Utils::strToBool(r, false);
-        if (auto k = text(e, "keepInHand"); !k.empty()) event->keepInHand = Utils::strToBool(k, false);
+        auto event = readEvent(e, "item_id");
         list.addEvent(event);
-        for (auto c : e.children("condition")) event->conditions.add(text(c, "item_id"));
         readEventActions(e, *event, diaryChapter);
     }
 }
 
 void GameMap::loadGameEvents(const pugi::xml_node& gameEventsNode, EventList& list, const std::string& diaryChapter) {
     for (auto e : gameEventsNode.children("gameEvent")) {
-        auto event = std::make_shared<GameEvent>(text(e, "id"));
-        event->key = Utils::strToBool(text(e, "key"), false);
-        if (auto r = text(e, "random"); !r.empty()) event->random = Utils::strToBool(r, false);
-        if (auto k = text(e, "keepInHand"); !k.empty()) event->keepInHand = Utils::strToBool(k, false);
+        auto event = readEvent(e, "action_id");
         list.addEvent(event);
-        for (auto c : e.children("condition")) event->conditions.add(text(c, "action_id"));
         readEventActions(e, *event, diaryChapter);
     }
 }
 
-void GameMap::readChapter(const pugi::xml_node& node) {
+Chapter& GameMap::readChapter(const pugi::xml_node& node) {
     auto chapter = std::make_shared<Chapter>();
     chapter->setId(text(node, "id"));
     chapter->soundId = text(node, "soundId");
@@ -333,6 +340,7 @@ void GameMap::readChapter(const pugi::xml_node& node) {
     loadGameEvents(node.child("gameEvents"), *chapter->gameEvents, dc);
 
     for (auto s : node.children("scene")) readScene(s, *chapter);
+    return *chapter;
 }
 
 void GameMap::readScene(const pugi::xml_node& node, Chapter& chapter) {
@@ -439,22 +447,24 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
 }
 
 void GameMap::configureItems() {
-    for (const auto& chapter : chapters) {
-        if (chapter->configured) continue;
-        for (int s = 0; s < chapter->scenesCount(); ++s) {
-            auto scene = chapter->getScene(s);
-            for (const auto& item : scene->items) {
-                scene->defaults.fillItem(*item);
-                if (item->cursor.empty()) {
-                    if (item->type == "inventory_item"sv || item->type == "interactive"sv) item->cursor = "i_cursor_question";
-                    else if (item->type == "active_area"sv || item->type == "info_area"sv) item->cursor = "i_cursor_look";
-                    else if (item->type == "hiddenobject"sv) item->cursor = "i_cursor_standard";
-                }
-                if (item->type == "active_area"sv || item->type == "info_area"sv) item->visible = false;
-                if (item->type == "info_area"sv)
-                    firstOrNewEvent(*item->events, "on_click")->addAction(makeAction("show_message", item->message));
-                if (item->type == "particle"sv) EngineVars::particles.add(item->id());
+    for (const auto& chapter : chapters)
+        if (!chapter->configured) configureItems(*chapter);
+}
+
+void GameMap::configureItems(Chapter& chapter) {
+    for (int s = 0; s < chapter.scenesCount(); ++s) {
+        auto scene = chapter.getScene(s);
+        for (const auto& item : scene->items) {
+            scene->defaults.fillItem(*item);
+            if (item->cursor.empty()) {
+                if (item->type == "inventory_item"sv || item->type == "interactive"sv) item->cursor = "i_cursor_question";
+                else if (item->type == "active_area"sv || item->type == "info_area"sv) item->cursor = "i_cursor_look";
+                else if (item->type == "hiddenobject"sv) item->cursor = "i_cursor_standard";
             }
+            if (item->type == "active_area"sv || item->type == "info_area"sv) item->visible = false;
+            if (item->type == "info_area"sv)
+                firstOrNewEvent(*item->events, "on_click")->addAction(makeAction("show_message", item->message));
+            if (item->type == "particle"sv) EngineVars::particles.add(item->id());
         }
     }
 }
@@ -477,19 +487,26 @@ void GameMap::processAnimationsInEvents(Scene& scene, const EventList& events) {
 }
 
 void GameMap::configureAnimations() {
-    for (const auto& chapter : chapters) {
-        if (chapter->configured) continue;
-        for (int s = 0; s < chapter->scenesCount(); ++s) {
-            auto scene = chapter->getScene(s);
-            processAnimationsInEvents(*scene, *scene->events);
-            // Items appended on the way are visited too; they have no events.
-            for (int i = 0; i < scene->itemsCount(); ++i)
-                if (auto item = scene->getItem(i)) processAnimationsInEvents(*scene, *item->events);
-        }
+    for (const auto& chapter : chapters)
+        if (!chapter->configured) configureAnimations(*chapter);
+}
+
+void GameMap::configureAnimations(Chapter& chapter) {
+    for (int s = 0; s < chapter.scenesCount(); ++s) {
+        auto scene = chapter.getScene(s);
+        processAnimationsInEvents(*scene, *scene->events);
+        // Items appended on the way are visited too; they have no events.
+        for (int i = 0; i < scene->itemsCount(); ++i)
+            if (auto item = scene->getItem(i)) processAnimationsInEvents(*scene, *item->events);
     }
 }
 
 void GameMap::confugureActions() {
+    for (const auto& chapter : chapters)
+        if (!chapter->configured) confugureActions(*chapter);
+}
+
+void GameMap::confugureActions(Chapter& chapter) {
     // Chapter events, then scene by scene the scene's events and its items' events:
     // the order in which the actions are gathered, walked in place.
     auto giveIds = [](const EventList& events) {
@@ -498,14 +515,11 @@ void GameMap::confugureActions() {
                 for (const auto& action : *ev)
                     if (action && action->id().empty()) action->setId(Utils::generateRandomString(10));
     };
-    for (const auto& chapter : chapters) {
-        if (chapter->configured) continue;
-        giveIds(*chapter->events);
-        for (int s = 0; s < chapter->scenesCount(); ++s) {
-            auto scene = chapter->getScene(s);
-            giveIds(*scene->events);
-            for (const auto& item : scene->items) giveIds(*item->events);
-        }
+    giveIds(*chapter.events);
+    for (int s = 0; s < chapter.scenesCount(); ++s) {
+        auto scene = chapter.getScene(s);
+        giveIds(*scene->events);
+        for (const auto& item : scene->items) giveIds(*item->events);
     }
 }
 

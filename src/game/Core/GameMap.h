@@ -73,7 +73,10 @@ public:
     void confugureActions();
 
 private:
-    void readChapter(const pugi::xml_node& node);
+    void configureItems(Chapter& chapter);
+    void configureAnimations(Chapter& chapter);
+    void confugureActions(Chapter& chapter);
+    Chapter& readChapter(const pugi::xml_node& node);
     void readScene(const pugi::xml_node& node, Chapter& chapter);
     void readItem(const pugi::xml_node& node, Scene& scene, const std::string& diaryChapter);
     void loadEvents(const pugi::xml_node& eventsNode, EventList& list, const std::string& diaryChapter);
