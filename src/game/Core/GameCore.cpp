@@ -161,12 +161,11 @@ void GameCore::showHideObject(const std::string& objId, const Chapter& chapter, 
     }
     for (int s = 0; s < chapter.scenesCount(); ++s) {
         auto scene = chapter.getScene(s);
-        auto item = scene->getItemByInstance(objId);
-        if (!item) item = scene->getItemById(objId);
-        if (item && (item->difficulty_norm == mode || item->dualDifficulty)) {
-            applyShow(*item, *scene, show);
-            return;
-        }
+        for (const auto& item : {scene->getItemByInstance(objId), scene->getItemById(objId)})
+            if (item && (item->difficulty_norm == mode || item->dualDifficulty)) {
+                applyShow(*item, *scene, show);
+                return;
+            }
     }
 }
 

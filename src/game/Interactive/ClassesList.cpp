@@ -26,5 +26,3 @@ std::shared_ptr<InteractiveAbstractClass> ClassesList::create(const std::string&
     auto it = registry().find(qualifiedName);
     return it == registry().end() ? nullptr : it->second();
 }
-
-bool ClassesList::isRegistered(const std::string& qualifiedName) { return registry().count(qualifiedName) > 0; }

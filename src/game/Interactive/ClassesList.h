@@ -13,7 +13,6 @@ public:
 
     // Null for a name that no class bears.
     static std::shared_ptr<InteractiveAbstractClass> create(const std::string& qualifiedName);
-    static bool isRegistered(const std::string& qualifiedName);
 
     ClassesList() = delete;
 
