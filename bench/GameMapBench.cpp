@@ -100,6 +100,11 @@ void BM_ParseReadAndConfigure(benchmark::State& state) {
         map = std::make_unique<GameMap>();
         benchmark::DoNotOptimize(map->chaptersCount());
     }
+    int items = 0;
+    for (const auto& c : map->chapters)
+        for (int s = 0; s < c->scenesCount(); ++s) items += c->getScene(s)->itemsCount();
+    state.counters["chapters"] = map->chaptersCount();
+    state.counters["items"] = items;  // with the hidden animation items the reader adds
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(script().size()));
 }
 
