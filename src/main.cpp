@@ -1,21 +1,29 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "Main.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
+#include "platform/render/DemoScene.h"
 
 int main(int argc, char** argv) {
     platform::AppOptions defaults;
     defaults.appDir = QF_DEFAULT_APP_DIR;
     defaults.assetsDir = QF_DEFAULT_ASSETS_DIR;
     defaults.saveDir = platform::AppOptions::defaultSaveDir();
-    auto parsed = platform::AppOptions::parse(argc, argv, defaults);
+    auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene"});
     if (!parsed.options) {
         std::fputs((parsed.message + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }
     platform::Application app(*parsed.options);
     if (!app.open()) return 1;
+    const auto& extra = parsed.options->extraOptions;
+    if (std::find(extra.begin(), extra.end(), "demo-scene") != extra.end()) {
+        // The renderer's showcase instead of the game.
+        platform::DemoScene demo(app);
+        return app.run(demo);
+    }
     Main game(app);
     return app.run(game);
 }

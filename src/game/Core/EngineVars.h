@@ -11,7 +11,12 @@
 #include "Core/ObjectList.h"
 #include "Core/StringList.h"
 #include "platform/anim/AnimationClock.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/display/DisplayObjectContainer.h"
+
+namespace platform::anim {
+class Library;
+}
 
 class SceneMovie;
 class UIInventoryItem;
@@ -28,9 +33,12 @@ public:
     // The layer on which found objects fly and the click-flood particles play.
     static inline std::shared_ptr<platform::DisplayObjectContainer> animationPlace =
         std::make_shared<platform::DisplayObjectContainer>();
-    // interfaceLibrary (the animation library "ui_ingame"), soundAssets (the queue of
-    // the sound effects) and floodParticle (the click-flood particle system) join here
-    // with the library runtime, the asset store and the particle systems.
+    // The interface library "ui_ingame", set by the controller once it has loaded.
+    static inline std::shared_ptr<platform::anim::Library> interfaceLibrary;
+    // The sound effects loaded during play, apart from the start-up store.
+    static inline std::shared_ptr<platform::AssetStore> soundAssets = std::make_shared<platform::AssetStore>();
+    // floodParticle (the click-flood particle system, none until its first use) joins
+    // here with the particle systems.
     static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
     static inline bool subtitlesInitialized = false;
     static inline std::shared_ptr<SceneMovie> currentSceneMovie;

@@ -4,6 +4,8 @@
 
 #include "Core/Consts.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Image.h"
+#include "platform/render/RenderTexture.h"
 #include "qx/QXMath.h"
 
 Utils::Token Utils::getToken(const std::string& source, char delimiter) {
@@ -72,6 +74,13 @@ bool Utils::hitTest(const platform::Point& globalPoint, const platform::DisplayO
     }
     scratchPoint = parent->globalToLocal(globalPoint);
     return overlaps(*object, *parent, treshHold);
+}
+
+std::shared_ptr<platform::Image> Utils::getCopy(const platform::DisplayObject& object) {
+    // The image keeps the texture; the render texture itself is not needed afterwards.
+    platform::RenderTexture canvas(object.width(), object.height());
+    canvas.draw(object);
+    return std::make_shared<platform::Image>(canvas.texture());
 }
 
 void Utils::clear_memory(double) {}

@@ -1,5 +1,6 @@
 #pragma once
 // Text, random and hit-test helpers that every part of the game calls.
+#include <memory>
 #include <string>
 
 #include "platform/geom/Rect.h"
@@ -8,7 +9,8 @@
 class Consts;
 namespace platform {
 class DisplayObject;
-}
+class Image;
+}  // namespace platform
 
 
 class Utils {
@@ -41,6 +43,10 @@ public:
     // the object itself for touchability; a parentless object is never hit.
     static bool hitTest(const platform::Point& globalPoint, const platform::DisplayObject* object,
                         bool checkTouchable = false, double treshHold = 1);
+
+    // A new image of a new render texture of the object's width and height, into
+    // which the object was drawn once with its own transformation.
+    static std::shared_ptr<platform::Image> getCopy(const platform::DisplayObject& object);
 
     // Nothing to collect: every object of the game is freed when its last owner lets go.
     static void clear_memory(double imminence = 0);

@@ -1,12 +1,14 @@
 #include "qx/QXUtils.h"
 
 #include <chrono>
+#include <functional>
 #include <limits>
 
 #include <unordered_set>
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Filter.h"
+#include "platform/render/Filters.h"
 #include "qx/NumberText.h"
 #include "qx/debug/Trace.h"
 
@@ -36,6 +38,16 @@ double integer(const std::vector<std::string>& f, std::size_t i) {
     return i < f.size() ? NumberText::parseLeadingInteger(f[i]) : std::numeric_limits<double>::quiet_NaN();
 }
 
+// A setting that could not be read leaves the filter's default in place, so that no
+// NaN reaches the renderer.
+void setIfNumber(double value, const char* field, const std::string& settings, const std::function<void(float)>& set) {
+    if (std::isnan(value)) {
+        debug::_trace("Filter setting", field, "missing or not a number in", settings);
+        return;
+    }
+    set(float(value));
+}
+
 }  // namespace
 
 QXUtils::BlurSettings QXUtils::readBlurSettings(const std::string& settings) {
@@ -51,6 +63,37 @@ QXUtils::GlowSettings QXUtils::readGlowSettings(const std::string& settings) {
 QXUtils::ShadowSettings QXUtils::readShadowSettings(const std::string& settings) {
     auto f = splitFields(settings);
     return {real(f, 0), real(f, 1), integer(f, 2), real(f, 3), real(f, 4), real(f, 5)};
+}
+
+std::shared_ptr<platform::BlurFilter> QXUtils::getFilterBlur(const std::string& settings) {
+    auto s = readBlurSettings(settings);
+    auto f = std::make_shared<platform::BlurFilter>();
+    setIfNumber(s.blurX, "blurX", settings, [&](float v) { f->setBlurX(v); });
+    setIfNumber(s.blurY, "blurY", settings, [&](float v) { f->setBlurY(v); });
+    setIfNumber(s.resolution, "resolution", settings, [&](float v) { f->setResolution(v); });
+    return f;
+}
+
+std::shared_ptr<platform::GlowFilter> QXUtils::getFilterGlow(const std::string& settings) {
+    auto s = readGlowSettings(settings);
+    auto f = std::make_shared<platform::GlowFilter>();
+    setIfNumber(s.color, "color", settings, [&](float) { f->setColor(NumberText::toUInt32(s.color)); });
+    setIfNumber(s.alpha, "alpha", settings, [&](float v) { f->setAlpha(v); });
+    setIfNumber(s.blur, "blur", settings, [&](float v) { f->setBlur(v); });
+    setIfNumber(s.resolution, "resolution", settings, [&](float v) { f->setResolution(v); });
+    return f;
+}
+
+std::shared_ptr<platform::DropShadowFilter> QXUtils::getFilterShadow(const std::string& settings) {
+    auto s = readShadowSettings(settings);
+    auto f = std::make_shared<platform::DropShadowFilter>();
+    setIfNumber(s.distance, "distance", settings, [&](float v) { f->setDistance(v); });
+    setIfNumber(s.angle, "angle", settings, [&](float v) { f->setAngle(v); });
+    setIfNumber(s.color, "color", settings, [&](float) { f->setColor(NumberText::toUInt32(s.color)); });
+    setIfNumber(s.alpha, "alpha", settings, [&](float v) { f->setAlpha(v); });
+    setIfNumber(s.blur, "blur", settings, [&](float v) { f->setBlur(v); });
+    setIfNumber(s.resolution, "resolution", settings, [&](float v) { f->setResolution(v); });
+    return f;
 }
 
 void QXUtils::alignPivotTopLeft(platform::DisplayObject* object) {

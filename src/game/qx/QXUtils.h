@@ -3,6 +3,7 @@
 // time stamp of log lines.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,9 @@
 namespace platform {
 class DisplayObject;
 class DisplayObjectContainer;
+class BlurFilter;
+class GlowFilter;
+class DropShadowFilter;
 }  // namespace platform
 
 namespace qx {
@@ -55,6 +59,12 @@ public:
     static BlurSettings readBlurSettings(const std::string& settings);
     static GlowSettings readGlowSettings(const std::string& settings);
     static ShadowSettings readShadowSettings(const std::string& settings);
+
+    // Filters from those settings (".2,0.2,1", "0xAAFFFF,1,1,0.2", "4,0.7,0x0,0.5,1,0.5").
+    // A field that is missing or not a number keeps the filter's own default.
+    static std::shared_ptr<platform::BlurFilter> getFilterBlur(const std::string& settings);
+    static std::shared_ptr<platform::GlowFilter> getFilterGlow(const std::string& settings);
+    static std::shared_ptr<platform::DropShadowFilter> getFilterShadow(const std::string& settings);
 
     // Pivot to the top-left corner of the object's own bounds, the object moved so that
     // an unrotated object stays where it was. Needs a parent.

@@ -72,6 +72,8 @@ void AnimationClock::advanceTime(double seconds) {
         if (!object->isComplete()) object->advanceTime(seconds);
         if (object->isComplete()) {
             if (i < objects_.size() && objects_[i] == object) objects_[i].reset();
+            // A purge from the finishing callback drops the chain as well.
+            if (generation != generation_) break;
             if (auto* t = dynamic_cast<Tween*>(object.get()); t && t->nextTween()) add(t->nextTween());
         }
     }

@@ -7,7 +7,15 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 #include "platform/util/Log.h"
+#include "platform/util/MainThread.h"
 
 namespace platform {
 namespace {
@@ -83,6 +91,17 @@ bool Application::open() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL_Quit unloads the GL driver, after which the leak checker can no longer
+    // name (or match) the driver's own allocations: keep the loaded driver mapped.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
     // Headless runs must not wait for a display refresh that never comes.
     SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
     Log::write(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -243,6 +262,8 @@ int Application::run(AppDelegate& delegate) {
         double seconds = options_.fixedDtMs > 0 ? options_.fixedDtMs / 1000.0
                                                 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
+        // Background results (loaded assets, libraries) arrive between frames.
+        MainThread::drain();
         delegate.onFrame(seconds);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -22,6 +22,13 @@ TEST(GlobalStateDefaults, InitialValues) {
     EXPECT_FALSE(Variables::showDiaryPreview);
     EXPECT_EQ(Variables::soundVolume, 0.5);
     EXPECT_EQ(Variables::runningTweens.count(), 0);
+    ASSERT_TRUE(EngineVars::soundAssets);
+    EXPECT_EQ(EngineVars::soundAssets->queuedCount(), 0u);
+    ASSERT_TRUE(EngineVars::animationPlace);
+    EXPECT_EQ(EngineVars::animationPlace->numChildren(), 0);
+    EXPECT_FALSE(EngineVars::interfaceJuggler);
+    EXPECT_FALSE(EngineVars::interfaceLibrary);
+    EXPECT_FALSE(EngineVars::currentSceneMovie);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Filter.h"
 #include "platform/display/Quad.h"
+#include "platform/render/Filters.h"
 #include "qx/QXGeom.h"
 #include "qx/QXMath.h"
 #include "qx/QXUtils.h"
@@ -197,4 +198,33 @@ TEST(QXUtils, ClearContainerFullEmptiesEveryLevel) {
     EXPECT_EQ(a->numChildren(), 0);
     EXPECT_EQ(b->numChildren(), 0);
     EXPECT_EQ(leaf->parent(), nullptr);
+}
+
+TEST(QXUtils, FiltersAreBuiltFromTheirSettings) {
+    auto blur = QXUtils::getFilterBlur(".2,0.2,1");
+    EXPECT_FLOAT_EQ(blur->blurX(), 0.2f);
+    EXPECT_FLOAT_EQ(blur->blurY(), 0.2f);
+    EXPECT_FLOAT_EQ(blur->resolution(), 1);
+
+    auto glow = QXUtils::getFilterGlow("0xAAFFFF,1,2.9,0.2");
+    EXPECT_EQ(glow->color(), 0xAAFFFFu);
+    EXPECT_FLOAT_EQ(glow->alpha(), 1);
+    EXPECT_FLOAT_EQ(glow->blur(), 2);
+    EXPECT_FLOAT_EQ(glow->resolution(), 0.2f);
+
+    auto shadow = QXUtils::getFilterShadow("4,0.7,0x0,0.5,1,0.5");
+    EXPECT_FLOAT_EQ(shadow->distance(), 4);
+    EXPECT_FLOAT_EQ(shadow->angle(), 0.7f);
+    EXPECT_EQ(shadow->color(), 0u);
+    EXPECT_FLOAT_EQ(shadow->alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(shadow->blur(), 1);
+    EXPECT_FLOAT_EQ(shadow->resolution(), 0.5f);
+
+    // Missing fields keep the filter's defaults rather than carry NaN to the renderer.
+    auto shortGlow = QXUtils::getFilterGlow("0xFF0000,0.5");
+    const platform::GlowFilter defaults;
+    EXPECT_EQ(shortGlow->color(), 0xFF0000u);
+    EXPECT_FLOAT_EQ(shortGlow->alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(shortGlow->blur(), defaults.blur());
+    EXPECT_FLOAT_EQ(shortGlow->resolution(), defaults.resolution());
 }

@@ -82,6 +82,17 @@ TEST(AnimationClock, PurgeDropsEverythingWithoutCallbacksNestedClocksIncluded) {
     outer->advanceTime(0.1);
     outer->advanceTime(0.1);
     EXPECT_EQ(order, (std::vector<int>{1}));
+
+    // Nor does a chained tween start after a purge by its predecessor's callback.
+    auto first = outer->tween(q, 0.1);
+    auto next = std::make_shared<Tween>(q, 0.1);
+    next->animate("x", 50);
+    first->setNextTween(next);
+    first->onComplete = [&] { outer->purge(); };
+    outer->advanceTime(0.1);
+    outer->advanceTime(0.1);
+    EXPECT_FALSE(outer->contains(next.get()));
+    EXPECT_EQ(q->x(), 0);
 }
 
 TEST(AnimationClock, NestedClocksAdvanceWithTheirParent) {

@@ -1,9 +1,15 @@
 // The shell maps window pixels through the stage fit before touches reach the stage.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/app/Application.h"
+#include "platform/display/Quad.h"
 #include "platform/input/StageDriver.h"
+#include "support/TestPaths.h"
 
 using namespace platform;
 
@@ -50,4 +56,37 @@ TEST(StageFitShell, PointerInputArrivesInStageUnitsOfTheFit) {
     ASSERT_EQ(began.size(), 1u);
     EXPECT_EQ(began[0].phase, TouchPhase::BEGAN);
     EXPECT_EQ(began[0].target.get(), stage.get());
+}
+
+TEST(StageFitShell, InputScriptTapsBecomeTouchesWithTapCounts) {
+    std::string path = qftest::binaryDir() + "/display_taps_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream f(path);
+        f << "at 1 tap 100 100\nat 4 tap 104 100\nat 40 tap 100 100\nat 42 key escape\n";
+    }
+    AppOptions options;
+    options.headless = true;
+    options.frames = 45;
+    options.fixedDtMs = 16;
+    options.inputFile = path;
+    Application app(options);
+    ASSERT_TRUE(app.open());
+    auto stage = std::make_shared<Stage>();
+    auto button = std::make_shared<Quad>(50, 50);
+    button->setPosition(80, 80);
+    stage->addChild(button);
+    StageDriver driver(stage);
+    driver.attach(app);
+    std::vector<std::string> seen;
+    button->addEventListener(TouchEvent::TOUCH, [&](Event& e) {
+        const Touch* t = e.as<TouchEvent>()->getTouch(button.get());
+        seen.push_back(std::string(touchPhaseName(t->phase)) + std::to_string(t->tapCount));
+    });
+    stage->addEventListener(KeyboardEvent::KEY_DOWN,
+                            [&](Event& e) { seen.push_back(e.as<KeyboardEvent>()->keyName()); });
+    EXPECT_EQ(app.run(driver), 0);
+    std::filesystem::remove(path);
+    // The release on frame 2 and the press on frame 4 lie 32 ms apart: a double tap;
+    // frame 40 is far too late for a third.
+    EXPECT_EQ(seen, (std::vector<std::string>{"began1", "ended1", "began2", "ended2", "began1", "ended1", "Back"}));
 }

@@ -206,3 +206,49 @@ TEST(DisplayTree, DisposeReleasesOnlyOwnedTextures) {
     EXPECT_EQ(keptImage->texture(), nullptr);
     expectRect(keptImage->getBounds(keptImage.get()), 0, 0, 0, 0);
 }
+
+TEST(DisplayTree, TransformBetweenAnyTwoNodesAgreesWithTheGlobalRoad) {
+    // root ─ a (moved, turned) ─ a1 (scaled, pivoted) ─ a11 (skewed)
+    //      └ b (scaled)        ─ b1 (moved)
+    auto root = std::make_shared<Sprite>();
+    root->setPosition(7, -3);
+    auto a = std::make_shared<Sprite>(), a1 = std::make_shared<Sprite>(), a11 = std::make_shared<Sprite>();
+    auto b = std::make_shared<Sprite>(), b1 = std::make_shared<Sprite>();
+    a->setPosition(100, 20);
+    a->setRotation(0.7f);
+    a1->setScaleX(2);
+    a1->setScaleY(0.5f);
+    a1->setPivotX(4);
+    a1->setPivotY(-6);
+    a11->setSkewX(0.3f);
+    a11->setSkewY(-0.2f);
+    b->setScale(3);
+    b1->setPosition(-40, 9);
+    root->addChild(a);
+    a->addChild(a1);
+    a1->addChild(a11);
+    root->addChild(b);
+    b->addChild(b1);
+    const DisplayObject* nodes[] = {root.get(), a.get(), a1.get(), a11.get(), b.get(), b1.get()};
+    const Point p{13, -5};
+    for (const DisplayObject* from : nodes) {
+        for (const DisplayObject* to : nodes) {
+            Point direct = from->getTransformationMatrix(to).transformPoint(p);
+            Point viaGlobal = to->globalToLocal(from->localToGlobal(p));
+            EXPECT_NEAR(direct.x, viaGlobal.x, 1e-3);
+            EXPECT_NEAR(direct.y, viaGlobal.y, 1e-3);
+        }
+    }
+    // And the bounds in another node's space are the box around the mapped corners.
+    auto q = std::make_shared<Quad>(10, 4);
+    a11->addChild(q);
+    Rect r = q->getBounds(b1.get());
+    Matrix m = q->getTransformationMatrix(b1.get());
+    for (Point corner : {Point{0, 0}, Point{10, 0}, Point{0, 4}, Point{10, 4}}) {
+        Point c = m.transformPoint(corner);
+        EXPECT_GE(c.x, r.x - 1e-3);
+        EXPECT_LE(c.x, r.right() + 1e-3);
+        EXPECT_GE(c.y, r.y - 1e-3);
+        EXPECT_LE(c.y, r.bottom() + 1e-3);
+    }
+}

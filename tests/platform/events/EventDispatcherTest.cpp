@@ -36,10 +36,12 @@ TEST(EventDispatcher, ReentrantDispatchFinishesInnerDeliveryFirst) {
     int depth = 0;
     d.addEventListener("fire", [&](Event& e) {
         int n = std::any_cast<int>(e.data());
-        log.push_back("a" + std::to_string(n));
+        log.push_back(std::string("a").append(std::to_string(n)));
         if (++depth < 3) d.dispatchEventWith("fire", false, n + 1);
     });
-    d.addEventListener("fire", [&](Event& e) { log.push_back("b" + std::to_string(std::any_cast<int>(e.data()))); });
+    d.addEventListener("fire", [&](Event& e) {
+        log.push_back(std::string("b").append(std::to_string(std::any_cast<int>(e.data()))));
+    });
     d.dispatchEventWith("fire", false, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a3", "b3", "b2", "b1"}));
 }

@@ -1,0 +1,91 @@
+// Runs the qf-libview tool (notice paths are the names the movies had when created) on a generated library and reads its JSON lines back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/LibraryFixtures.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> runLibview(const std::string& args) {
+    std::string cmd = std::string(QF_BUILD_DIR) + "/qf-libview " + args + " 2>&1";
+    std::vector<json> lines;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    if (!pipe) return lines;
+    std::string line;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, pipe.get())) {
+        line += buf;
+        if (!line.empty() && line.back() == '\n') {
+            lines.push_back(json::parse(line, nullptr, false));
+            line.clear();
+        }
+    }
+    return lines;
+}
+
+const json* child(const json& node, const std::string& name) {
+    for (const auto& c : node["children"])
+        if (c["name"] == name) return &c;
+    return nullptr;
+}
+
+std::vector<std::string> labels(const json& line, const std::string& movie) {
+    std::vector<std::string> out;
+    for (const auto& n : line["notices"])
+        if (n["movie"] == movie) out.push_back(n.contains("label") ? n["label"].get<std::string>() : "LASTFRAME");
+    return out;
+}
+
+}  // namespace
+
+TEST(Libview, ShowsFramesLabelsAndNamesStepByStep) {
+    auto pngDir = qftest::binaryDir() + "/libview-steps";
+    std::filesystem::remove_all(pngDir);
+    auto lines = runLibview(qftest::libraryFixture("basic") + " mc_scene --png " + pngDir +
+                            " --steps \"goto 3; goto 4; goto spin; tick 0.0333334; tick 0.0333334; gotoAndStop @last; bogus 1\"");
+    ASSERT_EQ(lines.size(), 8u);
+    for (const auto& l : lines) ASSERT_FALSE(l.is_discarded());
+    const json& start = lines[0]["tree"];
+    EXPECT_EQ(start["name"], "mc_scene");
+    EXPECT_EQ(start["frame"], 0);
+    EXPECT_EQ(start["frames"], 12);
+    ASSERT_NE(child(start, "swap"), nullptr);
+    EXPECT_EQ((*child(start, "swap"))["type"], "container");
+    EXPECT_NE(child(start, "mc_spin"), nullptr);  // not current yet: keeps its own name
+    EXPECT_EQ((*child(start, "mc_spin"))["visible"], false);
+
+    EXPECT_EQ((*child(lines[1]["tree"], "actor"))["x"], 30.0);
+    // Frame 4: the swap layer shows an empty keyframe; the box display lost the name.
+    const json& f4 = lines[2]["tree"];
+    EXPECT_EQ((*child(f4, "swap"))["children"].size(), 0u);
+    const json* left = child(f4, "");
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE((*left)["visible"].get<bool>());
+    EXPECT_EQ((*left)["children"][0]["type"], "image");
+    EXPECT_TRUE((*child(f4, "actor"))["visible"].get<bool>());
+    // Jump to the label: the nested movie takes the layer's name and starts at frame 0.
+    const json& spin = lines[3];
+    EXPECT_EQ(spin["tree"]["frame"], 8);
+    EXPECT_FALSE((*child(spin["tree"], "actor"))["visible"].get<bool>());  // its layer ended at frame 5
+    ASSERT_NE(child(spin["tree"], "swap"), nullptr);
+    EXPECT_EQ((*child(spin["tree"], "swap"))["type"], "movie");
+    EXPECT_EQ((*child(spin["tree"], "swap"))["frame"], 0);
+    EXPECT_EQ(labels(spin, "mc_scene"), std::vector<std::string>{"spin"});
+    EXPECT_EQ(labels(spin, "mc_scene/mc_spin"), (std::vector<std::string>{"@first", "start"}));
+    // The first tick after becoming current is ignored by the nested movie.
+    EXPECT_EQ((*child(lines[4]["tree"], "swap"))["frame"], 0);
+    EXPECT_EQ((*child(lines[5]["tree"], "swap"))["frame"], 1);
+    EXPECT_EQ(lines[6]["tree"]["frame"], 11);
+    EXPECT_EQ(labels(lines[6], "mc_scene"), (std::vector<std::string>{"@last", "LASTFRAME"}));
+    EXPECT_TRUE(lines[7].contains("error"));
+    EXPECT_TRUE(std::filesystem::exists(pngDir + "/step-007.png"));
+}
