@@ -49,7 +49,8 @@ std::string joinedAttribute(const pugi::xml_node& element, const char* name) {
     } walker;
     walker.name = name;
     walker.out = &out;
-    const_cast<pugi::xml_node&>(element).traverse(walker);
+    pugi::xml_node node = element;
+    node.traverse(walker);
     return out;
 }
 

@@ -64,14 +64,14 @@ bool Expression::isTrue() const {
     std::string right = value ? value->storedValue() : std::string();
     if (auto named = GlobalVariables::instance().getVariableByName(right)) right = named->value();
 
-    // Reading through value() first lets the tutorial rule settle the stored text.
-    const std::string left = variable->value();
+    // Numbers are taken from the stored text; only a text comparison reads the
+    // tested variable through value(), where the tutorial rule applies.
     int cmp = 0;
     if (variable->isNumeric() && qx::NumberText::isNumeric(right)) {
         double l = variable->getNumeric(), r = qx::NumberText::parse(right);
         cmp = l < r ? -1 : l > r ? 1 : 0;
     } else {
-        cmp = compareTexts(left, right);
+        cmp = compareTexts(variable->value(), right);
     }
 
     if (op == "=") return cmp == 0;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Core/Action.h"
 #include "Core/Consts.h"
+#include "Core/EventManager.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
@@ -88,4 +90,11 @@ void Utils::clear_memory(double) {}
 qx::Value Utils::getObjectProperty(const Consts& object, const std::string& name) {
     auto value = object.getProperty(name);
     return value ? *value : qx::Value(-1);
+}
+
+void Utils::firePlaySoundAction(const std::string& fileName) {
+    static const std::shared_ptr<Action> playSound = std::make_shared<Action>();
+    playSound->type = Consts::instance().ACTION_PLAY_SOUND;
+    playSound->setParameter(0, fileName);
+    EventManager::instance().fireAction(playSound);
 }

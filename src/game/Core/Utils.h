@@ -54,4 +54,8 @@ public:
     // The vocabulary's field of that name, or -1 when it has none (the caller then
     // keeps its own default).
     static qx::Value getObjectProperty(const Consts& object, const std::string& name);
+
+    // A sound-effect request over the bus: one shared "play_sound" action whose
+    // first parameter every call rewrites.
+    static void firePlaySoundAction(const std::string& fileName);
 };

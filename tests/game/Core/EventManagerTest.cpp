@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Core/Citate.h"
+#include "Core/Dialogs.h"
+#include "Core/Utils.h"
 #include "RecordingController.h"
 #include "ScriptFixture.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -129,6 +132,18 @@ TEST_F(EventManagerTest, SharedActionsAreRewrittenAtEachUse) {
     EXPECT_EQ(controller.received[1].params, (std::vector<std::string>{"I_TWO"}));
     EXPECT_EQ(shared->paramCount(), 1);
 
+    controller.received.clear();
+    Utils::firePlaySoundAction("gen_hint_textual.mp3");
+    Utils::firePlaySoundAction("gen_click.mp3");
+    ASSERT_EQ(controller.received.size(), 2u);
+    EXPECT_EQ(controller.received[0].action, controller.received[1].action);
+    EXPECT_NE(controller.received[0].action, shared);
+    EXPECT_NE(controller.received[0].action, typical);
+    EXPECT_TRUE(controller.received[0].sender.isNull());
+    EXPECT_EQ(controller.received[0].actionType, "play_sound");
+    EXPECT_EQ(controller.received[0].params, (std::vector<std::string>{"gen_hint_textual.mp3"}));
+    EXPECT_EQ(controller.received[1].params, (std::vector<std::string>{"gen_click.mp3"}));
+
     // Rewritten also while its previous delivery still runs.
     controller.received.clear();
     std::string seenAfterNested;
@@ -189,4 +204,35 @@ TEST(EventManager, IsOneBusForTheWholeRun) {
     EXPECT_EQ(e.action(), nullptr);
     EXPECT_EQ(e.eventId(), "");
     EXPECT_FALSE(e.bubbles());
+}
+
+TEST_F(EventManagerTest, ScriptActionsThatRunKeepWhatTheRunChanged) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((qftest::sourceDir() + "/game/fixtures/script/Config.xml").c_str()));
+    CONFIG::Config::setXml(doc);
+    ActionsDiary::resetForTests();
+    GlobalVariables::loadFromXML(nullptr);
+    Dialogs dialogs;
+    dialogs.loadFromXML(doc.document_element().child("dialogs"));
+    auto goodbye = dialogs.getDialogById("keeper")->getCitateById("goodbye");
+    auto endDialog = goodbye->getActionByType("end_dialog");
+    ASSERT_NE(endDialog, nullptr);
+
+    RecordingController controller;
+    controller.runEvents = true;
+    auto& bus = EventManager::instance();
+    auto types = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : controller.received) out.push_back(r.action ? r.actionType : "event " + r.eventId);
+        controller.received.clear();
+        return out;
+    };
+
+    bus.fireCitateEvent(goodbye->id(), goodbye);
+    EXPECT_EQ(types(), (std::vector<std::string>{"event goodbye", "dialogue_show_npc_text", "npc", "end_dialog"}));
+    EXPECT_EQ(endDialog->repeatCount, 0);
+    EXPECT_TRUE(goodbye->fired);
+    // The very object of the script ran: its spent count keeps it from running again.
+    bus.fireCitateEvent(goodbye->id(), goodbye);
+    EXPECT_EQ(types(), (std::vector<std::string>{"event goodbye", "dialogue_show_npc_text", "npc"}));
 }

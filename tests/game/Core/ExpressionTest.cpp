@@ -57,12 +57,16 @@ TEST_F(ExpressionTest, RightHandSideIsLookedUpAtEveryTestLeftHandSideIsBound) {
 }
 
 TEST_F(ExpressionTest, TutorialWishComparesAsFalseInNormalDifficulty) {
-    useScript(R"(<xml><VAR name="VAR_GL_USER_WANTS_TUTOR" value="1"/><VAR name="VAR_T" value="VAR_GL_USER_WANTS_TUTOR"/></xml>)");
-    auto onLeft = Expression::parseConditions("VAR_GL_USER_WANTS_TUTOR = 1");
+    useScript(R"(<xml><VAR name="VAR_GL_USER_WANTS_TUTOR" value="true"/><VAR name="VAR_T" value="true"/></xml>)");
+    auto onLeft = Expression::parseConditions("VAR_GL_USER_WANTS_TUTOR = true");
+    auto onRight = Expression::parseConditions("VAR_T = VAR_GL_USER_WANTS_TUTOR");
     ASSERT_EQ(onLeft.size(), 1u);
+    ASSERT_EQ(onRight.size(), 1u);
     EXPECT_TRUE(onLeft[0].isTrue());
+    EXPECT_TRUE(onRight[0].isTrue());
     Variables::difficultNorm = true;
     EXPECT_FALSE(onLeft[0].isTrue());
+    EXPECT_FALSE(onRight[0].isTrue());
     EXPECT_TRUE(Expression::parseConditions("VAR_GL_USER_WANTS_TUTOR = false")[0].isTrue());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Citate.h"
 #include "Core/EventList.h"
 #include "Core/EventManager.h"
 #include "Core/IdableObject.h"
@@ -48,8 +49,8 @@ public:
 
     // Called after recording; lets a test react inside the delivery.
     std::function<void(const EventEx&)> react;
-    // When set, ON_EVENT messages whose sender is a TestOwner run the found event's
-    // actions through fireAction, as the controller drains its queue.
+    // When set, ON_EVENT messages run the found event's actions through
+    // fireAction, as the controller drains its queue.
     bool runEvents = false;
     std::vector<std::shared_ptr<GameEvent>> found;
     std::vector<Received> received;
@@ -70,15 +71,23 @@ private:
         --depth_;
     }
 
+    // A TestOwner's event is looked up in its list (an event payload taken as it
+    // is); a citate is the event itself. Actions pass the queue's filters first.
     void runEvent(const EventEx& e) {
-        if (!dynamic_cast<TestOwner*>(e.sender.idable())) return;
-        auto owner = e.sender.as<TestOwner>();
-        auto event = e.gameEvent() ? e.gameEvent() : owner->events.getEventById(e.eventId());
+        std::shared_ptr<GameEvent> event = e.gameEvent();
+        if (!event) {
+            if (dynamic_cast<TestOwner*>(e.sender.idable())) event = e.sender.as<TestOwner>()->events.getEventById(e.eventId());
+            else if (dynamic_cast<Citate*>(e.sender.idable())) event = e.sender.as<Citate>();
+        }
         if (!event) return;
         event->fired = true;
         found.push_back(event);
         std::vector<std::shared_ptr<Action>> actions(event->begin(), event->end());
-        for (const auto& a : actions) EventManager::instance().fireAction(a);
+        for (const auto& a : actions) {
+            if (a->repeatCount == 0 || !a->enabled || !a->canFireAccordingToConditions()) continue;
+            if (a->repeatCount > 0) a->repeatCount -= 1;
+            EventManager::instance().fireAction(a);
+        }
     }
 
     platform::ListenerId onEvent_ = 0, onAction_ = 0;
