@@ -20,6 +20,8 @@ public:
     void setId(const std::string& id) override { id_ = id; }
 
     void addParameter(const std::string& text) { parameters_.push_back(text); }
+    // Room for n parameters: readers that know the count save the regrowth.
+    void reserveParameters(std::size_t n) { parameters_.reserve(n); }
     // "" past the end. Unless the type (through the action-name table) is
     // "set_variable", a text that names a variable gives that variable's value.
     std::string getParameter(int index) const;

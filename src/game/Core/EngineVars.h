@@ -47,8 +47,10 @@ public:
     static inline double dx = 0;
     static inline double dy = 0;
 
-    // Fields that later subsystems need (particles, currentScene, hoDone, hint,
-    // nextHint) are added here by the code that owns them.
+    // Fields that later subsystems need (currentScene, hoDone, hint, nextHint) are
+    // added here by the code that owns them.
+    // Ids of the scenes' "particle" items, appended as chapters are read.
+    static inline StringList particles;
 
     // Hint and difficulty switches: the outputs of the presets.
     static inline double HINT_TIME = 0;
