@@ -26,6 +26,8 @@ public:
     // Replaces, or appends when the index equals the count; ignored otherwise.
     void setParameter(int index, const std::string& text);
     int paramCount() const { return int(parameters_.size()); }
+    // The parameter as written, a variable's name not replaced by its value ("" past the end).
+    std::string rawParameter(int index) const { return storedParameter(index); }
 
     void addCondition(Expression expression) { conditions.push_back(std::move(expression)); }
     bool canFireAccordingToConditions() const;
