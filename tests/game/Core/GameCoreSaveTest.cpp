@@ -22,6 +22,7 @@
 #include "Core/SubTitleSet.h"
 #include "Core/Variables.h"
 #include "TempSaveFolder.h"
+#include "Tracer.h"
 #include "qx/NumberText.h"
 #include "support/TestPaths.h"
 
@@ -391,4 +392,195 @@ TEST_F(GameCoreSaveTest, TheWrittenDocumentHasTheFormOfTheSaveFile) {
     EXPECT_STREQ(ge.attribute("id").value(), "ge_amulet");
     EXPECT_FALSE(ge.child("action")) << "game-event actions without an id are left out";
     EXPECT_EQ(std::distance(ge.children("condition").begin(), ge.children("condition").end()), 3);
+}
+
+TEST_F(GameCoreSaveTest, ASaveInTheOlderFormWithoutTheExtraAttributesLoads) {
+    writeRaw(player->saveFileName(), readFile(fixturePath("Core/data/save_old_form.xml")));
+    Tracer::resetForTests();
+    auto core = std::make_shared<GameCore>();
+    ASSERT_EQ(core->loadFile(player->saveFileName()), GameCore::LoadResult::Ok);
+    auto chapter = core->gameMap->currentChapter();
+    ASSERT_TRUE(chapter);
+    EXPECT_EQ(chapter->id(), "ch1");
+    EXPECT_EQ(chapter->soundId, "ch1_night.mp3");
+    EXPECT_TRUE(Variables::difficultNorm);
+    EXPECT_TRUE(Variables::hintButtonVisible) << "hintHidden=\"true\" means shown";
+    EXPECT_FALSE(Variables::showTutorial) << "absent reads false";
+    EXPECT_FALSE(EngineVars::custom_difficulty);
+    EXPECT_FALSE(EngineVars::SHOW_SKIP);
+    EXPECT_EQ(EngineVars::HINT_TIME, 60000);
+    EXPECT_EQ(Diary::currentPage, 1);
+    EXPECT_EQ(Diary::lastPage, 2);
+
+    // Variables: saved values into existing ones; the tutorial wish follows showTutorial.
+    auto& globals = GlobalVariables::instance();
+    EXPECT_EQ(globals.getVariableByName("VAR_CHEST_OPEN")->storedValue(), "1");
+    EXPECT_FALSE(globals.getVariableByName("VAR_GONE_IN_THIS_VERSION"));
+    EXPECT_EQ(globals.getVariableByName(GameVariable::TUTORIAL_WISH)->storedValue(), "false");
+    EXPECT_EQ(player->variables.getVariableByName(GameVariable::TUTORIAL_WISH)->storedValue(), "false");
+
+    // Hints made anew from the file.
+    ASSERT_EQ(chapter->hintsCount(), 2);
+    auto hintText = chapter->getHint(0)->getEventById("on_set_hint_text");
+    ASSERT_TRUE(hintText && hintText->fired);
+    ASSERT_EQ(hintText->actionsCount(), 1);
+    EXPECT_EQ(hintText->getAction(0)->repeatCount, 4);
+    EXPECT_EQ(chapter->getHint(0)->getEventById("on_use_hint")->actionsCount(), 0);
+    EXPECT_TRUE(chapter->getHint(1)->activated);
+
+    // Items and their events; actions of the older form have five parameters and
+    // the default run rules.
+    auto hall = chapter->getSceneById("sc_hall");
+    auto key = hall->getItemById("key_floor");
+    EXPECT_TRUE(key->found && !key->visible && key->userInteracted && key->active());
+    auto take = key->events->getEventById("on_click");
+    ASSERT_EQ(take->actionsCount(), 1);
+    EXPECT_EQ(take->getAction(0)->id(), "a_take_key");
+    EXPECT_EQ(take->getAction(0)->repeatCount, 0);
+    EXPECT_TRUE(take->getAction(0)->fired);
+    auto chest = hall->getItemById("chest");
+    EXPECT_DOUBLE_EQ(chest->x, 310.5);
+    EXPECT_DOUBLE_EQ(chest->alpha, 0.5);
+    auto opened = chest->events->getEvent(2);
+    ASSERT_EQ(opened->actionsCount(), 2);
+    EXPECT_TRUE(opened->key);
+    EXPECT_EQ(opened->conditions.count(), 1);
+    EXPECT_EQ(opened->conditions.itemAt(0), "key_spare");
+    auto message = opened->getAction(1);
+    EXPECT_EQ(message->paramCount(), 5) << "a sixth parameter of the older form does not come back";
+    EXPECT_EQ(message->rawParameter(0), "awake");
+    EXPECT_EQ(message->szConditions, "VAR_CHEST_OPEN = 1;VAR_NOBODY = 2");
+    EXPECT_EQ(message->conditions.size(), 1u) << "a clause naming no variable is dropped";
+    EXPECT_TRUE(message->enabled);
+    EXPECT_EQ(message->probability, 1);
+    EXPECT_FALSE(message->blocker);
+    EXPECT_EQ(message->delay, -1);
+    EXPECT_EQ(opened->getAction(0)->delay, 500);
+    EXPECT_FALSE(hall->getItemById("door_tower")->active());
+
+    // The scene's events were saved in another order than the script holds them.
+    EXPECT_TRUE(hall->events->getEventById("on_close")->fired);
+    EXPECT_EQ(hall->events->getEventById("on_close")->actionsCount(), 1);
+    EXPECT_FALSE(hall->events->getEventById("on_open")->fired);
+    EXPECT_EQ(hall->events->getEventById("on_open")->actionsCount(), 4) << "its script actions stay";
+
+    // A complete hidden-object scene: attributes only, items in script state.
+    auto library = chapter->getSceneById("sc_library");
+    EXPECT_TRUE(library->wasOpened);
+    EXPECT_EQ(library->foundCount, 7);
+    EXPECT_FALSE(library->getItemById("ho_cup")->found);
+
+    // Chapter events: the extra saved one is appended under its id, fired.
+    ASSERT_EQ(chapter->events->eventsCount(), 3);
+    EXPECT_EQ(chapter->events->getEvent(2)->id(), "on_set_hint_text_2");
+    EXPECT_TRUE(chapter->events->getEvent(2)->fired);
+    EXPECT_EQ(chapter->events->getEvent(2)->getAction(0)->rawParameter(0), "HINT_OPEN_CHEST");
+
+    // Game events by id; a list used up comes back empty.
+    EXPECT_FALSE(chapter->gameEvents->getEventById("ge_amulet")->key);
+    EXPECT_EQ(chapter->gameEvents->getEventById("ge_amulet")->conditions.count(), 1);
+    EXPECT_TRUE(chapter->gameEvents->getEventById("ev_amulet_whole")->key);
+    EXPECT_EQ(chapter->gameEvents->getEventById("ev_amulet_whole")->conditions.count(), 0);
+
+    // Inventory: a repeated id twice, an unknown one passed over.
+    ASSERT_EQ(core->inventory->itemsCount(), 2);
+    EXPECT_EQ(core->inventory->getItem(0), core->inventory->getItem(1));
+    EXPECT_EQ(core->inventory->getItem(0)->id(), "amulet_half1");
+
+    // Lists, diary and dialogue.
+    ASSERT_EQ(EngineVars::shownTexts.count(), 1);
+    EXPECT_EQ(EngineVars::shownTexts.itemAt(0), "Tap the key");
+    EXPECT_TRUE(core->gameMap->diary->getItemById("d_half1")->visible);
+    auto late = core->gameMap->diary->getItemById("d_from_a_chapter_not_read");
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(late->visible);
+    EXPECT_EQ(late->chapter, "");
+    ASSERT_TRUE(core->currentDialog);
+    EXPECT_EQ(core->currentDialog->id, "d_cat");
+    EXPECT_FALSE(core->currentDialog->getCitateById("c_who")->enabled);
+    EXPECT_TRUE(core->currentDialog->getCitateById("c_key")->enabled);
+    EXPECT_EQ(core->player, "Anna");
+    EXPECT_TRUE(core->firstTutorialShown);
+
+    // What the script no longer has is traced and passed over.
+    const std::string& log = Tracer::buffer();
+    for (const char* line : {"game load error: Can't find item bg_black", "game load error: Can't find scene sc_removed_since"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_NE(log.find("restored by id"), std::string::npos);
+}
+
+TEST_F(GameCoreSaveTest, SavedEventsFollowTheirIdsWhenTheScriptMovedThem) {
+    // The script of this version holds the events in another order, with one new
+    // and one dropped; positions that still agree are taken as they are.
+    EventList list;
+    for (const char* id : {"on_new", "on_open", "on_click", "on_click"}) list.addEvent(std::make_shared<GameEvent>(id));
+    pugi::xml_document doc;
+    doc.load_string(
+        "<i>"
+        "<event id=\"on_open\" fired=\"1\"><a type=\"one\"/></event>"
+        "<event id=\"on_click\" fired=\"1\"><a type=\"two\"/></event>"
+        "<event id=\"on_click\"/>"
+        "<event id=\"on_gone\" fired=\"1\"><a type=\"lost\"/></event>"
+        "<event id=\"on_extra\" fired=\"1\"><a type=\"three\"/></event>"
+        "</i>");
+    GameCore::loadEvents(list, doc.first_child());
+    ASSERT_EQ(list.eventsCount(), 5);
+    struct Row {
+        const char* id;
+        bool fired;
+        const char* firstAction;
+    } rows[] = {{"on_new", false, ""}, {"on_open", true, "one"}, {"on_click", true, "two"},
+                {"on_click", false, ""}, {"on_extra", true, "three"}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto e = list.getEvent(i);
+        EXPECT_EQ(e->id(), rows[i].id);
+        EXPECT_EQ(e->fired, rows[i].fired);
+        EXPECT_EQ(e->getAction(0) ? e->getAction(0)->type : "", rows[i].firstAction);
+    }
+}
+
+TEST_F(GameCoreSaveTest, HostileSaveFilesAreMovedAsideAndTheLoadFails) {
+    auto source = std::make_shared<GameCore>();
+    source->gameMap->setCurrentChapter(source->gameMap->getChapterById("ch1"));
+    pugi::xml_document doc;
+    source->save(controllerRoot(doc, "sc_hall"));
+    std::ostringstream good;
+    doc.save(good, "", pugi::format_raw | pugi::format_no_declaration);
+    const std::string text = good.str();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"malformed", "<data><chapter id=\"ch1\"></data>"},
+        {"truncated", text.substr(0, text.size() / 2)},
+        {"huge", "<data a=\"" + std::string(ExternalUtils::MAX_FILE_BYTES, 'x') + "\"/>"},
+        {"unknown chapter", replaced("<chapter id=\"ch1\"", "<chapter id=\"ch_gone\"")},
+        {"no chapter", "<data savedScene=\"sc_hall\"/>"},
+        {"unknown scene to resume", replaced("savedScene=\"sc_hall\"", "savedScene=\"sc_gone\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path(player->saveFileName() + ".corrupt"));
+        writeRaw(player->saveFileName(), c.bytes);
+        auto core = std::make_shared<GameCore>();
+        EXPECT_EQ(core->loadFile(player->saveFileName()), GameCore::LoadResult::Corrupt);
+        EXPECT_FALSE(exists(player->saveFileName()));
+        EXPECT_TRUE(exists(player->saveFileName() + ".corrupt"));
+    }
+    // The good file loads, and with no active player it is refused and kept.
+    writeRaw(player->saveFileName(), text);
+    EXPECT_EQ(std::make_shared<GameCore>()->loadFile(player->saveFileName()), GameCore::LoadResult::Ok);
+    player->setActive(false);
+    EXPECT_EQ(std::make_shared<GameCore>()->loadFile(player->saveFileName()), GameCore::LoadResult::NoPlayer);
+    EXPECT_EQ(std::make_shared<GameCore>()->load(doc), GameCore::LoadResult::NoPlayer);
+    EXPECT_TRUE(exists(player->saveFileName()));
+    EXPECT_EQ(std::make_shared<GameCore>()->loadFile("missing.xml"), GameCore::LoadResult::NoPlayer);
+    player->setActive(true);
+    EXPECT_EQ(std::make_shared<GameCore>()->loadFile("missing.xml"), GameCore::LoadResult::Missing);
 }
