@@ -51,4 +51,26 @@ public:
     void completeScene(const std::shared_ptr<HOScene>& sc);
 
     void destructor() {}
+
+    // The save-game document. save appends the world's part to the root the
+    // controller made; load lays a saved document over this fresh world.
+    enum class LoadResult {
+        Ok,
+        Missing,   // no such file
+        NoPlayer,  // refused: a load needs an active player
+        Corrupt,   // unreadable, or names a chapter or resume scene the script lacks
+    };
+    void save(pugi::xml_node node);
+    LoadResult load(const pugi::xml_node& xml);
+    // Reads the file from the save folder and loads it; a file that proves corrupt
+    // is moved aside as name + ".corrupt".
+    LoadResult loadFile(const std::string& fileName);
+    static void saveEvents(const EventList& eventList, pugi::xml_node parentNode);
+    static void saveGameEvents(const EventList& eventList, pugi::xml_node parentNode);
+    static void loadEvents(EventList& eventList, const pugi::xml_node& xml);
+    static void loadGameEvents(EventList& eventList, const pugi::xml_node& xml);
+
+private:
+    static void saveItem(const SceneItem& item, pugi::xml_node node);
+    static void loadItem(SceneItem& item, const pugi::xml_node& node);
 };

@@ -75,6 +75,7 @@ TEST_F(ExternalUtilsCrashTest, KilledWhileSavingLeavesTheOldOrTheNewSave) {
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
     RecordProperty("seconds", std::to_string(seconds));
+    RecordProperty("killedMidWrite", killedMidWrite);
     // A temporary file left by the last kill does not stop the next save.
     ASSERT_TRUE(ExternalUtils::saveText("<data/>", "save.xml"));
     EXPECT_EQ(ExternalUtils::getData("save.xml"), "<data/>");
