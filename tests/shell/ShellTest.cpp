@@ -8,12 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "support/TestPaths.h"
 
 namespace {
 
 int runQuenfell(const std::string& args, std::string* output = nullptr) {
-    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(std::rand()) + ".txt";
+    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()) + ".txt";
     std::string cmd = qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) {

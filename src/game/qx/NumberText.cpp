@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace qx {
@@ -51,6 +52,27 @@ bool isDecimal(std::string_view s) {
     return i == s.size();
 }
 
+// Power of ten of the leading digit of an unsigned decimal text that is known to be
+// well formed ("123" is 2, "0.05" is -2, "5e3" is 3); only asked for when the value
+// is out of range, so that any positive order means too large.
+long decimalOrder(std::string_view s) {
+    std::size_t e = s.find_first_of("eE");
+    std::string_view mantissa = s.substr(0, e);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::size_t i = e + 1;
+        bool negative = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 100000000L);
+        if (negative) exponent = -exponent;
+    }
+    std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return std::numeric_limits<long>::min();
+    long order = first < point ? long(point - first) - 1 : long(point) - long(first);
+    return order + exponent;
+}
+
 }  // namespace
 
 double NumberText::parse(std::string_view text) {
@@ -64,13 +86,35 @@ double NumberText::parse(std::string_view text) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc::result_out_of_range) {
         // Too large gives an infinity, too small a zero, as a 64-bit real would.
-        bool tiny = false;
-        for (std::size_t e = s.find_first_of("eE"); e != std::string_view::npos; e = std::string_view::npos)
-            tiny = e + 1 < s.size() && s[e + 1] == '-';
-        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        v = decimalOrder(s) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (ec != std::errc() || p != s.data() + s.size()) {
         return std::numeric_limits<double>::quiet_NaN();
     }
+    return negative ? -v : v;
+}
+
+double NumberText::parseLeadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    double v = 0;
+    std::size_t digits = 0;
+    for (; i < text.size(); ++i, ++digits) {
+        char c = text[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else break;
+        v = v * base + d;
+    }
+    if (digits == 0) return std::numeric_limits<double>::quiet_NaN();
     return negative ? -v : v;
 }
 

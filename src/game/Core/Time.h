@@ -1,0 +1,18 @@
+#pragma once
+// Milliseconds counted from the first use of the clock. Monotonic, so a change of
+// the device's date or time does not move it.
+#include <chrono>
+
+class Time {
+public:
+    static Time& instance();
+
+    double getMilliseconds() const;
+
+    Time(const Time&) = delete;
+    Time& operator=(const Time&) = delete;
+
+private:
+    Time();
+    std::chrono::steady_clock::time_point start_;
+};

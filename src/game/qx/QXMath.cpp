@@ -1,0 +1,32 @@
+#include "qx/QXMath.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace qx {
+namespace {
+
+std::mt19937_64& engine() {
+    static std::mt19937_64 e{std::random_device{}()};
+    return e;
+}
+
+}  // namespace
+
+double QXMath::random() {
+    // 53 random bits make every double in [0, 1) on the grid reachable and 1 never.
+    return double(engine()() >> 11) * 0x1.0p-53;
+}
+
+double QXMath::randomNum(double r1, double r2) {
+    double lo = r1, hi = r2;
+    if (r1 > r2) lo = r2, hi = r1;
+    return lo + random() * (hi - lo);
+}
+
+int QXMath::randomInt(double r1, double r2) { return int(std::trunc(randomNum(r1, r2))); }
+
+double getRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+}  // namespace qx

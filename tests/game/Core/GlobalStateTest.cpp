@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "Core/EngineVars.h"
+#include "Core/Variables.h"
+#include "Tracer.h"
+
+// Before any test below changes them.
+TEST(GlobalStateDefaults, InitialValues) {
+    EXPECT_EQ(EngineVars::HINT_TIME, 0);
+    EXPECT_EQ(EngineVars::FLOOD_MAXIMAL_CLICKS, 4);
+    EXPECT_EQ(EngineVars::voVolume, 0.5);
+    EXPECT_EQ(EngineVars::dx, 0);
+    EXPECT_FALSE(EngineVars::saveFrozen);
+    EXPECT_FALSE(EngineVars::subtitlesInitialized);
+    EXPECT_EQ(EngineVars::diaryTask, "");
+    EXPECT_EQ(Variables::hint_timeout, -1);
+    EXPECT_TRUE(Variables::hintButtonVisible);
+    EXPECT_TRUE(Variables::interfaceVisible);
+    EXPECT_TRUE(Variables::showTutorial);
+    EXPECT_TRUE(Variables::showClickFloodMessage);
+    EXPECT_FALSE(Variables::collectibleShown);
+    EXPECT_FALSE(Variables::showDiaryPreview);
+    EXPECT_EQ(Variables::soundVolume, 0.5);
+    EXPECT_EQ(Variables::runningTweens.count(), 0);
+}
+
+namespace {
+
+class GlobalState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineVars::custom_difficulty = false;
+        EngineVars::resetCustomSettings();
+        Variables::difficultNorm = false;
+        EngineVars::SHOW_HINT = true;
+        EngineVars::SHOW_SKIP = true;
+    }
+    void TearDown() override { SetUp(); }
+};
+
+}  // namespace
+
+TEST_F(GlobalState, DifficultyPresets) {
+    struct Case {
+        const char* name;
+        bool custom, normal;
+        double customHint, customSkip;
+        bool penalty, glow, glints, silhouette;
+        double hint, skip;
+        bool colorize, showGlint;
+        int flood;
+        bool silhouetteOut, showHint, showSkip;
+    } cases[] = {
+        {"casual", false, false, 0, 0, false, true, true, true, 30000, 30000, true, true, 8, true, true, true},
+        {"normal", false, true, 0, 0, false, true, true, true, 60000, 60000, false, false, 4, false, true, true},
+        {"custom wins over normal", true, true, 45000, 20000, true, false, false, false, 45000, 20000, false, false,
+         4, false, true, true},
+        {"custom without penalty", true, false, 30000, 30000, false, true, true, true, 30000, 30000, true, true,
+         1000000, true, true, true},
+        {"custom hint off", true, false, -1, 30000, false, true, true, true, -1, 30000, true, true, 1000000, true,
+         false, true},
+        {"custom skip off", true, false, 30000, -1, false, true, true, true, 30000, -1, true, true, 1000000, true,
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EngineVars::custom_difficulty = c.custom;
+        Variables::difficultNorm = c.normal;
+        EngineVars::custom_hint_charge_time = c.customHint;
+        EngineVars::custom_skip_charge_time = c.customSkip;
+        EngineVars::custom_ho_penalty = c.penalty;
+        EngineVars::custom_ho_glow = c.glow;
+        EngineVars::custom_casual_glints = c.glints;
+        EngineVars::custom_ho_silhouette = c.silhouette;
+        EngineVars::setDifficultyNorm();
+        EXPECT_EQ(EngineVars::HINT_TIME, c.hint) << c.name;
+        EXPECT_EQ(EngineVars::SKIP_TIME, c.skip) << c.name;
+        EXPECT_EQ(EngineVars::COLORIZE_HIDDEN, c.colorize) << c.name;
+        EXPECT_EQ(EngineVars::SHOW_GLINT, c.showGlint) << c.name;
+        EXPECT_EQ(EngineVars::FLOOD_MAXIMAL_CLICKS, c.flood) << c.name;
+        EXPECT_EQ(EngineVars::SHOW_HO_SILHOUETTE, c.silhouetteOut) << c.name;
+        EXPECT_EQ(EngineVars::SHOW_HINT, c.showHint) << c.name;
+        EXPECT_EQ(EngineVars::SHOW_SKIP, c.showSkip) << c.name;
+    }
+}
+
+TEST_F(GlobalState, PresetsLeaveTheHintAndSkipWishesAloneExceptForMinusOne) {
+    EngineVars::SHOW_HINT = false;
+    EngineVars::SHOW_SKIP = false;
+    EngineVars::setDifficultyNorm();  // casual
+    Variables::difficultNorm = true;
+    EngineVars::setDifficultyNorm();  // normal after casual
+    EXPECT_FALSE(EngineVars::SHOW_HINT);
+    EXPECT_FALSE(EngineVars::SHOW_SKIP);
+    EngineVars::custom_difficulty = true;
+    EngineVars::setDifficultyNorm();  // custom with other times than -1
+    EXPECT_FALSE(EngineVars::SHOW_HINT);
+    EXPECT_FALSE(EngineVars::SHOW_SKIP);
+}
+
+TEST_F(GlobalState, ResetCustomSettingsRestoresTheSixInitialValues) {
+    EngineVars::custom_difficulty = true;
+    EngineVars::custom_casual_glints = false;
+    EngineVars::custom_hint_charge_time = 5;
+    EngineVars::custom_skip_charge_time = 6;
+    EngineVars::custom_ho_penalty = true;
+    EngineVars::custom_ho_silhouette = false;
+    EngineVars::custom_ho_glow = false;
+    EngineVars::resetCustomSettings();
+    EXPECT_TRUE(EngineVars::custom_difficulty);  // not one of the six
+    EXPECT_TRUE(EngineVars::custom_casual_glints);
+    EXPECT_EQ(EngineVars::custom_hint_charge_time, 30000);
+    EXPECT_EQ(EngineVars::custom_skip_charge_time, 30000);
+    EXPECT_FALSE(EngineVars::custom_ho_penalty);
+    EXPECT_TRUE(EngineVars::custom_ho_silhouette);
+    EXPECT_TRUE(EngineVars::custom_ho_glow);
+}
+
+TEST_F(GlobalState, ExtendedNormalDifficultySwitchesHintAndSkip) {
+    EngineVars::difficulty_norm_extended(true);
+    EXPECT_TRUE(EngineVars::difficulty_norm_extended());
+    EXPECT_FALSE(EngineVars::SHOW_HINT);
+    EXPECT_FALSE(EngineVars::SHOW_SKIP);
+    EngineVars::difficulty_norm_extended(false);
+    EXPECT_FALSE(EngineVars::difficulty_norm_extended());
+    EXPECT_TRUE(EngineVars::SHOW_HINT);
+    EXPECT_TRUE(EngineVars::SHOW_SKIP);
+}
+
+TEST_F(GlobalState, MusicVolumeSetterLogsTheOldValue) {
+    EngineVars::musicVolume(0.5);
+    Tracer::resetForTests();
+    EngineVars::musicVolume(0.8);
+    EXPECT_NE(Tracer::buffer().find("musicVolume() 0.5"), std::string::npos) << Tracer::buffer();
+    EXPECT_EQ(EngineVars::musicVolume(), 0.8);
+    EngineVars::musicVolume(0.5);
+}
