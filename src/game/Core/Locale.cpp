@@ -1,6 +1,7 @@
 #include "Core/Locale.h"
 
 #include "CONFIG/LocaleConfig.h"
+#include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
 
 namespace {
@@ -64,9 +65,9 @@ void Locale::loadConfigMobile() {
 }
 
 void Locale::load() {
-    qx::debug::_trace("LOCALE LOAD");
+    qx::debug::_trace("LOCALE LOAD", qx::QXUtils::timeStampStr());
     loadConfigMobile();
-    qx::debug::_trace("LOCALE LOAD");
+    qx::debug::_trace("LOCALE LOAD", qx::QXUtils::timeStampStr());
     pugi::xml_node root = LocaleConfig::xml()->document_element();
     for (pugi::xml_node e : root.children("localeitem")) {
         auto t = std::make_shared<Translation>();
@@ -75,7 +76,7 @@ void Locale::load() {
         firstIndex_.emplace(t->id, std::size_t(items.count()));
         items.add(std::move(t));
     }
-    qx::debug::_trace("LOCALE LOAD");
+    qx::debug::_trace("LOCALE LOAD", qx::QXUtils::timeStampStr());
 }
 
 std::string Locale::getTranslation(const std::string& id, bool replace) {
