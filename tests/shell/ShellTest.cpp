@@ -15,7 +15,9 @@
 namespace {
 
 int runQuenfell(const std::string& args, std::string* output = nullptr) {
-    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()) + ".txt";
+    // The process id keeps parallel test processes (same rand() sequence) apart.
+    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(getpid()) + "_" +
+                      std::to_string(std::rand()) + ".txt";
     std::string cmd = qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) {

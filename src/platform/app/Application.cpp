@@ -111,6 +111,23 @@ int Application::drawableHeight() const {
     return h;
 }
 
+StageFit Application::stageFit(float stageWidth, float stageHeight) const {
+    return StageFit::compute(float(drawableWidth()), float(drawableHeight()), stageWidth, stageHeight);
+}
+
+void Application::fitStage(float stageWidth, float stageHeight) {
+    windowToStage_ = [this, stageWidth, stageHeight](float& x, float& y) {
+        // Window coordinates are in points; the fit is in drawable pixels.
+        int ww = 0, wh = 0;
+        if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+        float px = ww > 0 ? float(drawableWidth()) / float(ww) : 1.0f;
+        float py = wh > 0 ? float(drawableHeight()) / float(wh) : 1.0f;
+        Point p = stageFit(stageWidth, stageHeight).screenToStage(Point{x * px, y * py});
+        x = p.x;
+        y = p.y;
+    };
+}
+
 void Application::pollEvents(AppDelegate& delegate) {
     auto toStage = [this](float& x, float& y) {
         if (windowToStage_) windowToStage_(x, y);

@@ -11,6 +11,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/InputEvent.h"
 #include "platform/app/InputScript.h"
+#include "platform/display/StageFit.h"
 
 struct SDL_Window;
 
@@ -60,6 +61,11 @@ public:
     void setScreenshotSource(std::function<PixelImage()> source) { screenshotSource_ = std::move(source); }
     // Maps window pixels to stage units for mouse and touch input; identity by default.
     void setWindowToStage(std::function<void(float&, float&)> map) { windowToStage_ = std::move(map); }
+    // Fits a logical stage to the drawable (see StageFit) and maps input through that fit,
+    // following the window when it is resized.
+    void fitStage(float stageWidth = StageFit::STAGE_WIDTH, float stageHeight = StageFit::STAGE_HEIGHT);
+    // The fit of the stage to the current drawable size.
+    StageFit stageFit(float stageWidth = StageFit::STAGE_WIDTH, float stageHeight = StageFit::STAGE_HEIGHT) const;
 
     PixelImage readBackBuffer() const;
     static bool writePng(const std::string& path, const PixelImage& image);

@@ -1,0 +1,86 @@
+#include "platform/anim/AnimationClock.h"
+
+#include <algorithm>
+
+#include "platform/util/Log.h"
+
+namespace platform {
+
+void AnimationClock::add(std::shared_ptr<Animatable> object) {
+    if (!object || object.get() == this || contains(object.get())) return;
+    objects_.push_back(std::move(object));
+}
+
+void AnimationClock::remove(const Animatable* object) {
+    for (auto& o : objects_)
+        if (o.get() == object) o.reset();
+    if (!advancing_) compact();
+}
+
+bool AnimationClock::contains(const Animatable* object) const {
+    if (!object) return false;
+    for (auto& o : objects_)
+        if (o.get() == object) return true;
+    return false;
+}
+
+std::size_t AnimationClock::size() const {
+    return std::size_t(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o != nullptr; }));
+}
+
+void AnimationClock::purge() {
+    ++generation_;
+    auto objects = std::move(objects_);
+    objects_.clear();
+    for (auto& o : objects)
+        if (auto* nested = dynamic_cast<AnimationClock*>(o.get())) nested->purge();
+}
+
+std::shared_ptr<Tween> AnimationClock::tween(std::shared_ptr<DisplayObject> target, double seconds,
+                                             Transition transition) {
+    auto t = std::make_shared<Tween>(std::move(target), seconds, transition);
+    add(t);
+    return t;
+}
+
+void AnimationClock::removeTweens(const void* target) {
+    if (!target) return;
+    for (auto& o : objects_)
+        if (auto* t = dynamic_cast<Tween*>(o.get()); t && t->key() == target) o.reset();
+    if (!advancing_) compact();
+}
+
+bool AnimationClock::containsTweens(const void* target) const {
+    for (auto& o : objects_)
+        if (auto* t = dynamic_cast<Tween*>(o.get()); t && t->key() == target) return true;
+    return false;
+}
+
+void AnimationClock::advanceTime(double seconds) {
+    if (seconds < 0) {
+        Log::write("An animation clock was asked to go back in time; ignored");
+        return;
+    }
+    elapsed_ += seconds;
+    ++advancing_;
+    // Only what was here when the advance began takes part in it.
+    std::size_t count = objects_.size();
+    unsigned generation = generation_;
+    for (std::size_t i = 0; i < count && i < objects_.size() && generation == generation_; ++i) {
+        std::shared_ptr<Animatable> object = objects_[i];
+        if (!object) continue;
+        if (!object->isComplete()) object->advanceTime(seconds);
+        if (object->isComplete()) {
+            if (i < objects_.size() && objects_[i] == object) objects_[i].reset();
+            if (auto* t = dynamic_cast<Tween*>(object.get()); t && t->nextTween()) add(t->nextTween());
+        }
+    }
+    --advancing_;
+    if (!advancing_) compact();
+}
+
+void AnimationClock::compact() {
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#include "platform/input/StageDriver.h"
+
+#include <algorithm>
+
+namespace platform {
+
+StageDriver::StageDriver(std::shared_ptr<Stage> stage) : stage_(std::move(stage)), touches_(*stage_) {}
+
+void StageDriver::onInput(const InputEvent& e) {
+    switch (e.type) {
+        case InputEvent::Type::PointerDown: touches_.pointerDown(e.finger, e.x, e.y); break;
+        case InputEvent::Type::PointerMove: touches_.pointerMove(e.finger, e.x, e.y); break;
+        case InputEvent::Type::PointerUp: touches_.pointerUp(e.finger, e.x, e.y); break;
+        case InputEvent::Type::Hover: touches_.hover(e.finger, e.x, e.y); break;
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp: {
+            const char* type = e.type == InputEvent::Type::KeyDown ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP;
+            std::string name = escapeIsBack_ && e.key == "Escape" ? "Back" : e.key;
+            bool proceed = dispatchKey(type, name);
+            if (proceed && name == "Back" && e.type == InputEvent::Type::KeyDown && backDefault_) backDefault_();
+            break;
+        }
+        case InputEvent::Type::Quit: break;
+    }
+}
+
+bool StageDriver::dispatchKey(const char* type, const std::string& keyName) {
+    KeyboardEvent ev(type, Keyboard::codeOf(keyName), keyName);
+    stage_->dispatchEvent(ev);
+    return !ev.isDefaultPrevented();
+}
+
+void StageDriver::onFrame(double seconds) {
+    touches_.advanceTime(seconds);
+    realTimers_.erase(std::remove_if(realTimers_.begin(), realTimers_.end(), [](auto& w) { return w.expired(); }),
+                      realTimers_.end());
+    auto timers = realTimers_;
+    for (auto& w : timers)
+        if (auto t = w.lock()) t->poll();
+    stage_->advanceTime(seconds);
+}
+
+}  // namespace platform

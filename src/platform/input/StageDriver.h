@@ -1,0 +1,45 @@
+#pragma once
+// Connects the shell's frame loop to a stage: raw input events become touches and key
+// notices, and every frame advances the touch clock, the real-time timers and the stage
+// (enter-frame notices and the main clock). A game delegate forwards onInput/onFrame here.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/anim/Timer.h"
+#include "platform/app/InputEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/input/KeyboardEvent.h"
+#include "platform/input/TouchProcessor.h"
+
+namespace platform {
+
+class StageDriver {
+public:
+    explicit StageDriver(std::shared_ptr<Stage> stage);
+
+    const std::shared_ptr<Stage>& stage() const { return stage_; }
+    TouchProcessor& touchProcessor() { return touches_; }
+
+    void onInput(const InputEvent& event);
+    void onFrame(double seconds);
+
+    // On desktop Escape plays the Back key's role (on by default).
+    void setEscapeIsBack(bool v) { escapeIsBack_ = v; }
+    // Runs after a Back key-down that no listener prevented.
+    void setBackDefault(std::function<void()> fn) { backDefault_ = std::move(fn); }
+    // Sends a key notice to the stage; false when a listener prevented the default.
+    bool dispatchKey(const char* type, const std::string& keyName);
+
+    // Polled every frame while alive.
+    void addRealTimer(const std::shared_ptr<RealTimer>& timer) { realTimers_.push_back(timer); }
+
+private:
+    std::shared_ptr<Stage> stage_;
+    TouchProcessor touches_;
+    bool escapeIsBack_ = true;
+    std::function<void()> backDefault_;
+    std::vector<std::weak_ptr<RealTimer>> realTimers_;
+};
+
+}  // namespace platform
