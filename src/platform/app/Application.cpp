@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/util/Log.h"
+#include "platform/util/MainThread.h"
 
 namespace platform {
 namespace {
@@ -243,6 +244,8 @@ int Application::run(AppDelegate& delegate) {
         double seconds = options_.fixedDtMs > 0 ? options_.fixedDtMs / 1000.0
                                                 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
+        // Background results (loaded assets, libraries) arrive between frames.
+        MainThread::drain();
         delegate.onFrame(seconds);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,0 +1,376 @@
+#include "platform/anim/Movie.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/anim/AnimationClock.h"
+#include "platform/anim/Library.h"
+#include "platform/util/Log.h"
+
+namespace platform::anim {
+namespace {
+
+// Whole frames of a time: the small epsilon keeps (8 + 5) / 30 * 30 at 13, not 12.999.
+int wholeFrames(double seconds, double rate) { return int(std::floor(seconds * rate + 1e-7)); }
+
+// Movies being built on this thread, to stop a movie that shows itself.
+thread_local std::vector<const MovieData*> t_building;
+
+}  // namespace
+
+const std::string Movie::FIRST_FRAME_LABEL = "\xff" "firstFrame";
+const std::string Movie::LAST_FRAME_LABEL = "\xff" "lastFrame";
+
+Movie::Movie(std::shared_ptr<const LibraryContent> content, const MovieData& data, const Library& library)
+    : content_(std::move(content)), data_(&data) {
+    setName(data.id);
+    frameRate_ = content_->data.frameRate > 0 ? content_->data.frameRate : 30;
+    flipbook_ = !data.layers.empty() && data.layers.front().flipbook;
+    int count = 0;
+    if (flipbook_) {
+        count = data.layers.front().end();
+    } else {
+        for (const LayerData& l : data.layers) count = std::max(count, l.end());
+    }
+    frameCount_ = std::max(1, count);
+    animated_ = flipbook_ || frameCount_ > 1;
+    duration_ = frameCount_ / frameRate_;
+
+    labels_.assign(std::size_t(frameCount_), {});
+    labels_.front().push_back(FIRST_FRAME_LABEL);
+    labels_.back().push_back(LAST_FRAME_LABEL);
+    for (const LayerData& l : data.layers)
+        for (const KeyframeData& k : l.keyframes)
+            if (k.label && k.index >= 0 && k.index < frameCount_) labels_[std::size_t(k.index)].push_back(*k.label);
+
+    t_building.push_back(&data);
+    try {
+        buildLayers(library);
+    } catch (...) {
+        t_building.pop_back();
+        throw;
+    }
+    t_building.pop_back();
+
+    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { onRemovedFromStage(); });
+}
+
+Movie::~Movie() = default;
+
+void Movie::buildLayers(const Library& library) {
+    for (const LayerData& ld : data_->layers) {
+        Layer layer;
+        layer.data = &ld;
+        layer.end = ld.end();
+        bool anyRef = std::any_of(ld.keyframes.begin(), ld.keyframes.end(), [](const KeyframeData& k) { return bool(k.ref); });
+        if (!anyRef && !ld.flipbook) {
+            layer.single = true;
+            layer.displays.push_back(std::make_shared<Sprite>());
+            layer.movies.push_back(nullptr);
+        } else {
+            for (std::size_t i = 0; i < ld.keyframes.size(); ++i) {
+                const KeyframeData& k = ld.keyframes[i];
+                if (i > 0 && k.ref && ld.keyframes[i - 1].ref && *k.ref == *ld.keyframes[i - 1].ref) {
+                    layer.displays.push_back(layer.displays.back());
+                    layer.movies.push_back(layer.movies.back());
+                    continue;
+                }
+                std::shared_ptr<DisplayObject> display;
+                if (k.ref) {
+                    auto image = content_->images.find(*k.ref);
+                    const MovieData* nested = library.findMovie(*k.ref);
+                    if (image != content_->images.end()) {
+                        display = library.createImageContainer(*k.ref, image->second);
+                    } else if (nested && std::find(t_building.begin(), t_building.end(), nested) == t_building.end()) {
+                        display = std::make_shared<Movie>(content_, *nested, library);
+                    } else {
+                        Log::write("Movie \"" + data_->id + "\", layer \"" + ld.name + "\": " +
+                                   (nested ? "symbol \"" + *k.ref + "\" shows itself" : "no symbol \"" + *k.ref + "\"") +
+                                   "; an empty container stands in");
+                    }
+                }
+                if (!display) display = std::make_shared<Sprite>();
+                layer.displays.push_back(display);
+                layer.movies.push_back(dynamic_cast<Movie*>(display.get()));
+            }
+        }
+        for (std::size_t i = 0; i < layer.displays.size(); ++i) {
+            if (i > 0 && layer.displays[i] == layer.displays[i - 1]) continue;
+            layer.displays[i]->setVisible(false);
+            addChild(layer.displays[i]);
+        }
+        layer.current = layer.displays.front();
+        layer.currentMovie = layer.movies.front();
+        layer.current->setName(ld.name);
+        layers_.push_back(std::move(layer));
+    }
+    // Show frame 0 as each layer's first keyframe says.
+    for (Layer& layer : layers_) {
+        const KeyframeData& k = layer.data->keyframes.front();
+        DisplayObject& d = *layer.current;
+        d.setPosition(k.x, k.y);
+        d.setScaleX(k.scaleX);
+        d.setScaleY(k.scaleY);
+        d.setSkewX(k.skewX);
+        d.setSkewY(k.skewY);
+        d.setAlpha(k.alpha);
+        d.setPivotX(k.pivotX);
+        d.setPivotY(k.pivotY);
+        d.setVisible(k.visible && (layer.single || layer.end > 0));
+    }
+}
+
+void Movie::dispose() {
+    removeFromClock();
+    for (Layer& layer : layers_) {
+        for (std::size_t i = 0; i < layer.displays.size(); ++i)
+            if (i == 0 || layer.displays[i] != layer.displays[i - 1]) layer.displays[i]->dispose();
+        layer.current.reset();
+        layer.currentMovie = nullptr;
+        layer.displays.clear();
+        layer.movies.clear();
+    }
+    layers_.clear();
+    DisplayObjectContainer::dispose();
+}
+
+const std::vector<std::string>& Movie::labelsAt(int frame) const {
+    checkFrame(frame);
+    return labels_[std::size_t(frame)];
+}
+
+std::optional<int> Movie::frameOfLabel(std::string_view label) const {
+    for (int f = 0; f < frameCount_; ++f)
+        for (const std::string& l : labels_[std::size_t(f)])
+            if (l == label) return f;
+    return std::nullopt;
+}
+
+int Movie::frameFor(std::string_view label) const {
+    auto f = frameOfLabel(label);
+    if (!f) throw std::invalid_argument("movie \"" + data_->id + "\" has no label \"" + std::string(label) + "\"");
+    return *f;
+}
+
+void Movie::checkFrame(int frame) const {
+    if (frame < 0 || frame >= frameCount_)
+        throw std::out_of_range("movie \"" + data_->id + "\": frame " + std::to_string(frame) + " is outside 0 to " +
+                                std::to_string(frameCount_ - 1));
+}
+
+void Movie::play() { playing_ = !(stopFrame_ && *stopFrame_ == currentFrame_); }
+void Movie::stop() { playing_ = false; }
+
+void Movie::setStopFrame(int frame) {
+    checkFrame(frame);
+    stopFrame_ = frame;
+}
+void Movie::setStopFrame(std::string_view label) { stopFrame_ = frameFor(label); }
+
+void Movie::goTo(int frame) { showFrame(frame, false, false); }
+void Movie::goTo(std::string_view label) { goTo(frameFor(label)); }
+void Movie::goToAndStop(int frame) {
+    checkFrame(frame);
+    stop();
+    goTo(frame);
+}
+void Movie::goToAndStop(std::string_view label) { goToAndStop(frameFor(label)); }
+void Movie::goToAndPlay(int frame) {
+    checkFrame(frame);
+    playing_ = true;
+    goTo(frame);
+}
+void Movie::goToAndPlay(std::string_view label) { goToAndPlay(frameFor(label)); }
+
+void Movie::nextFrame() {
+    stop();
+    goTo(currentFrame_ + 1 < frameCount_ ? currentFrame_ + 1 : 0);
+}
+
+void Movie::prevFrame() {
+    stop();
+    goTo(currentFrame_ > 0 ? currentFrame_ - 1 : frameCount_ - 1);
+}
+
+void Movie::setFrameRate(double framesPerSecond) {
+    if (!(framesPerSecond > 0)) throw std::invalid_argument("movie \"" + data_->id + "\": frame rate must be above 0");
+    frameRate_ = framesPerSecond;
+    duration_ = frameCount_ / frameRate_;
+    goTo(0);
+}
+
+void Movie::advanceTime(double dt) {
+    if (dt < 0) throw std::invalid_argument("movie \"" + data_->id + "\": clock tick below 0");
+    if (ignoreNextTick_) {
+        ignoreNextTick_ = false;
+        return;
+    }
+    if (!playing_) return;
+    if (frameCount_ > 1) {
+        playTime_ += dt;
+        double unwrapped = playTime_;
+        // "Reaches the duration" counts a sum that falls a rounding error short of it.
+        if (playTime_ >= duration_ || wholeFrames(playTime_, frameRate_) >= frameCount_) {
+            playTime_ = std::fmod(playTime_, duration_);
+            if (wholeFrames(playTime_, frameRate_) >= frameCount_) playTime_ = 0;
+        }
+        int next = std::clamp(wholeFrames(playTime_, frameRate_), 0, frameCount_ - 1);
+        if (stopFrame_) {
+            int stopAt = *stopFrame_;
+            int remaining = currentFrame_ <= stopAt ? stopAt - currentFrame_ : frameCount_ - currentFrame_ + stopAt;
+            int elapsed = wholeFrames(unwrapped, frameRate_) - currentFrame_;
+            if (elapsed >= remaining) {
+                playing_ = false;
+                next = stopAt;
+            }
+        }
+        showFrame(next, true, dt >= duration_);
+    }
+    for (Layer& layer : layers_)
+        if (layer.currentMovie) layer.currentMovie->advanceTime(dt);
+}
+
+void Movie::showFrame(int frame, bool advance, bool fullDuration) {
+    checkFrame(frame);
+    if (showing_) {
+        pendingJump_ = frame;
+        return;
+    }
+    showing_ = true;
+    const int previous = currentFrame_;
+    const bool wrap = (advance && fullDuration) || frame < previous;
+    if (frame != previous) {
+        currentFrame_ = frame;
+        for (Layer& layer : layers_) drawLayer(layer, frame, wrap);
+    }
+    if (!advance) playTime_ = frame / frameRate_;
+
+    // Nothing of this showing may outlive a handler that drops the last owner.
+    auto self = sharedSelf();
+    if (!advance) {
+        sendLabels(labels_[std::size_t(frame)]);
+    } else {
+        int steps = frame - previous + (wrap ? frameCount_ : 0);
+        for (int i = 1; i <= steps && !pendingJump_; ++i) sendLabels(labels_[std::size_t((previous + i) % frameCount_)]);
+    }
+    if (frame == frameCount_ - 1) dispatchEventWith(LAST_FRAME);
+    showing_ = false;
+    if (pendingJump_) {
+        int jump = *pendingJump_;
+        pendingJump_.reset();
+        showFrame(jump, false, false);
+    }
+}
+
+void Movie::sendLabels(const std::vector<std::string>& labels) {
+    for (const std::string& label : labels) {
+        if (pendingJump_) return;
+        if (hasEventListener(LABEL_PASSED)) dispatchEventWith(LABEL_PASSED, false, label);
+    }
+}
+
+void Movie::drawLayer(Layer& layer, int frame, bool restart) {
+    if (layer.single) return;
+    const auto& kfs = layer.data->keyframes;
+    const int last = int(kfs.size()) - 1;
+    if (frame >= layer.end) {
+        layer.current->setVisible(false);
+        layer.keyframe = last;
+        return;
+    }
+    int k = restart ? 0 : layer.keyframe;
+    if (kfs[std::size_t(k)].index > frame) k = 0;
+    while (k < last && kfs[std::size_t(k) + 1].index <= frame) ++k;
+    layer.keyframe = k;
+    const KeyframeData& kf = kfs[std::size_t(k)];
+
+    const auto& display = layer.displays[std::size_t(k)];
+    if (display != layer.current) {
+        layer.current->setName("");
+        layer.current->setVisible(false);
+        display->setName(layer.data->name);
+        layer.current = display;
+        layer.currentMovie = layer.movies[std::size_t(k)];
+        if (layer.currentMovie) {
+            layer.currentMovie->goTo(0);
+            layer.currentMovie->ignoreNextTick_ = true;
+        }
+    }
+    DisplayObject& d = *display;
+    if (k == last || frame == kf.index || !kf.tweened) {
+        d.setPosition(kf.x, kf.y);
+        d.setScaleX(kf.scaleX);
+        d.setScaleY(kf.scaleY);
+        d.setSkewX(kf.skewX);
+        d.setSkewY(kf.skewY);
+        d.setAlpha(kf.alpha);
+    } else {
+        const KeyframeData& nx = kfs[std::size_t(k) + 1];
+        float t = kf.duration > 0 ? float(frame - kf.index) / float(kf.duration) : 0.0f;
+        if (kf.ease != 0) {
+            float e = std::fabs(kf.ease);
+            float u = kf.ease < 0 ? 1 - (1 - t) * (1 - t) : t * t;
+            t = e * u + (1 - e) * t;
+        }
+        d.setPosition(kf.x + t * (nx.x - kf.x), kf.y + t * (nx.y - kf.y));
+        d.setScaleX(kf.scaleX + t * (nx.scaleX - kf.scaleX));
+        d.setScaleY(kf.scaleY + t * (nx.scaleY - kf.scaleY));
+        d.setSkewX(kf.skewX + t * (nx.skewX - kf.skewX));
+        d.setSkewY(kf.skewY + t * (nx.skewY - kf.skewY));
+        d.setAlpha(kf.alpha + t * (nx.alpha - kf.alpha));
+    }
+    d.setPivotX(kf.pivotX);
+    d.setPivotY(kf.pivotY);
+    d.setVisible(kf.visible);
+}
+
+void Movie::addToClock(const std::shared_ptr<AnimationClock>& clock) {
+    removeFromClock();
+    auto self = std::dynamic_pointer_cast<Movie>(sharedSelf());
+    if (!clock || !self) return;
+    clock->add(self);
+    clock_ = clock;
+}
+
+void Movie::removeFromClock() {
+    if (auto clock = clock_.lock()) clock->remove(this);
+    clock_.reset();
+}
+
+void Movie::onRemovedFromStage() { removeFromClock(); }
+
+Rect Movie::boundsIn(const Matrix& toTarget) const {
+    bool any = false;
+    Rect out;
+    for (const Layer& layer : layers_) {
+        if (layer.single || !layer.current) continue;
+        if (!layer.data->keyframes[std::size_t(layer.keyframe)].ref) continue;
+        Rect r = layer.current->boundsIn(layer.current->transformationMatrix().concat(toTarget));
+        if (!any) {
+            out = r;
+            any = true;
+        } else {
+            float l = std::min(out.left(), r.left()), t = std::min(out.top(), r.top());
+            float rr = std::max(out.right(), r.right()), b = std::max(out.bottom(), r.bottom());
+            out = Rect{l, t, rr - l, b - t};
+        }
+    }
+    if (!any) {
+        Point o = toTarget.transformPoint(0, 0);
+        return Rect{o.x, o.y, 0, 0};
+    }
+    return out;
+}
+
+const std::any* Movie::value(const std::string& name) const {
+    auto it = values_.find(name);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<DisplayObject> Movie::layerDisplay(int layer) const {
+    if (layer < 0 || layer >= int(layers_.size())) return nullptr;
+    return layers_[std::size_t(layer)].current;
+}
+
+}  // namespace platform::anim

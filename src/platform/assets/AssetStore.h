@@ -1,0 +1,75 @@
+#pragma once
+// The asset store: queue folders and files, load them on a worker thread, then serve
+// them by file name without folder and extension. Results and progress reach the
+// main thread between frames (MainThread), never from inside loadQueue itself.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace platform {
+
+class Texture;
+
+class AssetStore {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    using Progress = std::function<void(double ratio)>;
+
+    AssetStore();
+    ~AssetStore();
+    AssetStore(const AssetStore&) = delete;
+    AssetStore& operator=(const AssetStore&) = delete;
+
+    // A folder (every file of it and its subfolders), a file path or a "file://" URL.
+    void enqueue(const std::string& pathOrUrl);
+    // Loads what is queued now. Progress ratios rise to 1; 1 comes even when files
+    // failed (each failure is logged with its path). Later calls wait their turn.
+    void loadQueue(Progress onProgress);
+    bool isLoading() const;
+    std::size_t queuedCount() const { return queue_.size(); }
+
+    std::shared_ptr<pugi::xml_document> getXml(const std::string& name) const;
+    std::shared_ptr<Texture> getTexture(const std::string& name) const;
+    std::shared_ptr<const Bytes> getSound(const std::string& name) const;
+    // Any other file, as its bytes.
+    std::shared_ptr<const Bytes> getBytes(const std::string& name) const;
+
+    // Drops the asset; what was handed out stays valid while it is held.
+    bool removeTexture(const std::string& name);
+    bool removeSound(const std::string& name);
+    bool removeXml(const std::string& name);
+
+    std::vector<std::string> textureNames() const;
+    std::vector<std::string> xmlNames() const;
+    std::vector<std::string> soundNames() const;
+
+    // For tests and tools: delivers on this thread until every started load has completed.
+    bool pumpUntilIdle(double timeoutSeconds = 30);
+
+    // "dir/sub/Config.xml" -> "Config".
+    static std::string assetName(const std::string& path);
+    // "file:///a%20b/c" -> "/a b/c"; other texts unchanged.
+    static std::string pathOfUrl(const std::string& pathOrUrl);
+
+private:
+    struct Loaded;
+    struct Shared;
+    void deliver(Loaded& item);
+
+    std::vector<std::string> queue_;
+    std::map<std::string, std::shared_ptr<pugi::xml_document>> xml_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::map<std::string, std::shared_ptr<const Bytes>> sounds_;
+    std::map<std::string, std::shared_ptr<const Bytes>> other_;
+    int loadsRunning_ = 0;
+    std::shared_ptr<Shared> shared_;  // outlived by jobs; cut off when the store goes
+};
+
+}  // namespace platform
