@@ -1,6 +1,7 @@
 #include "Core/Locale.h"
 
 #include "CONFIG/LocaleConfig.h"
+#include "Core/GlobalVariables.h"
 #include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 Locale::DocumentSource g_documentSource;
 Locale::UserNameSource g_userNameSource;
-Locale::VariablesSource g_variablesSource;
 
 std::string trimWhite(const std::string& s) {
     const char* ws = " \t\r\n";
@@ -92,10 +92,8 @@ std::string Locale::getTranslation(const std::string& id, bool replace) {
         if (replace && g_userNameSource) {
             if (auto name = g_userNameSource()) replaceFirst(s, "%username%", *name);
         }
-        if (g_variablesSource)
-            g_variablesSource([&](const std::string& var, const std::string& value) {
-                replaceFirst(s, "%" + var + "%", value);
-            });
+        for (const auto& variable : GlobalVariables::instance())
+            if (variable) replaceFirst(s, "%" + variable->id() + "%", variable->value());
     }
     std::string out;
     out.reserve(s.size() + 8);
@@ -108,7 +106,6 @@ std::string Locale::getTranslation(const std::string& id, bool replace) {
 
 void Locale::setDocumentSource(DocumentSource source) { g_documentSource = std::move(source); }
 void Locale::setUserNameSource(UserNameSource source) { g_userNameSource = std::move(source); }
-void Locale::setVariablesSource(VariablesSource source) { g_variablesSource = std::move(source); }
 
 void Locale::resetForTests() {
     Locale& l = instance();
@@ -117,6 +114,5 @@ void Locale::resetForTests() {
     l.reportedMissing_.clear();
     g_documentSource = nullptr;
     g_userNameSource = nullptr;
-    g_variablesSource = nullptr;
     LocaleConfig::resetToBuiltIn();
 }

@@ -15,13 +15,11 @@
 
 class Locale : public LocaleAbstract {
 public:
-    // Where the pieces come from that this table does not own. Start-up, the player
-    // profiles and the script variables install them; without one the lookup
-    // behaves as if there were no asset, no active player or no variables.
+    // Where the pieces come from that this table does not own. Start-up and the player
+    // profiles install them; without one the lookup behaves as if there were no asset
+    // or no active player. Script variables are read from GlobalVariables.
     using DocumentSource = std::function<std::optional<std::string>()>;  // text of the asset "Locale"
     using UserNameSource = std::function<std::optional<std::string>()>;  // the active player's name
-    using VariableVisitor = std::function<void(const std::string& id, const std::string& value)>;
-    using VariablesSource = std::function<void(const VariableVisitor&)>;  // script variables, in order
 
     static Locale& instance();
 
@@ -33,7 +31,6 @@ public:
 
     static void setDocumentSource(DocumentSource source);
     static void setUserNameSource(UserNameSource source);
-    static void setVariablesSource(VariablesSource source);
 
     // Test support: an empty table, no sources, the built-in document back.
     static void resetForTests();

@@ -6,22 +6,27 @@
 #include <vector>
 
 #include "CONFIG/LocaleConfig.h"
+#include "Core/GlobalVariables.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 class LocaleTest : public ::testing::Test {
 protected:
-    void SetUp() override { Locale::resetForTests(); }
-    void TearDown() override { Locale::resetForTests(); }
+    void SetUp() override {
+        Locale::resetForTests();
+        GlobalVariables::instance().clear();
+    }
+    void TearDown() override {
+        Locale::resetForTests();
+        GlobalVariables::instance().clear();
+    }
 
     static void useDocument(const std::string& text) {
         Locale::setDocumentSource([text] { return std::optional<std::string>(text); });
     }
     static void useVariables(std::vector<std::pair<std::string, std::string>> vars) {
-        Locale::setVariablesSource([vars](const Locale::VariableVisitor& visit) {
-            for (const auto& [id, value] : vars) visit(id, value);
-        });
+        for (const auto& [id, value] : vars) GlobalVariables::instance().addItem(std::make_shared<GameVariable>(id, value));
     }
     static Locale& L() { return Locale::instance(); }
 };
@@ -98,6 +103,8 @@ TEST_F(LocaleTest, FillsInThePlayerNameAndScriptVariables) {
     // Read at every lookup: a renamed player shows at once; the stored text keeps its marks.
     name = "Bob";
     EXPECT_EQ(L().getTranslation("HELLO"), "Hello, Bob! Bye, %username%.");
+    GlobalVariables::instance().setVarValue("VAR_GL_COLLECT_FOUND", "4");
+    EXPECT_EQ(L().getTranslation("COLLECT"), "4 of 12 (%VAR_GL_COLLECT_FOUND%)");
     EXPECT_EQ(L().items.getItem(4)->text, "Hello, %username%! Bye, %username%.");
 
     Locale::setUserNameSource([] { return std::optional<std::string>(); });  // no active player
