@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <pugixml.hpp>
+
 #include "Constants.h"
+#include "platform/anim/Library.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/text/BitmapFont.h"
 #include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
@@ -61,13 +65,13 @@ void FontManager::registerFonts() {
         const std::string& key = Constants::FONT_NAMES[i];
         const std::string& asset = korean ? Constants::FONT_NAMES_SUBSTITUTES[i] : key;
         platform::FontRegistry::unregisterFont(key);
-        std::optional<std::string> text = g_descriptors ? g_descriptors(asset) : std::nullopt;
-        if (!text) {
+        auto doc = g_descriptors ? g_descriptors(asset) : nullptr;
+        if (!doc) {
             qx::debug::_trace("FONTS: no descriptor", asset, "for", key);
             continue;
         }
         std::string error;
-        auto descriptor = platform::BitmapFontDescriptor::parse(*text, &error);
+        auto descriptor = platform::BitmapFontDescriptor::parse(*doc, &error);
         if (!descriptor) {
             qx::debug::_trace("FONTS: descriptor", asset, "cannot be read:", error);
             continue;
@@ -84,3 +88,22 @@ void FontManager::registerFonts() {
 void FontManager::setLibraryLoader(LibraryLoader loader) { g_loader = std::move(loader); }
 void FontManager::setDescriptorSource(DescriptorSource source) { g_descriptors = std::move(source); }
 void FontManager::setPageSource(PageSource pages) { g_pages = std::move(pages); }
+
+FontManager::LibraryLoader FontManager::libraryLoaderFor(std::string appFolder) {
+    return [appFolder = std::move(appFolder)](const std::string& path, std::function<void(PageSource)> loaded) {
+        const std::string file = appFolder + path;
+        platform::anim::Library::load(
+            file, 1.0f,
+            [loaded](std::shared_ptr<platform::anim::Library> library) {
+                // The pages hold the library: it stays for as long as the fonts live on it.
+                loaded([library](const std::string& asset) -> std::shared_ptr<platform::Texture> {
+                    return library->isImageSymbol(asset) ? library->getImageTexture(asset) : nullptr;
+                });
+            },
+            [file](const std::string& reason) { qx::debug::_trace("FONTS: font library", file, "not loaded:", reason); });
+    };
+}
+
+FontManager::DescriptorSource FontManager::descriptorSourceFor(const platform::AssetStore& store) {
+    return [&store](const std::string& asset) { return store.getXml(asset); };
+}

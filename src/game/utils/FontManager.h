@@ -10,6 +10,13 @@
 
 #include "platform/render/Texture.h"
 
+namespace pugi {
+class xml_document;
+}
+namespace platform {
+class AssetStore;
+}
+
 class FontManager {
 public:
     // The page textures of a loaded font library, by font asset name (null when absent).
@@ -17,8 +24,8 @@ public:
     // Loads the font library at a path of the application folder and calls back with its
     // pages; a library that cannot be loaded never calls back.
     using LibraryLoader = std::function<void(const std::string& path, std::function<void(PageSource)> loaded)>;
-    // A font descriptor from the start-up asset store, by font asset name.
-    using DescriptorSource = std::function<std::optional<std::string>(const std::string& asset)>;
+    // A font descriptor from the start-up asset store, by font asset name (null when absent).
+    using DescriptorSource = std::function<std::shared_ptr<pugi::xml_document>(const std::string& asset)>;
 
     struct LanguagePick {
         std::string language;
@@ -38,6 +45,11 @@ public:
     static void setDescriptorSource(DescriptorSource source);
     // The pages registerFonts builds from (set by loadFontTextures once the library is in).
     static void setPageSource(PageSource pages);
+
+    // The usual sources: libraries loaded from the application folder (`appFolder` ends
+    // with a separator), descriptors served by the start-up asset store.
+    static LibraryLoader libraryLoaderFor(std::string appFolder);
+    static DescriptorSource descriptorSourceFor(const platform::AssetStore& store);
 
     FontManager() = delete;
 };

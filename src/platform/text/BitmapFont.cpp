@@ -43,6 +43,14 @@ std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(std::string_view
     pugi::xml_document doc;
     auto res = doc.load_buffer(xml.data(), xml.size());
     if (!res) return fail(std::string("not XML: ") + res.description());
+    return parse(doc, error);
+}
+
+std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(const pugi::xml_document& doc, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<BitmapFontDescriptor> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
     pugi::xml_node font = doc.child("font");
     if (!font) return fail("no <font> root");
     pugi::xml_node common = font.child("common");

@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "platform/geom/Rect.h"
+
+namespace pugi {
+class xml_document;
+}
+
 #include "platform/render/Texture.h"
 
 namespace platform {
@@ -40,6 +45,8 @@ struct BitmapFontDescriptor {
 
     // Nullopt (and a reason in `error`) when the text is not such a descriptor.
     static std::optional<BitmapFontDescriptor> parse(std::string_view xml, std::string* error = nullptr);
+    // The same from a parsed document (its <font> root).
+    static std::optional<BitmapFontDescriptor> parse(const pugi::xml_document& doc, std::string* error = nullptr);
     // The descriptor as XML, in the same form parse reads.
     std::string toXml() const;
 };

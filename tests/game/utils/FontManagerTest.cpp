@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <pugixml.hpp>
 
 #include "Constants.h"
 #include "platform/text/BitmapFont.h"
@@ -27,6 +28,12 @@ std::string descriptorFor(const std::string& asset) {
            "page=\"0\"/></chars></font>";
 }
 
+std::shared_ptr<pugi::xml_document> doc(const std::string& text) {
+    auto d = std::make_shared<pugi::xml_document>();
+    d->load_string(text.c_str());
+    return d;
+}
+
 // Fake library and asset store: pages and descriptors by asset name, remembering what was asked.
 struct FakeAssets {
     std::map<std::string, std::shared_ptr<platform::Texture>> pages;
@@ -35,7 +42,7 @@ struct FakeAssets {
         for (const char* a : {"Candara", "Candara16", "Candara20", "Candara22", "Candara24", "Candara26", "Candara30",
                               "Candara36", "Diary", "FixNumbers20", "FixNumbers48"})
             pages[a] = platform::Texture::fromPixels(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 255));
-        FontManager::setDescriptorSource([](const std::string& a) { return std::optional<std::string>(descriptorFor(a)); });
+        FontManager::setDescriptorSource([](const std::string& a) { return doc(descriptorFor(a)); });
         FontManager::setLibraryLoader([this](const std::string& path, std::function<void(FontManager::PageSource)> done) {
             loadedPaths.push_back(path);
             done([this](const std::string& a) { return pages.count(a) ? pages[a] : nullptr; });
@@ -143,10 +150,10 @@ TEST(FontManager, BrokenOrMissingAssetsAreLoggedAndSkipped) {
     SavedLanguage saved;
     FakeAssets assets;
     assets.pages.erase("Diary");
-    FontManager::setDescriptorSource([](const std::string& a) -> std::optional<std::string> {
-        if (a == "Candara16") return std::nullopt;
-        if (a == "Candara20") return std::string("<font><info/></font>");
-        return descriptorFor(a);
+    FontManager::setDescriptorSource([](const std::string& a) -> std::shared_ptr<pugi::xml_document> {
+        if (a == "Candara16") return nullptr;
+        if (a == "Candara20") return doc("<font><info/></font>");
+        return doc(descriptorFor(a));
     });
     qftest::LogCapture log;
     int called = 0;
