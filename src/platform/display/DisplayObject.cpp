@@ -40,7 +40,14 @@ DisplayObject* DisplayObject::root() {
     return o;
 }
 
+const DisplayObject* DisplayObject::root() const {
+    const DisplayObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
 Stage* DisplayObject::stage() { return dynamic_cast<Stage*>(root()); }
+const Stage* DisplayObject::stage() const { return dynamic_cast<const Stage*>(root()); }
 
 void DisplayObject::removeFromParent(bool dispose) {
     if (parent_) parent_->removeChild(this, dispose);
@@ -151,7 +158,7 @@ void DisplayObject::broadcastStageNotice(DisplayObject& top, const char* type) {
         if (o->hasEventListener(type)) {
             if (auto s = o->sharedSelf()) nodes.push_back(std::move(s));
         }
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+        if (auto* c = o->asContainer())
             for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) stack.push_back(it->get());
     }
     for (auto& n : nodes) {

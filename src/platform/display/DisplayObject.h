@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display/BlendMode.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rect.h"
@@ -63,6 +64,9 @@ public:
     void setWidth(float w);
     void setHeight(float h);
 
+    BlendMode blendMode() const { return blendMode_; }
+    void setBlendMode(BlendMode m) { blendMode_ = m; }
+
     // One filter slot; dispose() disposes it.
     const std::shared_ptr<Filter>& filter() const { return filter_; }
     void setFilter(std::shared_ptr<Filter> f) { filter_ = std::move(f); }
@@ -70,8 +74,10 @@ public:
     DisplayObjectContainer* parent() const { return parent_; }
     // The top-most ancestor (the object itself without a parent).
     DisplayObject* root();
+    const DisplayObject* root() const;
     // The stage the object is on; none when off stage.
     Stage* stage();
+    const Stage* stage() const;
     void removeFromParent(bool dispose = false);
 
     // The transform from this object's space into its parent's.
@@ -99,6 +105,9 @@ public:
     virtual bool setProperty(std::string_view name, double value);
 
     std::shared_ptr<DisplayObject> sharedSelf() { return weak_from_this().lock(); }
+    // The object as a container, without the cost of a dynamic_cast; nullptr for leaves.
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
 
 protected:
     // Bounds of a leaf in its own space; containers override boundsIn instead.
@@ -116,6 +125,7 @@ private:
     bool visible_ = true;
     bool touchable_ = true;
     bool disposed_ = false;
+    BlendMode blendMode_ = BlendMode::Auto;
     std::shared_ptr<Filter> filter_;
     DisplayObjectContainer* parent_ = nullptr;
 };

@@ -21,7 +21,7 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChild(Ptr child) { return
 
 DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int index) {
     if (!child) return child;
-    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this)) {
+    if (auto* asContainer = child->asContainer(); asContainer && asContainer->contains(this)) {
         Log::write("A display object cannot be added to itself or to one of its descendants");
         return child;
     }

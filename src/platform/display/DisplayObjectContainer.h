@@ -49,6 +49,8 @@ public:
     void setTouchGroup(bool v) { touchGroup_ = v; }
 
     Rect boundsIn(const Matrix& toTarget) const override;
+    DisplayObjectContainer* asContainer() override { return this; }
+    const DisplayObjectContainer* asContainer() const override { return this; }
     DisplayObject* hitTest(Point local) override;
     DisplayObject* hitTestBounds(Point local) override;
 

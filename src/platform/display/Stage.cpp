@@ -16,7 +16,7 @@ void Stage::advanceTime(double seconds) {
         stack.pop_back();
         if (o->hasEventListener(Event::ENTER_FRAME))
             if (auto s = o->sharedSelf()) listeners.push_back(std::move(s));
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+        if (auto* c = o->asContainer())
             for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) stack.push_back(it->get());
     }
     for (auto& o : listeners) {

@@ -6,6 +6,16 @@ namespace platform {
 
 StageDriver::StageDriver(std::shared_ptr<Stage> stage) : stage_(std::move(stage)), touches_(*stage_) {}
 
+void StageDriver::attach(Application& app) {
+    app_ = &app;
+    app.fitStage(stage_->stageWidth(), stage_->stageHeight());
+    stage_->setFit(app.stageFit(stage_->stageWidth(), stage_->stageHeight()));
+}
+
+void StageDriver::onLifecycle(LifecycleEvent event) {
+    if (event == LifecycleEvent::Deactivate) touches_.cancelTouches();
+}
+
 void StageDriver::onInput(const InputEvent& e) {
     switch (e.type) {
         case InputEvent::Type::PointerDown: touches_.pointerDown(e.finger, e.x, e.y); break;
@@ -31,6 +41,7 @@ bool StageDriver::dispatchKey(const char* type, const std::string& keyName) {
 }
 
 void StageDriver::onFrame(double seconds) {
+    if (app_) stage_->setFit(app_->stageFit(stage_->stageWidth(), stage_->stageHeight()));
     touches_.advanceTime(seconds);
     realTimers_.erase(std::remove_if(realTimers_.begin(), realTimers_.end(), [](auto& w) { return w.expired(); }),
                       realTimers_.end());

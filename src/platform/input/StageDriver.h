@@ -1,12 +1,14 @@
 #pragma once
 // Connects the shell's frame loop to a stage: raw input events become touches and key
 // notices, and every frame advances the touch clock, the real-time timers and the stage
-// (enter-frame notices and the main clock). A game delegate forwards onInput/onFrame here.
+// (enter-frame notices and the main clock). A game delegate derives from it (calling
+// the base methods) or forwards onInput/onFrame/onLifecycle here.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/anim/Timer.h"
+#include "platform/app/Application.h"
 #include "platform/app/InputEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/input/KeyboardEvent.h"
@@ -14,15 +16,21 @@
 
 namespace platform {
 
-class StageDriver {
+class StageDriver : public AppDelegate {
 public:
     explicit StageDriver(std::shared_ptr<Stage> stage);
+
+    // Maps the shell's pointer input through the stage fit and keeps the stage's fit
+    // in step with the window. The application must outlive the driver.
+    void attach(Application& app);
 
     const std::shared_ptr<Stage>& stage() const { return stage_; }
     TouchProcessor& touchProcessor() { return touches_; }
 
-    void onInput(const InputEvent& event);
-    void onFrame(double seconds);
+    void onInput(const InputEvent& event) override;
+    void onFrame(double seconds) override;
+    // Losing the focus ends the touches that are down.
+    void onLifecycle(LifecycleEvent event) override;
 
     // On desktop Escape plays the Back key's role (on by default).
     void setEscapeIsBack(bool v) { escapeIsBack_ = v; }
@@ -37,6 +45,7 @@ public:
 private:
     std::shared_ptr<Stage> stage_;
     TouchProcessor touches_;
+    Application* app_ = nullptr;
     bool escapeIsBack_ = true;
     std::function<void()> backDefault_;
     std::vector<std::weak_ptr<RealTimer>> realTimers_;

@@ -55,7 +55,7 @@ void TouchProcessor::pointerDown(int finger, float x, float y) {
     t.timestamp = now_;
     t.tapCount = 1;
     recentTaps_.erase(std::remove_if(recentTaps_.begin(), recentTaps_.end(),
-                                     [&](const RecentTap& r) { return now_ - r.time > multiTapTime; }),
+                                     [&](const RecentTap& r) { return now_ - r.time > multiTapTime + 1e-9; }),
                       recentTaps_.end());
     for (auto it = recentTaps_.begin(); it != recentTaps_.end(); ++it) {
         if (std::hypot(it->x - x, it->y - y) <= multiTapDistance) {

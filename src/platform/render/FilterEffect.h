@@ -1,0 +1,50 @@
+#pragma once
+// The GPU side of the blur, glow and drop-shadow filters: the subject is drawn
+// into an off-screen target around its bounds, blurred in two separable passes
+// and composited back. Blur amounts are in units of the target drawn into (stage
+// units on screen): a blur of b is a Gaussian of standard deviation
+// kBlurUnitsPerStep * b. Resolution scales the off-screen pictures (0.5 = half
+// as many pixels each way), trading sharpness for speed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/geom/Rect.h"
+#include "platform/render/GpuTypes.h"
+#include "platform/render/Painter.h"
+#include "platform/render/RenderTarget.h"
+
+namespace platform::gpu {
+
+inline constexpr float kBlurUnitsPerStep = 4.0f;
+
+struct FilterParams {
+    enum class Kind { Blur, Glow, DropShadow };
+    Kind kind = Kind::Blur;
+    float blurX = 0, blurY = 0;  // glow and shadow use blurX for both directions
+    float resolution = 1;
+    std::uint32_t color = 0;     // 0xRRGGBB
+    float alpha = 1;             // above 1 saturates the glow or shadow
+    float distance = 0;          // drop shadow, units
+    float angle = 0;             // drop shadow, radians
+};
+
+class FilterEffect {
+public:
+    explicit FilterEffect(FilterParams params = {}) : params_(params) {}
+    FilterParams& params() { return params_; }
+    const FilterParams& params() const { return params_; }
+
+    // Draws the filtered subject; `bounds` is the subject's box in the units of the
+    // current target, `drawContent` draws it there unfiltered.
+    void render(Painter& painter, Rect bounds, Blend blend, const std::function<void()>& drawContent);
+    // Frees the off-screen targets (they are made again on the next render).
+    void releaseTargets();
+    int targetCount() const { return (a_ ? 1 : 0) + (b_ ? 1 : 0) + (c_ ? 1 : 0); }
+
+private:
+    FilterParams params_;
+    std::unique_ptr<RenderTarget> a_, b_, c_;
+};
+
+}  // namespace platform::gpu

@@ -1,0 +1,114 @@
+#include "platform/render/Gl.h"
+
+#include <cstdio>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/util/Log.h"
+
+namespace platform::gl {
+namespace {
+
+// Single-threaded like the rest of the renderer.
+std::unordered_set<std::uint32_t>& liveTextures() {
+    static std::unordered_set<std::uint32_t> ids;
+    return ids;
+}
+
+GLuint compile(GLenum type, const char* source, const char* name) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+        Log::write(std::string("Shader ") + name + " does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool checkErrors(const char* where) {
+    bool clean = true;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        Log::write(std::string("GL error 0x") + [&] {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04X", e);
+            return std::string(buf);
+        }() + " at " + where);
+        clean = false;
+    }
+    return clean;
+}
+
+ShaderProgram::ShaderProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    // The vertex layout is fixed for every program of the renderer.
+    glBindAttribLocation(p, 0, "aPos");
+    glBindAttribLocation(p, 1, "aUv");
+    glBindAttribLocation(p, 2, "aColor");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+        Log::write(std::string("Shader program ") + name + " does not link: " + log);
+        glDeleteProgram(p);
+        return;
+    }
+    id_ = p;
+}
+
+ShaderProgram::~ShaderProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
+    if (this != &other) {
+        if (id_) glDeleteProgram(id_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+GLint ShaderProgram::uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+GLuint createTexture() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (id) liveTextures().insert(id);
+    return id;
+}
+
+void deleteTexture(std::uint32_t id) {
+    // A texture of a context that is gone was freed with it; GL must not be called then.
+    if (liveTextures().erase(id)) {
+        GLuint t = id;
+        glDeleteTextures(1, &t);
+    }
+}
+
+long liveTextureCount() { return long(liveTextures().size()); }
+
+void forgetAllTextures() { liveTextures().clear(); }
+
+}  // namespace platform::gl

@@ -1,0 +1,41 @@
+#pragma once
+// Small OpenGL helpers shared by the renderer: error checks, shader programs and
+// the bookkeeping of the GPU textures the renderer made (for leak tests).
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+
+namespace platform::gl {
+
+// Logs and clears pending GL errors; true when there were none.
+bool checkErrors(const char* where);
+
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ShaderProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+    ShaderProgram(ShaderProgram&& other) noexcept;
+    ShaderProgram& operator=(ShaderProgram&& other) noexcept;
+
+    bool valid() const { return id_ != 0; }
+    GLuint id() const { return id_; }
+    GLint uniform(const char* name) const;
+    void use() const { glUseProgram(id_); }
+
+private:
+    GLuint id_ = 0;
+};
+
+// GPU textures made through these two calls are counted; the count drops when
+// they are freed or when the context that holds them goes away.
+GLuint createTexture();
+void deleteTexture(std::uint32_t id);
+long liveTextureCount();
+// Forgets every counted texture: the context that held them is being destroyed.
+void forgetAllTextures();
+
+}  // namespace platform::gl

@@ -1,0 +1,522 @@
+#include "platform/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/util/Log.h"
+
+namespace platform::gpu {
+namespace {
+
+constexpr int kMaxQuadsPerDraw = 16384;  // 65536 vertices: 16-bit indices
+constexpr int kMaxBlurRadius = 64;
+
+const char* kVertex = R"(#version 330 core
+in vec2 aPos;
+in vec2 aUv;
+in vec4 aColor;
+uniform vec4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0);
+}
+)";
+
+const char* kTextured = R"(#version 330 core
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+std::string maskSource() {
+    return std::string(R"(#version 330 core
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    if (texture(uTex, vUv).a <= )") +
+           std::to_string(kMaskAlphaThreshold) + R"() discard;
+    fragColor = vec4(0.0);
+}
+)";
+}
+
+const char* kBlur = R"(#version 330 core
+uniform sampler2D uTex;
+uniform vec2 uDir;
+uniform float uSigma;
+uniform int uRadius;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int i = -uRadius; i <= uRadius; ++i) {
+        float w = exp(-float(i * i) / (2.0 * uSigma * uSigma));
+        sum += texture(uTex, vUv + uDir * float(i)) * w;
+        total += w;
+    }
+    fragColor = sum / total;
+}
+)";
+
+const char* kTint = R"(#version 330 core
+uniform sampler2D uTex;
+uniform vec3 uColor;
+uniform float uStrength;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float a = min(1.0, texture(uTex, vUv).a * uStrength);
+    fragColor = vec4(uColor * a, a) * vColor.a;
+}
+)";
+
+std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+Painter::Painter() {
+    std::string mask = maskSource();
+    textured_ = gl::ShaderProgram(kVertex, kTextured, "textured");
+    maskWrite_ = gl::ShaderProgram(kVertex, mask.c_str(), "mask");
+    blur_ = gl::ShaderProgram(kVertex, kBlur, "blur");
+    tint_ = gl::ShaderProgram(kVertex, kTint, "tint");
+    valid_ = textured_.valid() && maskWrite_.valid() && blur_.valid() && tint_.valid();
+    if (!valid_) return;
+    texturedProj_ = textured_.uniform("uProj");
+    maskProj_ = maskWrite_.uniform("uProj");
+    blurProj_ = blur_.uniform("uProj");
+    tintProj_ = tint_.uniform("uProj");
+    blurDir_ = blur_.uniform("uDir");
+    blurSigma_ = blur_.uniform("uSigma");
+    blurRadius_ = blur_.uniform("uRadius");
+    tintColor_ = tint_.uniform("uColor");
+    tintStrength_ = tint_.uniform("uStrength");
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    std::vector<std::uint16_t> indices(std::size_t(kMaxQuadsPerDraw) * 6);
+    for (int q = 0; q < kMaxQuadsPerDraw; ++q) {
+        std::uint16_t b = std::uint16_t(q * 4);
+        std::uint16_t* i = &indices[std::size_t(q) * 6];
+        i[0] = b; i[1] = std::uint16_t(b + 1); i[2] = std::uint16_t(b + 2);
+        i[3] = std::uint16_t(b + 1); i[4] = std::uint16_t(b + 3); i[5] = std::uint16_t(b + 2);
+    }
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+
+    white_ = gl::createTexture();
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    vertices_.reserve(4096);
+    gl::checkErrors("painter set-up");
+}
+
+Painter::~Painter() {
+    if (white_) gl::deleteTexture(white_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void Painter::beginFrame(int fbWidth, int fbHeight, Rect viewport, Rect units) {
+    targets_.clear();
+    vertices_.clear();
+    drawCalls_ = 0;
+    TargetState s;
+    s.fbo = 0;
+    s.fbWidth = fbWidth;
+    s.fbHeight = fbHeight;
+    s.window = true;
+    s.viewport = viewport;
+    s.units = units;
+    targets_.push_back(s);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendKnown_ = false;
+    applyTarget();
+}
+
+void Painter::endFrame() {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    targets_.clear();
+}
+
+void Painter::pushTarget(RenderTarget& target, Rect units, bool clear, const Rgba& clearColor) {
+    flush();
+    if (targets_.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBlendKnown_ = false;
+    }
+    TargetState s;
+    s.fbo = target.framebuffer();
+    s.fbWidth = target.width();
+    s.fbHeight = target.height();
+    s.viewport = Rect{0, 0, float(target.width()), float(target.height())};
+    s.units = units;
+    targets_.push_back(s);
+    applyTarget();
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    if (clear) glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_STENCIL_BUFFER_BIT | (clear ? GL_COLOR_BUFFER_BIT : 0));
+}
+
+void Painter::popTarget() {
+    flush();
+    if (targets_.empty()) return;
+    targets_.pop_back();
+    if (targets_.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        applyTarget();
+    }
+}
+
+float Painter::pixelsPerUnitX() const {
+    return targets_.empty() || top().units.width <= 0 ? 1.0f : top().viewport.width / top().units.width;
+}
+
+float Painter::pixelsPerUnitY() const {
+    return targets_.empty() || top().units.height <= 0 ? 1.0f : top().viewport.height / top().units.height;
+}
+
+Rect Painter::currentUnits() const { return targets_.empty() ? Rect{} : top().units; }
+
+void Painter::applyTarget() {
+    const TargetState& s = top();
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    int x0 = int(std::lround(s.viewport.x));
+    int y0 = int(std::lround(s.viewport.y));
+    int x1 = int(std::lround(s.viewport.x + s.viewport.width));
+    int y1 = int(std::lround(s.viewport.y + s.viewport.height));
+    glViewport(x0, s.window ? s.fbHeight - y1 : y0, x1 - x0, y1 - y0);
+    applyScissor();
+    applyStencil();
+}
+
+void Painter::applyScissor() {
+    const TargetState& s = top();
+    if (!s.scissor.on) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const ScissorBox& b = s.scissor;
+    glScissor(b.x, s.window ? s.fbHeight - (b.y + b.h) : b.y, b.w, b.h);
+}
+
+void Painter::applyStencil() {
+    const TargetState& s = top();
+    if (s.stencilLevel <= 0) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_EQUAL, s.stencilLevel, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void Painter::setBlend(Blend blend) {
+    if (glBlendKnown_ && blend == glBlend_) return;
+    glBlendKnown_ = true;
+    glBlend_ = blend;
+    if (blend == Blend::None) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    // Every colour is premultiplied.
+    switch (blend) {
+        case Blend::Add: glBlendFunc(GL_ONE, GL_ONE); break;
+        case Blend::Multiply: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+        case Blend::Screen: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR); break;
+        default: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    }
+}
+
+void Painter::rectCorners(Rect r, Point out[4]) {
+    out[0] = {r.x, r.y};
+    out[1] = {r.x + r.width, r.y};
+    out[2] = {r.x, r.y + r.height};
+    out[3] = {r.x + r.width, r.y + r.height};
+}
+
+UvRect Painter::uvOf(const Texture& texture) {
+    const Texture* root = texture.root();
+    Rect rr = root->regionInRoot();
+    Rect r = texture.regionInRoot();
+    if (rr.width <= 0 || rr.height <= 0) return {};
+    return {r.x / rr.width, r.y / rr.height, (r.x + r.width) / rr.width, (r.y + r.height) / rr.height};
+}
+
+GLuint Painter::textureIdOf(Texture& texture) {
+    Texture* root = texture.root();
+    if (root->gpuId()) return root->gpuId();
+    const auto& px = root->pixels();
+    int w = root->pixelWidth(), h = root->pixelHeight();
+    if (w <= 0 || h <= 0 || px.size() < std::size_t(w) * h * 4) return 0;
+    flush();
+    GLuint id = gl::createTexture();
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (root->mipMapped) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = root->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    root->setGpu(id, &gl::deleteTexture);
+    root->releasePixels();
+    return id;
+}
+
+void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend) {
+    if (targets_.empty()) return;
+    GLuint id = texture ? textureIdOf(*texture) : white_;
+    if (!id) return;
+    Point c[4];
+    rectCorners(local, c);
+    for (auto& p : c) p = m.apply(p.x, p.y);
+    rawQuad(c, uv, id, color, blend, maskMode_ ? Program::MaskWrite : Program::Textured);
+}
+
+void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
+                      Program program) {
+    // In the mask pass the blend mode does not matter: nothing reaches the colour buffer.
+    if (program == Program::MaskWrite) blend = batchBlend_;
+    if (!vertices_.empty() &&
+        (texture != batchTexture_ || blend != batchBlend_ || program != batchProgram_))
+        flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    batchProgram_ = program;
+    pushVertices(corners, uv, color);
+    if (!batching_ || vertices_.size() >= std::size_t(kMaxQuadsPerDraw) * 4) flush();
+}
+
+void Painter::pushVertices(const Point c[4], const UvRect& uv, const Rgba& color) {
+    std::uint8_t r = toByte(color.r), g = toByte(color.g), b = toByte(color.b), a = toByte(color.a);
+    vertices_.push_back({c[0].x, c[0].y, uv.u0, uv.v0, r, g, b, a});
+    vertices_.push_back({c[1].x, c[1].y, uv.u1, uv.v0, r, g, b, a});
+    vertices_.push_back({c[2].x, c[2].y, uv.u0, uv.v1, r, g, b, a});
+    vertices_.push_back({c[3].x, c[3].y, uv.u1, uv.v1, r, g, b, a});
+}
+
+void Painter::useProgram(Program p) {
+    const TargetState& s = top();
+    float sx = 2.0f / s.units.width, sy = 2.0f / s.units.height;
+    float proj[4] = {sx, s.window ? -sy : sy, -1.0f - s.units.x * sx, 0};
+    proj[3] = s.window ? 1.0f + s.units.y * sy : -1.0f - s.units.y * sy;
+    switch (p) {
+        case Program::Textured:
+            textured_.use();
+            glUniform4fv(texturedProj_, 1, proj);
+            break;
+        case Program::MaskWrite:
+            maskWrite_.use();
+            glUniform4fv(maskProj_, 1, proj);
+            break;
+        case Program::Blur:
+            blur_.use();
+            glUniform4fv(blurProj_, 1, proj);
+            glUniform2f(blurDir_, passDirX_, passDirY_);
+            glUniform1f(blurSigma_, passSigma_);
+            glUniform1i(blurRadius_, passRadius_);
+            break;
+        case Program::Tint:
+            tint_.use();
+            glUniform4fv(tintProj_, 1, proj);
+            glUniform3fv(tintColor_, 1, passColor_);
+            glUniform1f(tintStrength_, passStrength_);
+            break;
+    }
+}
+
+void Painter::flush() {
+    if (vertices_.empty() || targets_.empty()) {
+        vertices_.clear();
+        return;
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // Orphan the buffer each time: the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    useProgram(batchProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    if (batchProgram_ != Program::MaskWrite) setBlend(batchBlend_);
+    glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+void Painter::pushClip(const Affine& m, Rect local) {
+    if (targets_.empty()) return;
+    flush();
+    TargetState& s = top();
+    ClipEntry e;
+    e.previousScissor = s.scissor;
+    rectCorners(local, e.corners);
+    for (auto& p : e.corners) p = m.apply(p.x, p.y);
+    if (m.isAxisAligned()) {
+        float sx = s.viewport.width / s.units.width, sy = s.viewport.height / s.units.height;
+        float minX = std::min(e.corners[0].x, e.corners[3].x), maxX = std::max(e.corners[0].x, e.corners[3].x);
+        float minY = std::min(e.corners[0].y, e.corners[3].y), maxY = std::max(e.corners[0].y, e.corners[3].y);
+        int x0 = int(std::lround(s.viewport.x + (minX - s.units.x) * sx));
+        int x1 = int(std::lround(s.viewport.x + (maxX - s.units.x) * sx));
+        int y0 = int(std::lround(s.viewport.y + (minY - s.units.y) * sy));
+        int y1 = int(std::lround(s.viewport.y + (maxY - s.units.y) * sy));
+        int bx0 = 0, by0 = 0, bx1 = s.fbWidth, by1 = s.fbHeight;
+        if (s.scissor.on) {
+            bx0 = s.scissor.x;
+            by0 = s.scissor.y;
+            bx1 = s.scissor.x + s.scissor.w;
+            by1 = s.scissor.y + s.scissor.h;
+        }
+        x0 = std::clamp(x0, bx0, bx1);
+        x1 = std::clamp(x1, x0, bx1);
+        y0 = std::clamp(y0, by0, by1);
+        y1 = std::clamp(y1, y0, by1);
+        s.scissor = ScissorBox{true, x0, y0, x1 - x0, y1 - y0};
+        s.clips.push_back(std::move(e));
+        applyScissor();
+        return;
+    }
+    e.stencil = true;
+    writeStencil(e, false, GL_INCR, s.stencilLevel);
+    ++s.stencilLevel;
+    s.clips.push_back(std::move(e));
+    applyStencil();
+}
+
+void Painter::pushMask(const std::function<void()>& drawMask, bool inverted) {
+    if (targets_.empty()) return;
+    flush();
+    TargetState& s = top();
+    ClipEntry e;
+    e.previousScissor = s.scissor;
+    e.stencil = true;
+    e.mask = drawMask;
+    e.inverted = inverted;
+    if (inverted) {
+        // Raise the whole drawable area, then lower it again under the mask.
+        rectCorners(s.units, e.corners);
+        writeStencil(e, false, GL_INCR, s.stencilLevel);
+        writeStencil(e, true, GL_DECR, s.stencilLevel + 1);
+    } else {
+        writeStencil(e, true, GL_INCR, s.stencilLevel);
+    }
+    ++s.stencilLevel;
+    s.clips.push_back(std::move(e));
+    applyStencil();
+}
+
+void Painter::popClip() {
+    if (targets_.empty() || top().clips.empty()) return;
+    flush();
+    TargetState& s = top();
+    ClipEntry e = std::move(s.clips.back());
+    s.clips.pop_back();
+    if (!e.stencil) {
+        s.scissor = e.previousScissor;
+        applyScissor();
+        return;
+    }
+    if (e.inverted) {
+        writeStencil(e, true, GL_INCR, s.stencilLevel - 1);
+        writeStencil(e, false, GL_DECR, s.stencilLevel);
+    } else {
+        writeStencil(e, bool(e.mask), GL_DECR, s.stencilLevel);
+    }
+    --s.stencilLevel;
+    applyStencil();
+}
+
+void Painter::writeStencil(const ClipEntry& e, bool maskShape, GLenum op, int ref) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    // Testing for one level makes overlapping shapes count once.
+    glStencilFunc(GL_EQUAL, ref, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, op);
+    if (maskShape) {
+        maskMode_ = true;
+        e.mask();
+        flush();
+        maskMode_ = false;
+    } else {
+        rawQuad(e.corners, UvRect{}, white_, Rgba{}, Blend::Normal, Program::Textured);
+        flush();
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma) {
+    flush();
+    pushTarget(dst, Rect{0, 0, float(dst.width()), float(dst.height())}, true);
+    passDirX_ = horizontal ? 1.0f / float(src.width()) : 0.0f;
+    passDirY_ = horizontal ? 0.0f : 1.0f / float(src.height());
+    passSigma_ = std::max(sigma, 0.01f);
+    passRadius_ = std::min(kMaxBlurRadius, int(std::ceil(passSigma_ * 3.0f)));
+    Point c[4];
+    rectCorners(Rect{0, 0, float(dst.width()), float(dst.height())}, c);
+    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, Blend::None, Program::Blur);
+    flush();
+    popTarget();
+}
+
+void Painter::drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha) {
+    Point c[4];
+    rectCorners(dest, c);
+    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Textured);
+}
+
+void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend) {
+    flush();
+    passColor_[0] = float((rgb >> 16) & 255) / 255.f;
+    passColor_[1] = float((rgb >> 8) & 255) / 255.f;
+    passColor_[2] = float(rgb & 255) / 255.f;
+    passStrength_ = strength;
+    Point c[4];
+    rectCorners(dest, c);
+    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, blend, Program::Tint);
+    flush();
+}
+
+}  // namespace platform::gpu

@@ -1,0 +1,149 @@
+#pragma once
+// The GPU layer under the display-tree renderer: it batches textured quads into
+// a vertex stream, keeps the clipping stacks (scissor, stencil) and the stack of
+// targets (the window, off-screen targets), and runs the filter passes.
+//
+// Coordinates handed to the painter are "units" of the current target: stage
+// units for the window, the units the caller chose for an off-screen target.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/geom/Rect.h"
+#include "platform/render/Gl.h"
+#include "platform/render/GpuTypes.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Texture.h"
+
+namespace platform::gpu {
+
+// Pixel-mask rule: a pixel is inside a mask when the texel alpha of a mask
+// picture drawn there exceeds this value. The alpha, tint and visibility of the
+// mask object are ignored, so a hidden or faded mask still cuts its shape.
+inline constexpr float kMaskAlphaThreshold = 0.5f;
+
+class Painter {
+public:
+    Painter();
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    bool valid() const { return valid_; }
+
+    // Starts a frame on the window's framebuffer (`fbWidth` x `fbHeight` pixels);
+    // `units` (normally the stage rectangle) maps onto `viewport`, given in window
+    // pixels from the top-left and possibly reaching past the window (the crop).
+    void beginFrame(int fbWidth, int fbHeight, Rect viewport, Rect units);
+    void endFrame();
+
+    // Off-screen drawing: `units` of the caller's space map onto the whole target.
+    void pushTarget(RenderTarget& target, Rect units, bool clear, const Rgba& clearColor = Rgba{0, 0, 0, 0});
+    void popTarget();
+    int targetDepth() const { return int(targets_.size()); }
+    // Pixels per unit of the current target, horizontally and vertically.
+    float pixelsPerUnitX() const;
+    float pixelsPerUnitY() const;
+    // The units rectangle the current target shows.
+    Rect currentUnits() const;
+
+    // One textured quad: `local` is mapped through `m`; `texture` null = solid colour.
+    void quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend);
+    // Texture coordinates of a texture's region inside its root.
+    static UvRect uvOf(const Texture& texture);
+
+    // Clipping; every push is matched by a pop. A clip that stays axis-aligned on
+    // the target is a scissor, any other a stencil shape; nested clips intersect.
+    void pushClip(const Affine& m, Rect local);
+    // A pixel mask: `drawMask` issues the mask's quads (called twice: to write and
+    // to remove the mask). Inverted, the content shows only where the mask is not.
+    void pushMask(const std::function<void()>& drawMask, bool inverted = false);
+    void popClip();
+
+    // Filter passes.
+    // One direction of a separable Gaussian from `src` into `dst` (the same size);
+    // sigma in pixels.
+    void blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma);
+    // Draws `src` over `dest` (units of the current target). With `tint`, only the
+    // source's alpha is used: colour `rgb` at alpha min(1, texel alpha * strength).
+    void drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha);
+    void drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend);
+
+    void flush();
+    // Draw calls issued since the last beginFrame (all passes counted).
+    int drawCalls() const { return drawCalls_; }
+    void resetCounters() { drawCalls_ = 0; }
+    // Forces one draw call per quad (the comparison path of the benchmark).
+    void setBatching(bool on) { batching_ = on; }
+
+    GLuint textureIdOf(Texture& texture);
+    GLuint whiteTexture() const { return white_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+    enum class Program { Textured, MaskWrite, Blur, Tint };
+    struct ScissorBox {
+        bool on = false;
+        int x = 0, y = 0, w = 0, h = 0;  // top-down pixels of the target
+    };
+    struct ClipEntry {
+        bool stencil = false;
+        ScissorBox previousScissor;
+        Point corners[4];
+        std::function<void()> mask;
+        bool inverted = false;
+    };
+    struct TargetState {
+        GLuint fbo = 0;
+        int fbWidth = 0, fbHeight = 0;
+        bool window = false;        // the window's rows run bottom-up
+        Rect viewport;              // top-down pixels
+        Rect units;
+        ScissorBox scissor;
+        int stencilLevel = 0;
+        std::vector<ClipEntry> clips;
+    };
+
+    void applyTarget();
+    void applyScissor();
+    void applyStencil();
+    void setBlend(Blend blend);
+    void useProgram(Program p);
+    void pushVertices(const Point corners[4], const UvRect& uv, const Rgba& color);
+    // Draws a clip's shape (its corners, or its mask when `maskShape`) into the stencil:
+    // where the stencil equals `ref`, `op` is applied.
+    void writeStencil(const ClipEntry& e, bool maskShape, GLenum op, int ref);
+    void rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
+                 Program program);
+    static void rectCorners(Rect r, Point out[4]);
+    TargetState& top() { return targets_.back(); }
+    const TargetState& top() const { return targets_.back(); }
+
+    bool valid_ = false;
+    gl::ShaderProgram textured_, maskWrite_, blur_, tint_;
+    GLint texturedProj_ = -1, maskProj_ = -1, blurProj_ = -1, tintProj_ = -1;
+    GLint blurDir_ = -1, blurSigma_ = -1, blurRadius_ = -1, tintColor_ = -1, tintStrength_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<TargetState> targets_;
+    // The state the queued vertices will be drawn with.
+    GLuint batchTexture_ = 0;
+    Blend batchBlend_ = Blend::Normal;
+    Program batchProgram_ = Program::Textured;
+    bool maskMode_ = false;
+    bool batching_ = true;
+    int drawCalls_ = 0;
+    // Uniforms of the pass programs, read by flush().
+    float passDirX_ = 0, passDirY_ = 0, passSigma_ = 1, passStrength_ = 1;
+    int passRadius_ = 0;
+    float passColor_[3] = {0, 0, 0};
+    Blend glBlend_ = Blend::Normal;
+    bool glBlendKnown_ = false;
+};
+
+}  // namespace platform::gpu

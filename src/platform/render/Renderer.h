@@ -1,0 +1,61 @@
+#pragma once
+// Draws display trees with the GPU layer: the stage into the window (through the
+// stage fit, the overflow cropped), any tree into an off-screen picture, and the
+// subtrees that render textures and filters ask for.
+//
+// One renderer exists per GL context; it must be made after the context and go
+// before it. Render textures reach it through current().
+#include <memory>
+
+#include "platform/app/Application.h"
+#include "platform/display/BlendMode.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageFit.h"
+#include "platform/geom/Matrix.h"
+#include "platform/render/Painter.h"
+
+namespace platform {
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer of the current context; null when there is none.
+    static Renderer* current();
+    bool valid() const { return painter_.valid(); }
+    gpu::Painter& painter() { return painter_; }
+
+    // One window frame: the stage mapped onto `fit.viewport` of a `fbWidth` x `fbHeight` drawable.
+    void renderStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight);
+    // Draws `object` into the painter's current target; `toTarget` maps the object's
+    // own space into the target's units.
+    void draw(const DisplayObject& object, const Matrix& toTarget, float alpha = 1,
+              BlendMode blend = BlendMode::Normal);
+    // A picture of `object` drawn with `toTarget` into `width` x `height` units at
+    // `scale` pixels per unit, over an opaque background colour (0xRRGGBB) or, with
+    // `opaque` false, over transparency.
+    PixelImage renderToImage(const DisplayObject& object, const Matrix& toTarget, int width, int height,
+                             float scale = 1, std::uint32_t background = 0, bool opaque = true);
+    // Draw calls of the last frame or picture, every pass counted.
+    int drawCalls() const { return painter_.drawCalls(); }
+
+    // The shell's side: render() draws `stage` into the window with the application's
+    // current fit, and screenshots show the stage at its logical size.
+    void attach(Application& app, std::shared_ptr<DisplayObject> stage);
+    void render();
+
+private:
+    void drawObject(const DisplayObject& o, const Matrix& parent, float alpha, gpu::Blend blend);
+    void drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend);
+    void drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMaskRoot);
+
+    gpu::Painter painter_;
+    Application* app_ = nullptr;
+    std::weak_ptr<DisplayObject> stage_;
+};
+
+}  // namespace platform

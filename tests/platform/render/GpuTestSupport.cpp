@@ -1,0 +1,89 @@
+#include "GpuTestSupport.h"
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "support/TestPaths.h"
+
+namespace qftest {
+namespace {
+
+std::unique_ptr<platform::Application> g_app;
+bool g_tried = false;
+
+class GpuEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { g_app.reset(); }
+};
+[[maybe_unused]] auto* g_env = ::testing::AddGlobalTestEnvironment(new GpuEnvironment);
+
+}  // namespace
+
+platform::Application* gpuApp() {
+    if (!g_tried) {
+        g_tried = true;
+        platform::AppOptions o;
+        o.headless = true;
+        o.windowWidth = 320;
+        o.windowHeight = 200;
+        auto app = std::make_unique<platform::Application>(o);
+        if (app->open()) g_app = std::move(app);
+    }
+    return g_app.get();
+}
+
+Px pixelAt(const platform::PixelImage& image, int x, int y) {
+    const auto* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+::testing::AssertionResult matchesGolden(const std::string& name, const platform::PixelImage& image, int tolerance) {
+    std::string golden = sourceDir() + "/platform/render/golden/" + name + ".png";
+    const char* update = std::getenv("QF_UPDATE_GOLDENS");
+    if (update && std::string(update) == "1") {
+        if (!platform::Application::writePng(golden, image))
+            return ::testing::AssertionFailure() << "cannot write " << golden;
+        return ::testing::AssertionSuccess() << "rewrote " << golden;
+    }
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(golden.c_str(), &w, &h, &n, 4);
+    std::string actual = binaryDir() + "/" + name + ".actual.png";
+    if (!px) {
+        platform::Application::writePng(actual, image);
+        return ::testing::AssertionFailure() << "no golden " << golden << " (QF_UPDATE_GOLDENS=1 makes it; output in "
+                                             << actual << ")";
+    }
+    if (w != image.width || h != image.height) {
+        stbi_image_free(px);
+        platform::Application::writePng(actual, image);
+        return ::testing::AssertionFailure() << name << ": size " << image.width << "x" << image.height
+                                             << " but the golden is " << w << "x" << h;
+    }
+    platform::PixelImage diff{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 0)};
+    long bad = 0;
+    int worst = 0, firstX = -1, firstY = -1;
+    for (int i = 0; i < w * h; ++i) {
+        int d = 0;
+        for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(int(px[i * 4 + k]) - int(image.rgba[std::size_t(i) * 4 + k])));
+        diff.rgba[std::size_t(i) * 4 + 3] = 255;
+        if (d > tolerance) {
+            if (!bad) firstX = i % w, firstY = i / w;
+            ++bad;
+            diff.rgba[std::size_t(i) * 4] = 255;
+        }
+        worst = std::max(worst, d);
+    }
+    stbi_image_free(px);
+    if (!bad) return ::testing::AssertionSuccess();
+    platform::Application::writePng(actual, image);
+    platform::Application::writePng(binaryDir() + "/" + name + ".diff.png", diff);
+    return ::testing::AssertionFailure() << name << ": " << bad << " pixels differ by more than " << tolerance
+                                         << " (worst " << worst << ", first at " << firstX << "," << firstY
+                                         << "); see " << actual;
+}
+
+}  // namespace qftest

@@ -1,0 +1,142 @@
+// The GPU layer on its own: batching, clipping and masks probed pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "GpuTestSupport.h"
+#include "platform/render/FilterEffect.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Painter.h"
+#include "platform/render/RenderTarget.h"
+
+using platform::Rect;
+using namespace platform::gpu;
+
+namespace {
+
+std::shared_ptr<platform::Texture> solidTexture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                                std::uint8_t a = 255) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = std::uint8_t(r * a / 255);
+        px[i + 1] = std::uint8_t(g * a / 255);
+        px[i + 2] = std::uint8_t(b * a / 255);
+        px[i + 3] = a;
+    }
+    return platform::Texture::fromPixels(w, h, std::move(px));
+}
+
+class PainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QF_REQUIRE_GPU();
+        painter = std::make_unique<Painter>();
+        ASSERT_TRUE(painter->valid());
+        target = std::make_unique<RenderTarget>(64, 64);
+    }
+    void begin() { painter->pushTarget(*target, Rect{0, 0, 64, 64}, true); }
+    platform::PixelImage end() {
+        painter->popTarget();
+        return target->read();
+    }
+    std::unique_ptr<Painter> painter;
+    std::unique_ptr<RenderTarget> target;
+};
+
+TEST_F(PainterTest, QuadsSharingTextureBlendAndClipGoIntoOneDrawCall) {
+    auto a = solidTexture(4, 4, 255, 0, 0);
+    auto b = solidTexture(4, 4, 0, 255, 0);
+    struct Case {
+        const char* order;
+        int draws;
+    } cases[] = {
+        {"aaaa", 1}, {"aabb", 2}, {"abab", 4}, {"aAaa", 3},  // A: texture a with add blending
+        {"ss", 1},   {"sa", 2},
+    };
+    for (const auto& c : cases) {
+        begin();
+        painter->resetCounters();
+        float x = 0;
+        for (const char* p = c.order; *p; ++p, x += 8) {
+            platform::Texture* t = *p == 'b' ? b.get() : *p == 's' ? nullptr : a.get();
+            Blend blend = *p == 'A' ? Blend::Add : Blend::Normal;
+            painter->quad(Affine::translation(x, 0), Rect{0, 0, 8, 8}, UvRect{}, t, Rgba{}, blend);
+        }
+        painter->flush();
+        EXPECT_EQ(painter->drawCalls(), c.draws) << c.order;
+        end();
+    }
+}
+
+TEST_F(PainterTest, AxisAlignedClipsUseTheScissorAndRotatedOnesTheStencil) {
+    begin();
+    painter->pushClip(Affine::translation(10, 10), Rect{0, 0, 20, 20});
+    painter->pushClip(Affine::translation(20, 20), Rect{0, 0, 30, 30});  // intersects to 20..30
+    painter->quad(Affine{}, Rect{0, 0, 64, 64}, UvRect{}, nullptr, Rgba{1, 0, 0, 1}, Blend::Normal);
+    painter->popClip();
+    painter->popClip();
+    painter->flush();
+    int drawsScissor = painter->drawCalls();
+    auto img = end();
+    EXPECT_EQ(drawsScissor, 1) << "scissor clips cost no draw call";
+    EXPECT_EQ(qftest::pixelAt(img, 25, 25).r, 255);
+    EXPECT_EQ(qftest::pixelAt(img, 15, 15).a, 0) << "outside the inner clip";
+    EXPECT_EQ(qftest::pixelAt(img, 35, 35).a, 0) << "outside the outer clip";
+
+    begin();
+    painter->resetCounters();
+    float c = std::cos(0.7853982f), s = std::sin(0.7853982f);
+    // A square of side 20 turned by 45 degrees about its centre at (32, 32).
+    Affine rot = Affine::translation(32, 32) * Affine{c, s, -s, c, 0, 0};
+    painter->pushClip(rot, Rect{-10, -10, 20, 20});
+    painter->quad(Affine{}, Rect{0, 0, 64, 64}, UvRect{}, nullptr, Rgba{0, 0, 1, 1}, Blend::Normal);
+    painter->popClip();
+    painter->flush();
+    EXPECT_EQ(painter->drawCalls(), 3) << "stencil write, content, stencil removal";
+    img = end();
+    EXPECT_EQ(qftest::pixelAt(img, 32, 32).b, 255);
+    EXPECT_EQ(qftest::pixelAt(img, 32, 20).b, 255) << "inside the diamond's upper tip (tip at y=17.9)";
+    EXPECT_EQ(qftest::pixelAt(img, 23, 23).a, 0) << "the square's corner, outside the diamond";
+}
+
+TEST_F(PainterTest, MaskCutsByTexelAlphaAndLeavesNoStencilBehind) {
+    // Left half of the mask picture opaque, right half at alpha 0.4 (below the threshold).
+    std::vector<std::uint8_t> px(16 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) px[(y * 16 + x) * 4 + 3] = x < 8 ? 255 : 102;
+    auto mask = platform::Texture::fromPixels(16, 16, std::move(px));
+    begin();
+    painter->pushMask([&] {
+        // Node alpha and tint of the mask do not matter: only texel alpha.
+        painter->quad(Affine::translation(16, 16), Rect{0, 0, 32, 32}, UvRect{}, mask.get(), Rgba{0, 0, 0, 0},
+                      Blend::Normal);
+    });
+    painter->quad(Affine{}, Rect{0, 0, 64, 64}, UvRect{}, nullptr, Rgba{0, 1, 0, 1}, Blend::Normal);
+    painter->popClip();
+    // After the pop the whole target is drawable again.
+    painter->quad(Affine{}, Rect{0, 56, 64, 8}, UvRect{}, nullptr, Rgba{1, 0, 0, 1}, Blend::Normal);
+    auto img = end();
+    EXPECT_EQ(qftest::pixelAt(img, 20, 30).g, 255) << "opaque mask half";
+    EXPECT_EQ(qftest::pixelAt(img, 40, 30).a, 0) << "mask half below the threshold";
+    EXPECT_EQ(qftest::pixelAt(img, 8, 30).a, 0) << "outside the mask";
+    EXPECT_EQ(qftest::pixelAt(img, 2, 60).r, 255) << "stencil cleared by the pop";
+}
+
+TEST_F(PainterTest, TexturesAreFreedWithTheirOwnerAndTargetsWithTheEffect) {
+    long before = platform::gl::liveTextureCount();
+    {
+        auto t = solidTexture(2, 2, 1, 2, 3);
+        FilterEffect glow(FilterParams{FilterParams::Kind::Glow, 1, 1, 1, 0xFF0000, 1});
+        begin();
+        painter->quad(Affine{}, Rect{0, 0, 4, 4}, UvRect{}, t.get(), Rgba{}, Blend::Normal);
+        glow.render(*painter, Rect{20, 20, 10, 10}, Blend::Normal, [&] {
+            painter->quad(Affine::translation(20, 20), Rect{0, 0, 10, 10}, UvRect{}, t.get(), Rgba{}, Blend::Normal);
+        });
+        end();
+        EXPECT_EQ(glow.targetCount(), 3);
+        EXPECT_EQ(platform::gl::liveTextureCount(), before + 4);
+        glow.releaseTargets();
+        EXPECT_EQ(platform::gl::liveTextureCount(), before + 1);
+    }
+    EXPECT_EQ(platform::gl::liveTextureCount(), before);
+}
+
+}  // namespace
