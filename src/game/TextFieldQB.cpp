@@ -4,12 +4,35 @@
 
 #include "Constants.h"
 #include "Core/Locale.h"
-#include "platform/util/Log.h"
+#include "platform/render/Filters.h"
+#include "qx/QXUtils.h"
 #include "qx/NumberText.h"
 
 namespace {
 
-TextFieldQB::FilterMaker g_filterMaker;
+float orDefault(double v, float fallback) { return std::isfinite(v) ? float(v) : fallback; }
+
+// The filters of the settings texts, read field by field as the ui document writes them.
+std::shared_ptr<platform::Filter> makeFilter(const std::string& kind, const std::string& settings) {
+    if (kind == "blur") {
+        auto b = qx::QXUtils::readBlurSettings(settings);
+        return std::make_shared<platform::BlurFilter>(orDefault(b.blurX, 1), orDefault(b.blurY, 1),
+                                                      orDefault(b.resolution, 1));
+    }
+    if (kind == "glow") {
+        auto g = qx::QXUtils::readGlowSettings(settings);
+        return std::make_shared<platform::GlowFilter>(qx::NumberText::toUInt32(g.color) & 0xffffffu,
+                                                      orDefault(g.alpha, 1), orDefault(g.blur, 1),
+                                                      orDefault(g.resolution, 0.5f));
+    }
+    auto d = qx::QXUtils::readShadowSettings(settings);
+    return std::make_shared<platform::DropShadowFilter>(orDefault(d.distance, 4), orDefault(d.angle, 0.785f),
+                                                        qx::NumberText::toUInt32(d.color) & 0xffffffu,
+                                                        orDefault(d.alpha, 1), orDefault(d.blur, 1),
+                                                        orDefault(d.resolution, 0.5f));
+}
+
+TextFieldQB::FilterMaker g_filterMaker = makeFilter;
 
 }  // namespace
 
@@ -62,13 +85,7 @@ std::shared_ptr<platform::Filter> TextFieldQB::filterOf(const pugi::xml_node& el
     const char* kind = given(element, "blur") ? "blur" : given(element, "glow") ? "glow"
                                                        : given(element, "shadow") ? "shadow" : nullptr;
     if (!kind) return nullptr;
-    if (!g_filterMaker) {
-        static bool reported = false;
-        if (!reported) platform::Log::write("TextFieldQB: no filter maker installed; text filters are left out");
-        reported = true;
-        return nullptr;
-    }
-    return g_filterMaker(kind, element.attribute(kind).value());
+    return (g_filterMaker ? g_filterMaker : makeFilter)(kind, element.attribute(kind).value());
 }
 
 void TextFieldQB::setFilterMaker(FilterMaker maker) { g_filterMaker = std::move(maker); }

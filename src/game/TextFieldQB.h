@@ -14,8 +14,8 @@
 
 class TextFieldQB : public platform::TextField {
 public:
-    // Builds the filter of a "blur", "glow" or "shadow" setting text; installed by
-    // whoever owns the concrete filters. Without one no filter is made.
+    // Builds the filter of a "blur", "glow" or "shadow" setting text. The built-in maker
+    // makes the renderer's filters; null puts it back.
     using FilterMaker =
         std::function<std::shared_ptr<platform::Filter>(const std::string& kind, const std::string& settings)>;
 

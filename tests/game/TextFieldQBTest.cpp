@@ -6,6 +6,7 @@
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "platform/display/Image.h"
+#include "platform/render/Filters.h"
 #include "platform/text/BitmapFont.h"
 
 using platform::AutoSize;
@@ -246,4 +247,29 @@ TEST_F(ConfiguredTextTest, ButtonLabelTakesItsOwnDefaultsAndOnlyWithText) {
     EXPECT_EQ(bare.textField(), nullptr);
     EXPECT_FLOAT_EQ(bare.scaleWhenDown(), 0.9f);
     EXPECT_FLOAT_EQ(bare.alphaWhenDisabled(), platform::Button::DEFAULT_ALPHA_WHEN_DISABLED);
+}
+
+TEST_F(ConfiguredTextTest, BuiltInFiltersReadTheSettingTexts) {
+    TextFieldQB::setFilterMaker(nullptr);
+    TextFieldQB glow(nullptr, element("<textField id=\"x\" glow=\"0xAAFFFF,1,1.5,0.2\"/>"));
+    auto* g = dynamic_cast<platform::GlowFilter*>(glow.filter().get());
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->color(), 0xAAFFFFu);
+    EXPECT_FLOAT_EQ(g->alpha(), 1);
+    EXPECT_FLOAT_EQ(g->blur(), 1);  // the integer part
+    EXPECT_FLOAT_EQ(g->resolution(), 0.2f);
+
+    TextFieldQB blur(nullptr, element("<textField id=\"x\" blur=\"0.3,0.3,2\" glow=\"0xAAFFFF,1,1,0.2\"/>"));
+    auto* b = dynamic_cast<platform::BlurFilter*>(blur.filter().get());
+    ASSERT_TRUE(b);
+    EXPECT_FLOAT_EQ(b->blurX(), 0.3f);
+    EXPECT_FLOAT_EQ(b->resolution(), 2);
+
+    TextFieldQB shadow(nullptr, element("<textField id=\"x\" shadow=\"4,0.7,0x0,0.5,1,0.5\"/>"));
+    auto* d = dynamic_cast<platform::DropShadowFilter*>(shadow.filter().get());
+    ASSERT_TRUE(d);
+    EXPECT_FLOAT_EQ(d->distance(), 4);
+    EXPECT_FLOAT_EQ(d->angle(), 0.7f);
+    EXPECT_EQ(d->color(), 0u);
+    EXPECT_FLOAT_EQ(d->alpha(), 0.5f);
 }
