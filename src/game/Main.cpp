@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "Core/ExternalUtils.h"
 #include "platform/util/Log.h"
 #include "qx/debug/Debug.h"
 #include "qx/debug/Trace.h"
@@ -19,6 +20,8 @@ void Main::onStart() {
     std::string args;
     for (std::size_t i = 1; i < app_.options().arguments.size(); ++i) args += " " + app_.options().arguments[i];
     platform::Log::write("Launch arguments:" + (args.empty() ? std::string(" none") : args));
+    ExternalUtils::setSaveFolder(app_.options().saveDir);
+    ExternalUtils::setAppFolder(app_.options().appDir);
 }
 
 void Main::onInput(const platform::InputEvent&) {}

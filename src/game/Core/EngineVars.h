@@ -10,6 +10,7 @@
 #include "Core/IdableObjectList.h"
 #include "Core/ObjectList.h"
 #include "Core/StringList.h"
+#include "platform/anim/AnimationClock.h"
 
 class SceneMovie;
 class UIInventoryItem;
@@ -28,8 +29,13 @@ public:
     static inline double dx = 0;
     static inline double dy = 0;
 
-    // Fields that later subsystems need (particles, currentScene, hoDone, hint,
-    // nextHint) are added here by the code that owns them.
+    // Fields that later subsystems need (currentScene, hoDone, hint, nextHint) are
+    // added here by the code that owns them.
+    // Ids of the scenes' "particle" items, appended as chapters are read.
+    static inline StringList particles;
+    // The scene's animation clock, published by the controller; hidden-object
+    // completion waits on it.
+    static inline std::shared_ptr<platform::AnimationClock> sceneJuggler;
 
     // Hint and difficulty switches: the outputs of the presets.
     static inline double HINT_TIME = 0;

@@ -1,0 +1,9 @@
+#pragma once
+#include "Interactive/InteractiveAbstractClass.h"
+
+// Bound to its display object by the scene view, which brings its behaviour.
+class EyeMovingControllerInt : public InteractiveAbstractClass {
+public:
+    void initialize(const qx::Value& obj, bool difficultyNorm) override;
+    void destructor() override;
+};

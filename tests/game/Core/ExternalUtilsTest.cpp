@@ -1,0 +1,141 @@
+#include "Core/ExternalUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempSaveFolder.h"
+#include "qx/debug/Error.h"
+
+namespace {
+
+pugi::xml_document docOf(const std::string& text) {
+    pugi::xml_document doc;
+    doc.load_string(text.c_str());
+    return doc;
+}
+
+}  // namespace
+
+using ExternalUtilsTest = TempSaveFolder;
+
+TEST_F(ExternalUtilsTest, FirstSaveCreatesTheFolderAndWritesPlainUtf8) {
+    ASSERT_FALSE(std::filesystem::exists(folder));
+    auto doc = docOf("<data name=\"Алёна 김민지\"><VAR name=\"a\" value=\"&lt;&amp;\"/></data>");
+    ASSERT_TRUE(ExternalUtils::save(doc, "players.xml"));
+    std::string raw = readRaw("players.xml");
+    EXPECT_EQ(raw.rfind("<data", 0), 0u) << "no BOM and no declaration before the root";
+    EXPECT_EQ(raw.find("<?xml"), std::string::npos);
+    EXPECT_NE(raw.find("Алёна 김민지"), std::string::npos);
+    EXPECT_EQ(ExternalUtils::getData("players.xml"), raw);
+    EXPECT_FALSE(exists("players.xml.tmp"));
+}
+
+TEST_F(ExternalUtilsTest, TextBeforeTheFirstTagIsDroppedAndALongerOldFileLeavesNoTrace) {
+    std::string longText = "<data>" + std::string(5000, 'x') + "</data>";
+    ASSERT_TRUE(ExternalUtils::saveText(longText, "options"));
+    ASSERT_TRUE(ExternalUtils::saveText("\xEF\xBB\xBFjunk <o v=\"1\"/>", "options"));
+    EXPECT_EQ(ExternalUtils::getData("options"), "<o v=\"1\"/>");
+}
+
+TEST_F(ExternalUtilsTest, ExistenceAndDeletion) {
+    EXPECT_FALSE(ExternalUtils::fileExists("options"));
+    EXPECT_TRUE(ExternalUtils::deleteFile("options")) << "deleting a missing file is no failure";
+    ASSERT_TRUE(ExternalUtils::saveText("<o/>", "options"));
+    EXPECT_TRUE(ExternalUtils::fileExists("options"));
+    EXPECT_TRUE(ExternalUtils::deleteFile("options"));
+    EXPECT_FALSE(ExternalUtils::fileExists("options"));
+    EXPECT_THROW(ExternalUtils::getData("options"), qx::Error);
+}
+
+TEST_F(ExternalUtilsTest, NamesThatAreNotPlainNeverReachOutsideTheFolder) {
+    std::filesystem::create_directories(folder);
+    writeRaw("../outside.xml", "<keep/>");  // a file beside the folder
+    for (std::string name : {"../outside.xml", "a/b.xml", "..", ".", "", "/etc/passwd", "x\\y", "nul\x01"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ExternalUtils::isPlainFileName(name));
+        EXPECT_FALSE(ExternalUtils::saveText("<evil/>", name));
+        EXPECT_FALSE(ExternalUtils::fileExists(name));
+        EXPECT_FALSE(ExternalUtils::deleteFile(name));
+        EXPECT_THROW(ExternalUtils::getData(name), qx::Error);
+        pugi::xml_document doc;
+        EXPECT_EQ(ExternalUtils::readXml(name, doc), ExternalUtils::ReadResult::Missing);
+    }
+    EXPECT_EQ(readRaw("../outside.xml"), "<keep/>");
+    for (std::string name : {"players.xml", "aB3dE5gH9k.xml", "options"}) EXPECT_TRUE(ExternalUtils::isPlainFileName(name));
+}
+
+TEST_F(ExternalUtilsTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    ASSERT_TRUE(ExternalUtils::saveText("<old/>", "save.xml"));
+    // A directory where the temporary file would go makes the write itself fail.
+    std::filesystem::create_directories(path("save.xml.tmp/inner"));
+    EXPECT_FALSE(ExternalUtils::saveText("<new/>", "save.xml"));
+    EXPECT_EQ(ExternalUtils::getData("save.xml"), "<old/>");
+    std::filesystem::remove_all(path("save.xml.tmp"));
+
+    // A non-empty directory in the target's place makes the rename fail.
+    std::filesystem::create_directories(path("slot.xml/inner"));
+    EXPECT_FALSE(ExternalUtils::saveText("<new/>", "slot.xml"));
+    EXPECT_FALSE(exists("slot.xml.tmp")) << "the temporary file is removed";
+
+    // A save folder below a regular file cannot be created.
+    writeRaw("plain", "x");
+    ExternalUtils::setSaveFolder(path("plain") + "/Quenfell");
+    EXPECT_FALSE(ExternalUtils::saveText("<new/>", "save.xml"));
+}
+
+TEST_F(ExternalUtilsTest, HostileFilesAreMovedAsideAsCorrupt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string lol = "<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                      "<d>&b;</d>";
+    const std::vector<Case> cases = {
+        {"malformed", "<data><VAR name=\"a\"></data>"},
+        {"truncated", "<data diary_page=\"1\"><chapter id=\"ch1\"><scene id=\"s"},
+        {"empty", ""},
+        {"no root element", "<!-- nothing -->"},
+        {"entity bomb with a DTD", lol},
+        {"external entity", "<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><d>&x;</d>"},
+        {"huge", "<data a=\"" + std::string(ExternalUtils::MAX_FILE_BYTES, 'z') + "\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeRaw("save.xml", c.bytes);
+        pugi::xml_document doc;
+        EXPECT_EQ(ExternalUtils::readXml("save.xml", doc), ExternalUtils::ReadResult::Corrupt);
+        EXPECT_FALSE(doc.document_element());
+        EXPECT_FALSE(exists("save.xml"));
+        EXPECT_TRUE(exists("save.xml.corrupt"));
+        EXPECT_EQ(readRaw("save.xml.corrupt").size(), c.bytes.size());
+    }
+    pugi::xml_document doc;
+    EXPECT_EQ(ExternalUtils::readXml("save.xml", doc), ExternalUtils::ReadResult::Missing);
+    writeRaw("save.xml", "<data a=\"&amp;&#1076;\">&unknown;</data>");
+    ASSERT_EQ(ExternalUtils::readXml("save.xml", doc), ExternalUtils::ReadResult::Ok);
+    EXPECT_STREQ(doc.document_element().attribute("a").value(), "&д");
+    EXPECT_STREQ(doc.document_element().text().get(), "&unknown;") << "unknown entities stay text";
+}
+
+TEST_F(ExternalUtilsTest, SaveDirectoryAndAppIdentifier) {
+    EXPECT_EQ(ExternalUtils::getSaveDirectory(), base);
+    ExternalUtils::resetForTests();
+    EXPECT_EQ(std::filesystem::path(ExternalUtils::saveFolder()).filename(), "Quenfell");
+
+    std::string app = base + "/app";
+    std::filesystem::create_directories(app);
+    ExternalUtils::setAppFolder(app);
+    EXPECT_EQ(ExternalUtils::getAppID(), "");
+    std::ofstream(app + "/application.xml")
+        << "<air:application xmlns:air=\"http://example.org/app\"><id>wrong</id><air:id> org.quenfell.game </air:id>"
+           "</air:application>";
+    EXPECT_EQ(ExternalUtils::getAppID(), "org.quenfell.game");
+    std::filesystem::remove(app + "/application.xml");
+    EXPECT_EQ(ExternalUtils::getAppID(), "org.quenfell.game") << "kept after the first read";
+    EXPECT_TRUE(ExternalUtils::fileExists("app", false) == false);
+    ExternalUtils::setAppFolder(base);
+    EXPECT_TRUE(ExternalUtils::fileExists("app", true));
+}
