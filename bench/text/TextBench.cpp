@@ -67,7 +67,6 @@ void BM_TranslateInAFullTable(benchmark::State& state) {
     doc += "</data>";
     Locale::resetForTests();
     Locale::setDocumentSource([doc] { return std::optional<std::string>(doc); });
-    Locale::setUserNameSource([] { return std::optional<std::string>("Anna"); });
     Locale::instance().load();
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Locale::instance().getTranslation("ID_" + std::to_string(i++ % 1900)));

@@ -2,13 +2,13 @@
 
 #include "CONFIG/LocaleConfig.h"
 #include "Core/GlobalVariables.h"
+#include "Core/PlayerManager.h"
 #include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
 
 namespace {
 
 Locale::DocumentSource g_documentSource;
-Locale::UserNameSource g_userNameSource;
 
 std::string trimWhite(const std::string& s) {
     const char* ws = " \t\r\n";
@@ -89,8 +89,8 @@ std::string Locale::getTranslation(const std::string& id, bool replace) {
     }
     std::string s = entry->text;
     if (s.find('%') != std::string::npos) {
-        if (replace && g_userNameSource) {
-            if (auto name = g_userNameSource()) replaceFirst(s, "%username%", *name);
+        if (replace) {
+            if (auto player = PlayerManager::instance().activePlayer()) replaceFirst(s, "%username%", player->name);
         }
         for (const auto& variable : GlobalVariables::instance())
             if (variable) replaceFirst(s, "%" + variable->id() + "%", variable->value());
@@ -105,7 +105,6 @@ std::string Locale::getTranslation(const std::string& id, bool replace) {
 }
 
 void Locale::setDocumentSource(DocumentSource source) { g_documentSource = std::move(source); }
-void Locale::setUserNameSource(UserNameSource source) { g_userNameSource = std::move(source); }
 
 void Locale::resetForTests() {
     Locale& l = instance();
@@ -113,6 +112,5 @@ void Locale::resetForTests() {
     l.firstIndex_.clear();
     l.reportedMissing_.clear();
     g_documentSource = nullptr;
-    g_userNameSource = nullptr;
     LocaleConfig::resetToBuiltIn();
 }

@@ -15,11 +15,10 @@
 
 class Locale : public LocaleAbstract {
 public:
-    // Where the pieces come from that this table does not own. Start-up and the player
-    // profiles install them; without one the lookup behaves as if there were no asset
-    // or no active player. Script variables are read from GlobalVariables.
-    using DocumentSource = std::function<std::optional<std::string>()>;  // text of the asset "Locale"
-    using UserNameSource = std::function<std::optional<std::string>()>;  // the active player's name
+    // Where the document comes from: start-up installs it (the asset "Locale"); without
+    // one the table behaves as if there were no asset. The player's name comes from
+    // PlayerManager's active profile and the variables from GlobalVariables.
+    using DocumentSource = std::function<std::optional<std::string>()>;
 
     static Locale& instance();
 
@@ -30,7 +29,6 @@ public:
     ObjectList<std::shared_ptr<Translation>> items;
 
     static void setDocumentSource(DocumentSource source);
-    static void setUserNameSource(UserNameSource source);
 
     // Test support: an empty table, no sources, the built-in document back.
     static void resetForTests();

@@ -7,6 +7,7 @@
 
 #include "CONFIG/LocaleConfig.h"
 #include "Core/GlobalVariables.h"
+#include "Core/PlayerManager.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -15,11 +16,20 @@ class LocaleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Locale::resetForTests();
+        PlayerManager::instance().resetForTests();
         GlobalVariables::instance().clear();
     }
     void TearDown() override {
         Locale::resetForTests();
+        PlayerManager::instance().resetForTests();
         GlobalVariables::instance().clear();
+    }
+    static std::shared_ptr<Player> activePlayer(const std::string& name) {
+        auto p = std::make_shared<Player>();
+        p->name = name;
+        p->setActive(true);
+        PlayerManager::instance().addPlayer(p);
+        return p;
     }
 
     static void useDocument(const std::string& text) {
@@ -92,8 +102,7 @@ TEST_F(LocaleTest, FillsInThePlayerNameAndScriptVariables) {
     EXPECT_EQ(L().getTranslation("HELLO"), "Hello, %username%! Bye, %username%.");
     EXPECT_EQ(L().getTranslation("COLLECT"), "%VAR_GL_COLLECT_FOUND% of %VAR_GL_COLLECT_TOTAL% (%VAR_GL_COLLECT_FOUND%)");
 
-    std::string name = "Ann|a";
-    Locale::setUserNameSource([&] { return std::optional<std::string>(name); });
+    auto player = activePlayer("Ann|a");
     useVariables({{"VAR_GL_COLLECT_TOTAL", "12"}, {"VAR_GL_COLLECT_FOUND", "3"}, {"VAR_OTHER", "x"}});
     EXPECT_EQ(L().getTranslation("HELLO"), "Hello, Ann \na! Bye, %username%.");  // first only; "|" of the name too
     EXPECT_EQ(L().getTranslation("HELLO", false), "Hello, %username%! Bye, %username%.");
@@ -101,13 +110,13 @@ TEST_F(LocaleTest, FillsInThePlayerNameAndScriptVariables) {
     EXPECT_EQ(L().getTranslation("PERCENT"), "Loaded 50%  \n %NOT_A_VAR%");
 
     // Read at every lookup: a renamed player shows at once; the stored text keeps its marks.
-    name = "Bob";
+    player->name = "Bob";
     EXPECT_EQ(L().getTranslation("HELLO"), "Hello, Bob! Bye, %username%.");
     GlobalVariables::instance().setVarValue("VAR_GL_COLLECT_FOUND", "4");
     EXPECT_EQ(L().getTranslation("COLLECT"), "4 of 12 (%VAR_GL_COLLECT_FOUND%)");
     EXPECT_EQ(L().items.getItem(4)->text, "Hello, %username%! Bye, %username%.");
 
-    Locale::setUserNameSource([] { return std::optional<std::string>(); });  // no active player
+    player->setActive(false);  // no active player
     EXPECT_EQ(L().getTranslation("HELLO"), "Hello, %username%! Bye, %username%.");
 }
 
