@@ -1,6 +1,9 @@
 #include "Core/Locale.h"
 
+#include <sstream>
+
 #include "CONFIG/LocaleConfig.h"
+#include "platform/assets/AssetStore.h"
 #include "Core/GlobalVariables.h"
 #include "Core/PlayerManager.h"
 #include "qx/QXUtils.h"
@@ -105,6 +108,16 @@ std::string Locale::getTranslation(const std::string& id, bool replace) {
 }
 
 void Locale::setDocumentSource(DocumentSource source) { g_documentSource = std::move(source); }
+
+Locale::DocumentSource Locale::documentSourceFor(const platform::AssetStore& store) {
+    return [&store]() -> std::optional<std::string> {
+        auto doc = store.getXml("Locale");
+        if (!doc) return std::nullopt;
+        std::ostringstream text;
+        doc->save(text, "", pugi::format_raw);
+        return text.str();
+    };
+}
 
 void Locale::resetForTests() {
     Locale& l = instance();

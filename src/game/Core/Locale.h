@@ -13,6 +13,10 @@
 #include "Core/ObjectList.h"
 #include "Core/Translation.h"
 
+namespace platform {
+class AssetStore;
+}
+
 class Locale : public LocaleAbstract {
 public:
     // Where the document comes from: start-up installs it (the asset "Locale"); without
@@ -29,6 +33,8 @@ public:
     ObjectList<std::shared_ptr<Translation>> items;
 
     static void setDocumentSource(DocumentSource source);
+    // The usual source: the document "Locale" of the start-up asset store.
+    static DocumentSource documentSourceFor(const platform::AssetStore& store);
 
     // Test support: an empty table, no sources, the built-in document back.
     static void resetForTests();

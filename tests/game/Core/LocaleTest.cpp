@@ -8,7 +8,9 @@
 #include "CONFIG/LocaleConfig.h"
 #include "Core/GlobalVariables.h"
 #include "Core/PlayerManager.h"
+#include "platform/assets/AssetStore.h"
 #include "support/LogCapture.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -156,4 +158,17 @@ TEST_F(LocaleTest, MalformedDocumentIsReportedAndTheBuiltInOneStays) {
     EXPECT_EQ(log.count("not well-formed"), 1);
     EXPECT_EQ(L().getTranslation("I_OK"), "OK");  // from the built-in document
     EXPECT_EQ(L().getTranslation("SUBTITLE_PAUSE"), " \n \n");
+}
+
+TEST_F(LocaleTest, ReadsTheLanguageDocumentFromTheAssetStore) {
+    const std::string file = std::string(QF_BUILD_DIR) + "/app/locale/de/Locale.xml";
+    platform::AssetStore store;
+    store.enqueue(file);
+    store.loadQueue(nullptr);
+    ASSERT_TRUE(store.pumpUntilIdle());
+    Locale::setDocumentSource(Locale::documentSourceFor(store));
+    L().load();
+    EXPECT_GT(L().items.count(), 50);
+    EXPECT_EQ(L().getTranslation("I_CANCEL"), "Abbrechen");
+    EXPECT_EQ(L().getTranslation("TEXT_SAMPLE_PANGRAM"), "Zw\xC3\xB6lf Boxk\xC3\xA4mpfer jagen \nViktor quer \xC3\xBC" "ber den gro\xC3\x9F" "en Sylter Deich");
 }
