@@ -8,7 +8,11 @@
 
 #include "../render/GpuTestSupport.h"
 #include "platform/anim/Library.h"
+#include "platform/controls/Button.h"
 #include "platform/display/Quad.h"
+#include "platform/display/Stage.h"
+#include "platform/input/TouchProcessor.h"
+#include "platform/render/Filters.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/TextField.h"
 #include "support/TestPaths.h"
@@ -127,5 +131,45 @@ TEST(TextFieldGolden, AlignmentAutoScaleAndTheMiniFont) {
     }
     auto image = renderer.renderToImage(*root, Matrix{}, 480, 200, 1, 0x202020);
     EXPECT_TRUE(qftest::matchesGolden("text_layouts", image));
+    FontRegistry::clear();
+}
+
+TEST(TextFieldGolden, FilteredTextAndAButtonLabel) {
+    QF_REQUIRE_GPU();
+    Renderer renderer;
+    FontRegistry::clear();
+    auto font = bakedFont("locale/fonts.zip", "locale/fonts/Candara24.xml", "Candara24");
+    ASSERT_TRUE(font);
+    FontRegistry::registerFont(font, "Candara24");
+    auto root = std::make_shared<Sprite>();
+    auto shadowed = std::make_shared<TextField>(220, 50, "Drop shadow", "Candara24", -1, 0xffffff);
+    shadowed->setFilter(std::make_shared<DropShadowFilter>(3, 0.785f, 0x000000, 1, 1, 1));
+    shadowed->setPosition(10, 10);
+    auto glowing = std::make_shared<TextField>(220, 50, "Glow", "Candara24", -1, 0x203040);
+    glowing->setFilter(std::make_shared<GlowFilter>(0xffff80, 2, 1, 1));
+    glowing->setPosition(250, 10);
+    root->addChild(shadowed);
+    root->addChild(glowing);
+
+    std::vector<std::uint8_t> px(160 * 44 * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = 60, px[i + 1] = 110, px[i + 2] = 170, px[i + 3] = 255;
+    auto up = Texture::fromPixels(160, 44, px);
+    auto button = std::make_shared<Button>(up, "Continue");
+    button->textField()->setFontName("Candara24");
+    button->setPosition(30, 80);
+    auto pressed = std::make_shared<Button>(up, "Pressed");
+    pressed->textField()->setFontName("Candara24");
+    pressed->setPosition(270, 80);
+    root->addChild(button);
+    root->addChild(pressed);
+    // Pressed without a down picture: shrunk about its centre.
+    auto stage = std::make_shared<Stage>(480, 140);
+    stage->addChild(root);
+    TouchProcessor touches(*stage);
+    touches.pointerDown(0, 350, 100);
+    ASSERT_TRUE(pressed->isDown());
+
+    auto image = renderer.renderToImage(*root, Matrix{}, 480, 140, 1, 0x506070);
+    EXPECT_TRUE(qftest::matchesGolden("text_filters_buttons", image));
     FontRegistry::clear();
 }
