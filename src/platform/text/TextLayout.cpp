@@ -1,0 +1,155 @@
+#include "platform/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/text/Utf8.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr float EPS = 0.01f;
+
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0; }
+
+struct Line {
+    std::vector<char32_t> chars;
+};
+
+// Advance of a run of characters in font units, kerning included; trailing spaces
+// are left out so that they never push an aligned line off its place.
+float measure(const BitmapFont& font, const std::vector<char32_t>& chars, bool kerning) {
+    float x = 0, end = 0;
+    char32_t prev = 0;
+    for (char32_t c : chars) {
+        const BitmapGlyph* g = font.glyph(c);
+        if (!g) continue;
+        if (kerning && prev) x += font.kerning(prev, c);
+        x += g->xAdvance;
+        if (!isSpace(c)) end = x;
+        prev = c;
+    }
+    return end;
+}
+
+std::vector<Line> breakLines(const BitmapFont& font, const std::vector<char32_t>& text, float maxWidth,
+                             bool kerning) {
+    std::vector<Line> lines;
+    if (text.empty()) return lines;
+    lines.emplace_back();
+    float x = 0;
+    char32_t prev = 0;
+    for (char32_t c : text) {
+        if (c == U'\r') continue;
+        if (c == U'\n') {
+            lines.emplace_back();
+            x = 0;
+            prev = 0;
+            continue;
+        }
+        const BitmapGlyph* g = font.glyph(c);
+        if (!g) {
+            font.reportMissing(c);
+            continue;
+        }
+        Line& line = lines.back();
+        float kern = kerning && prev ? font.kerning(prev, c) : 0;
+        float right = x + kern + std::max(g->xAdvance, g->xOffset + g->source.width);
+        if (!isSpace(c) && right > maxWidth + EPS && !line.chars.empty()) {
+            // Break at the last space of the line; a word longer than the line breaks where it overflows.
+            auto space = std::find_if(line.chars.rbegin(), line.chars.rend(), isSpace);
+            Line next;
+            if (space != line.chars.rend()) {
+                auto cut = space.base();  // first character after the space
+                next.chars.assign(cut, line.chars.end());
+                auto keepEnd = cut - 1;
+                while (keepEnd != line.chars.begin() && isSpace(*(keepEnd - 1))) --keepEnd;
+                line.chars.erase(keepEnd, line.chars.end());
+            }
+            lines.push_back(std::move(next));
+            Line& fresh = lines.back();
+            x = measure(font, fresh.chars, kerning);
+            prev = fresh.chars.empty() ? 0 : fresh.chars.back();
+            kern = kerning && prev ? font.kerning(prev, c) : 0;
+        }
+        lines.back().chars.push_back(c);
+        x += kern + g->xAdvance;
+        prev = c;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TextLayout layoutText(const BitmapFont& font, std::string_view text, float width, float height,
+                      const TextFormat& format) {
+    TextLayout out;
+    const bool growX = format.autoSize == AutoSize::Horizontal || format.autoSize == AutoSize::BothDirections;
+    const bool growY = format.autoSize == AutoSize::Vertical || format.autoSize == AutoSize::BothDirections;
+    const float wrapWidth = growX ? INF : width;
+    const float maxHeight = growY ? INF : height;
+    const float nativeSize = font.size() > 0 ? font.size() : 1;
+    const std::vector<char32_t> chars = utf8::decode(text);
+
+    float size = format.size < 0 ? nativeSize : format.size;
+    float scale = 1;
+    std::vector<Line> lines;
+    std::vector<float> lineWidths;
+    float blockW = 0, blockH = 0;
+    for (;;) {
+        scale = size / nativeSize;
+        lines = breakLines(font, chars, scale > 0 ? wrapWidth / scale : INF, format.kerning);
+        lineWidths.clear();
+        blockW = 0;
+        for (const Line& l : lines) {
+            lineWidths.push_back(measure(font, l.chars, format.kerning) * scale);
+            blockW = std::max(blockW, lineWidths.back());
+        }
+        const auto n = float(lines.size());
+        blockH = n > 0 ? n * font.lineHeight() * scale + (n - 1) * format.leading : 0;
+        bool fits = blockW <= wrapWidth + EPS && blockH <= maxHeight + EPS;
+        if (!format.autoScale || fits || size <= 1) break;
+        size = std::max(1.0f, size - 1);
+    }
+
+    out.size = size;
+    out.lineCount = int(lines.size());
+    out.width = growX ? blockW : width;
+    out.height = growY ? blockH : height;
+    if (lines.empty()) return out;
+
+    float top = 0;
+    if (format.vAlign == VAlign::Center) top = std::round((out.height - blockH) / 2);
+    else if (format.vAlign == VAlign::Bottom) top = out.height - blockH;
+
+    float boundsLeft = INF;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        float left = 0;
+        if (format.hAlign == HAlign::Center) left = std::round((out.width - lineWidths[i]) / 2);
+        else if (format.hAlign == HAlign::Right) left = out.width - lineWidths[i];
+        boundsLeft = std::min(boundsLeft, left);
+        const float lineTop = top + float(i) * (font.lineHeight() * scale + format.leading);
+        float pen = 0;
+        char32_t prev = 0;
+        for (char32_t c : lines[i].chars) {
+            const BitmapGlyph* g = font.glyph(c);
+            if (!g) continue;
+            if (format.kerning && prev) pen += font.kerning(prev, c);
+            if (g->source.width > 0 && g->source.height > 0) {
+                out.glyphs.push_back(PlacedGlyph{
+                    c, g->page,
+                    Rect{left + (pen + g->xOffset) * scale, lineTop + g->yOffset * scale, g->source.width * scale,
+                         g->source.height * scale}});
+            }
+            pen += g->xAdvance;
+            prev = c;
+        }
+    }
+    out.textBounds = Rect{boundsLeft, top, blockW, blockH};
+    return out;
+}
+
+}  // namespace platform
