@@ -58,6 +58,12 @@ void Button::setDown(bool down) {
     contents_->setPosition((1 - s) * w / 2, (1 - s) * h / 2);
 }
 
+bool Button::isOver(const Touch& touch) const {
+    Point p = touch.getLocation(this);
+    float w = upState_ ? upState_->width() : 0, h = upState_ ? upState_->height() : 0;
+    return p.x >= -SLIDE_MARGIN && p.y >= -SLIDE_MARGIN && p.x <= w + SLIDE_MARGIN && p.y <= h + SLIDE_MARGIN;
+}
+
 void Button::onTouch(TouchEvent& e) {
     if (!enabled_) return;
     const Touch* touch = e.getTouch(this);
@@ -65,12 +71,12 @@ void Button::onTouch(TouchEvent& e) {
     if (touch->phase == TouchPhase::BEGAN) {
         setDown(true);
     } else if (touch->phase == TouchPhase::MOVED) {
-        Point p = touch->getLocation(this);
-        float w = upState_ ? upState_->width() : 0, h = upState_ ? upState_->height() : 0;
-        setDown(p.x >= -SLIDE_MARGIN && p.y >= -SLIDE_MARGIN && p.x <= w + SLIDE_MARGIN && p.y <= h + SLIDE_MARGIN);
+        setDown(isOver(*touch));
     } else if (touch->phase == TouchPhase::ENDED && down_) {
+        // A release off the button cancels, even when no move was reported before it.
+        const bool over = isOver(*touch);
         setDown(false);
-        dispatchEventWith(Event::TRIGGERED, true);
+        if (over) dispatchEventWith(Event::TRIGGERED, true);
     }
 }
 

@@ -42,6 +42,7 @@ protected:
 private:
     void onTouch(class TouchEvent& e);
     void setDown(bool down);
+    bool isOver(const class Touch& touch) const;
 
     std::shared_ptr<Texture> upState_, downState_;
     std::shared_ptr<Sprite> contents_;

@@ -31,17 +31,20 @@ TEST(Button, TriggersWhenATouchBeginsAndEndsOnIt) {
     struct Case {
         float downX, downY, upX, upY;
         int triggered;
+        bool moved = true;
     };
     const Case cases[] = {
         {150, 120, 150, 120, 1},
         {150, 120, 190, 130, 1},  // slid, still on it
         {150, 120, 400, 400, 0},  // slid off
         {50, 50, 150, 120, 0},    // began elsewhere
+        {150, 120, 400, 400, 0, false},  // released off it with no move reported
+        {150, 120, 160, 125, 1, false},
     };
     for (const Case& c : cases) {
         Scene s(std::make_shared<Button>(picture(100, 40), "OK"));
         s.touches.pointerDown(0, c.downX, c.downY);
-        s.touches.pointerMove(0, c.upX, c.upY);
+        if (c.moved) s.touches.pointerMove(0, c.upX, c.upY);
         s.touches.pointerUp(0, c.upX, c.upY);
         EXPECT_EQ(s.triggered, c.triggered) << c.downX << "," << c.downY << " -> " << c.upX << "," << c.upY;
         EXPECT_FALSE(s.button->isDown());
