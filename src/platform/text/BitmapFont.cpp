@@ -68,7 +68,11 @@ std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(const pugi::xml_
     if (d.lineHeight <= 0) return fail("lineHeight missing or not positive");
 
     for (pugi::xml_node p : font.child("pages").children("page")) {
-        auto id = std::size_t(std::max(0, p.attribute("id").as_int()));
+        // A font has a handful of pages; a wild id must not size the page list.
+        constexpr int MAX_PAGES = 256;
+        int pageId = p.attribute("id").as_int();
+        if (pageId < 0 || pageId >= MAX_PAGES) return fail("page id " + std::to_string(pageId) + " out of range");
+        auto id = std::size_t(pageId);
         if (d.pageFiles.size() <= id) d.pageFiles.resize(id + 1);
         d.pageFiles[id] = p.attribute("file").as_string();
     }

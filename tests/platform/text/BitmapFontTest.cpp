@@ -43,7 +43,9 @@ TEST(BitmapFontDescriptor, WrittenFormReadsBackTheSame) {
 
 TEST(BitmapFontDescriptor, RejectsWhatIsNoDescriptor) {
     for (const char* bad : {"", "<font", "<data/>", "<font><info face=\"x\"/></font>",
-                            "<font><common lineHeight=\"0\"/></font>"}) {
+                            "<font><common lineHeight=\"0\"/></font>",
+                            "<font><common lineHeight=\"10\"/><pages><page id=\"2000000000\" file=\"a.png\"/></pages></font>",
+                            "<font><common lineHeight=\"10\"/><pages><page id=\"-1\" file=\"a.png\"/></pages></font>"}) {
         std::string error;
         EXPECT_FALSE(BitmapFontDescriptor::parse(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
