@@ -62,18 +62,33 @@ std::vector<Line> breakLines(const BitmapFont& font, const std::vector<char32_t>
             // Break at the last space of the line; a word longer than the line breaks where it overflows.
             auto space = std::find_if(line.chars.rbegin(), line.chars.rend(), isSpace);
             Line next;
+            bool onThisLine = false;
             if (space != line.chars.rend()) {
                 auto cut = space.base();  // first character after the space
-                next.chars.assign(cut, line.chars.end());
                 auto keepEnd = cut - 1;
                 while (keepEnd != line.chars.begin() && isSpace(*(keepEnd - 1))) --keepEnd;
-                line.chars.erase(keepEnd, line.chars.end());
+                if (keepEnd == line.chars.begin()) {
+                    // Only blanks before the word: drop them rather than leave an empty line.
+                    line.chars.erase(line.chars.begin(), cut);
+                    onThisLine = true;
+                } else {
+                    next.chars.assign(cut, line.chars.end());
+                    line.chars.erase(keepEnd, line.chars.end());
+                }
             }
-            lines.push_back(std::move(next));
-            Line& fresh = lines.back();
-            x = measure(font, fresh.chars, kerning);
-            prev = fresh.chars.empty() ? 0 : fresh.chars.back();
-            kern = kerning && prev ? font.kerning(prev, c) : 0;
+            if (onThisLine) {
+                x = measure(font, line.chars, kerning);
+                prev = line.chars.empty() ? 0 : line.chars.back();
+                kern = kerning && prev ? font.kerning(prev, c) : 0;
+                right = x + kern + std::max(g->xAdvance, g->xOffset + g->source.width);
+            }
+            if (!onThisLine || (right > maxWidth + EPS && !line.chars.empty())) {
+                lines.push_back(std::move(next));
+                Line& fresh = lines.back();
+                x = measure(font, fresh.chars, kerning);
+                prev = fresh.chars.empty() ? 0 : fresh.chars.back();
+                kern = kerning && prev ? font.kerning(prev, c) : 0;
+            }
         }
         lines.back().chars.push_back(c);
         x += kern + g->xAdvance;

@@ -38,6 +38,8 @@ TEST(TextLayout, BreaksLinesAndWrapsWords) {
         {"aa   bb", 40, {"aa", "bb"}},               // spaces at the break vanish
         {"abcdefgh", 30, {"abc", "def", "gh"}},      // a word longer than the line breaks where it overflows
         {"ab cdefghij", 40, {"ab", "cdef", "ghij"}},
+        {"ab\n cdef", 40, {"ab", "cdef"}},           // blanks before an overflowing first word leave no empty line
+        {"ab\n  cdefgh", 40, {"ab", "cdef", "gh"}},
     };
     for (const Case& c : cases) {
         TextFormat f;
