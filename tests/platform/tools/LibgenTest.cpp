@@ -39,7 +39,7 @@ TEST(Libgen, DeterministicOutputAndDrawnPrimitives) {
     std::string dir = qftest::binaryDir() + "/libgen";
     fs::create_directories(dir);
     std::string desc = qftest::sourceDir() + "/fixtures/libraries/basic.json";
-    ASSERT_EQ(libgen(desc, dir + "/again.zip", dir + "/err.txt"), 0) << readAll(dir + "/err.txt");
+    ASSERT_EQ(libgen(desc, dir + "/again.zip", dir + "/err_same.txt"), 0) << readAll(dir + "/err_same.txt");
     EXPECT_EQ(readAll(dir + "/again.zip"), readAll(qftest::libraryFixture("basic")));
 
     std::string error;
