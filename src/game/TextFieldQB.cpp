@@ -10,26 +10,11 @@
 
 namespace {
 
-float orDefault(double v, float fallback) { return std::isfinite(v) ? float(v) : fallback; }
-
 // The filters of the settings texts, read field by field as the ui document writes them.
 std::shared_ptr<platform::Filter> makeFilter(const std::string& kind, const std::string& settings) {
-    if (kind == "blur") {
-        auto b = qx::QXUtils::readBlurSettings(settings);
-        return std::make_shared<platform::BlurFilter>(orDefault(b.blurX, 1), orDefault(b.blurY, 1),
-                                                      orDefault(b.resolution, 1));
-    }
-    if (kind == "glow") {
-        auto g = qx::QXUtils::readGlowSettings(settings);
-        return std::make_shared<platform::GlowFilter>(qx::NumberText::toUInt32(g.color) & 0xffffffu,
-                                                      orDefault(g.alpha, 1), orDefault(g.blur, 1),
-                                                      orDefault(g.resolution, 0.5f));
-    }
-    auto d = qx::QXUtils::readShadowSettings(settings);
-    return std::make_shared<platform::DropShadowFilter>(orDefault(d.distance, 4), orDefault(d.angle, 0.785f),
-                                                        qx::NumberText::toUInt32(d.color) & 0xffffffu,
-                                                        orDefault(d.alpha, 1), orDefault(d.blur, 1),
-                                                        orDefault(d.resolution, 0.5f));
+    if (kind == "blur") return qx::QXUtils::getFilterBlur(settings);
+    if (kind == "glow") return qx::QXUtils::getFilterGlow(settings);
+    return qx::QXUtils::getFilterShadow(settings);
 }
 
 TextFieldQB::FilterMaker g_filterMaker = makeFilter;

@@ -23,6 +23,7 @@ public:
     auto end() const { return list_.end(); }
 
     // Upper case for the comparison without case: ASCII, Latin-1 and Cyrillic letters.
+    // Malformed UTF-8 bytes read as U+FFFD.
     static std::string toUpper(const std::string& s);
 
 private:

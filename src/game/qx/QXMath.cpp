@@ -4,6 +4,8 @@
 #include <numbers>
 #include <random>
 
+#include "qx/NumberText.h"
+
 namespace qx {
 namespace {
 
@@ -25,7 +27,9 @@ double QXMath::randomNum(double r1, double r2) {
     return lo + random() * (hi - lo);
 }
 
-int QXMath::randomInt(double r1, double r2) { return int(std::trunc(randomNum(r1, r2))); }
+// Through the data rule for whole numbers, so that bounds beyond the int range wrap
+// instead of overflowing the conversion.
+int QXMath::randomInt(double r1, double r2) { return NumberText::toInt32(randomNum(r1, r2)); }
 
 double getRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 

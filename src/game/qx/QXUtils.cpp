@@ -38,6 +38,9 @@ double integer(const std::vector<std::string>& f, std::size_t i) {
     return i < f.size() ? NumberText::parseLeadingInteger(f[i]) : std::numeric_limits<double>::quiet_NaN();
 }
 
+// Colours are 24-bit RGB; higher bits of a setting are dropped.
+std::uint32_t rgb(double color) { return NumberText::toUInt32(color) & 0xffffffu; }
+
 // A setting that could not be read leaves the filter's default in place, so that no
 // NaN reaches the renderer.
 void setIfNumber(double value, const char* field, const std::string& settings, const std::function<void(float)>& set) {
@@ -77,7 +80,7 @@ std::shared_ptr<platform::BlurFilter> QXUtils::getFilterBlur(const std::string& 
 std::shared_ptr<platform::GlowFilter> QXUtils::getFilterGlow(const std::string& settings) {
     auto s = readGlowSettings(settings);
     auto f = std::make_shared<platform::GlowFilter>();
-    setIfNumber(s.color, "color", settings, [&](float) { f->setColor(NumberText::toUInt32(s.color)); });
+    setIfNumber(s.color, "color", settings, [&](float) { f->setColor(rgb(s.color)); });
     setIfNumber(s.alpha, "alpha", settings, [&](float v) { f->setAlpha(v); });
     setIfNumber(s.blur, "blur", settings, [&](float v) { f->setBlur(v); });
     setIfNumber(s.resolution, "resolution", settings, [&](float v) { f->setResolution(v); });
@@ -89,7 +92,7 @@ std::shared_ptr<platform::DropShadowFilter> QXUtils::getFilterShadow(const std::
     auto f = std::make_shared<platform::DropShadowFilter>();
     setIfNumber(s.distance, "distance", settings, [&](float v) { f->setDistance(v); });
     setIfNumber(s.angle, "angle", settings, [&](float v) { f->setAngle(v); });
-    setIfNumber(s.color, "color", settings, [&](float) { f->setColor(NumberText::toUInt32(s.color)); });
+    setIfNumber(s.color, "color", settings, [&](float) { f->setColor(rgb(s.color)); });
     setIfNumber(s.alpha, "alpha", settings, [&](float v) { f->setAlpha(v); });
     setIfNumber(s.blur, "blur", settings, [&](float v) { f->setBlur(v); });
     setIfNumber(s.resolution, "resolution", settings, [&](float v) { f->setResolution(v); });

@@ -132,3 +132,20 @@ TEST(StringList, RemovalSearchAndMissingItems) {
     EXPECT_EQ(names.indexOf("ÉMILE", true), 1);
     EXPECT_EQ(names.indexOf("STRAßE", true), 2);
 }
+
+TEST(StringList, UpperCaseForComparisonsWithoutCase) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"", ""},
+        {"abc_Z9", "ABC_Z9"},
+        {"ёлка", "ЁЛКА"},
+        {"привет", "ПРИВЕТ"},
+        {"àéîõü ÿ", "ÀÉÎÕÜ Ÿ"},
+        {"÷ß", "÷ß"},           // no upper case of their own
+        {"a😀b", "A😀B"},        // four-byte characters pass unchanged
+        {"日本", "日本"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringList::toUpper(c.text), c.upper) << c.text;
+}

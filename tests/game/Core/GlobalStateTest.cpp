@@ -29,6 +29,47 @@ TEST(GlobalStateDefaults, InitialValues) {
     EXPECT_FALSE(EngineVars::interfaceJuggler);
     EXPECT_FALSE(EngineVars::interfaceLibrary);
     EXPECT_FALSE(EngineVars::currentSceneMovie);
+
+    // Every other switch and value, so that a wrong start value cannot pass unseen.
+    struct Number {
+        const char* name;
+        double value, expected;
+    } numbers[] = {
+        {"SKIP_TIME", EngineVars::SKIP_TIME, 0},
+        {"dy", EngineVars::dy, 0},
+        {"hint_ho_modify", EngineVars::hint_ho_modify, 0},
+        {"hint_mg_modify", EngineVars::hint_mg_modify, 0},
+        {"hint_quest_modify", EngineVars::hint_quest_modify, 0},
+        {"custom_hint_charge_time", EngineVars::custom_hint_charge_time, 30 * 1000},
+        {"custom_skip_charge_time", EngineVars::custom_skip_charge_time, 30 * 1000},
+        {"musicVolume", EngineVars::musicVolume(), 0.5},
+    };
+    for (const auto& n : numbers) EXPECT_EQ(n.value, n.expected) << n.name;
+    struct Flag {
+        const char* name;
+        bool value, expected;
+    } flags[] = {
+        {"SHOW_HINT", EngineVars::SHOW_HINT, true},
+        {"SHOW_SKIP", EngineVars::SHOW_SKIP, true},
+        {"SHOW_GLINT", EngineVars::SHOW_GLINT, true},
+        {"SHOW_HO_SILHOUETTE", EngineVars::SHOW_HO_SILHOUETTE, true},
+        {"COLORIZE_HIDDEN", EngineVars::COLORIZE_HIDDEN, true},
+        {"difficulty_norm_extended", EngineVars::difficulty_norm_extended(), false},
+        {"custom_difficulty", EngineVars::custom_difficulty, false},
+        {"custom_casual_glints", EngineVars::custom_casual_glints, true},
+        {"custom_ho_penalty", EngineVars::custom_ho_penalty, false},
+        {"custom_ho_silhouette", EngineVars::custom_ho_silhouette, true},
+        {"custom_ho_glow", EngineVars::custom_ho_glow, true},
+        {"rated", EngineVars::rated, false},
+        {"difficultNorm", Variables::difficultNorm, false},
+    };
+    for (const auto& f : flags) EXPECT_EQ(f.value, f.expected) << f.name;
+    EXPECT_EQ(EngineVars::diaryTaskComment, "");
+    EXPECT_EQ(EngineVars::shownTexts.count(), 0);
+    EXPECT_EQ(EngineVars::visibleItemsInHO.count(), 0);
+    EXPECT_FALSE(EngineVars::inventoryItemInHand);
+    EXPECT_FALSE(EngineVars::subtitlesSets);
+    EXPECT_EQ(Variables::hintMessage, "");
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 #include <numeric>
+#include <set>
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Filter.h"
@@ -59,6 +60,12 @@ TEST(QXMath, BoundsInEitherOrder) {
         ASSERT_GE(u, 0);
         ASSERT_LT(u, 1);
     }
+    // Truncation goes toward zero: from [-3, 0) only -2, -1 and 0 come out.
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) seen.insert(QXMath::randomInt(0, -3));
+    EXPECT_EQ(seen, (std::set<int>{-2, -1, 0}));
+    // Bounds beyond the int range wrap like every whole number of data.
+    EXPECT_EQ(QXMath::randomInt(1e20, 1e20), 1661992960);
     EXPECT_DOUBLE_EQ(qx::getRadians(180), std::numbers::pi);
     EXPECT_DOUBLE_EQ(qx::getRadians(-90), -std::numbers::pi / 2);
 }
@@ -227,4 +234,8 @@ TEST(QXUtils, FiltersAreBuiltFromTheirSettings) {
     EXPECT_FLOAT_EQ(shortGlow->alpha(), 0.5f);
     EXPECT_FLOAT_EQ(shortGlow->blur(), defaults.blur());
     EXPECT_FLOAT_EQ(shortGlow->resolution(), defaults.resolution());
+
+    // Colours are 24-bit: bits above the RGB of a setting do not reach the filter.
+    EXPECT_EQ(QXUtils::getFilterGlow("0x1AAFFFF,1,1,1")->color(), 0xAAFFFFu);
+    EXPECT_EQ(QXUtils::getFilterShadow("4,0.7,0xFF000000,0.5,1,0.5")->color(), 0u);
 }
