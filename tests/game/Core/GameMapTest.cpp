@@ -584,12 +584,22 @@ TEST_F(GameMapTest, BadNumbersKeepTheirDefaultsAndAreLoggedOnce) {
     EXPECT_EQ(bad->params[0]->startFrame, 0);
     EXPECT_EQ(bad->params[0]->endFrame, 4);
     EXPECT_EQ(bad->params[0]->color, 0u);
+    // Dialogue lines and their actions follow the same rule.
+    auto line = map.dialogs->getDialogById("dB")->getCitateById("cB");
+    EXPECT_EQ(line->index, 0);
+    auto purr = line->getActionByType("play_sound");
+    ASSERT_NE(purr, nullptr);
+    EXPECT_EQ(purr->repeatCount, -1);
+    EXPECT_EQ(purr->probability, 1);
+    EXPECT_EQ(purr->delay, 32);
 
     const std::string log = Tracer::buffer().substr(before);
     for (const char* needle : {"<item> width=\"wide\"", "<item> alpha=\"half\"", "<item> framerate=\"fast\"",
                                "<item> repeatdelay=\"2-3\"", "<action> repeatCount=\"twice\"",
                                "<action> probability=\"often\"", "<action> delay=\"later\"",
-                               "<subtitle> startframe=\"soon\"", "<subtitle> color=\"red\""}) {
+                               "<subtitle> startframe=\"soon\"", "<subtitle> color=\"red\"",
+                               "<citate> index=\"first\"", "<action> repeatCount=\"always\"",
+                               "<action> probability=\"maybe\""}) {
         auto at = log.find(needle);
         EXPECT_NE(at, std::string::npos) << needle;
         EXPECT_EQ(log.find(needle, at + 1), std::string::npos) << needle;
