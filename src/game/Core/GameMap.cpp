@@ -61,16 +61,20 @@ private:
     std::array<const char*, N> values_{};
 };
 
-// The attribute of the element followed by those of its descendants, joined.
-void joinAttr(const pugi::xml_node& node, const char* attr, std::string& out) {
-    out += node.attribute(attr).value();
-    for (auto child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) joinAttr(child, attr, out);
-}
-
+// The attribute of the element followed by those of its descendants in document
+// order, joined. Walked without recursion: nesting depth is the document's choice.
 std::string joinedAttr(const pugi::xml_node& node, const char* attr) {
-    std::string out;
-    joinAttr(node, attr, out);
+    std::string out = node.attribute(attr).value();
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (at.type() == pugi::node_element) out += at.attribute(attr).value();
+        if (at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        while (at && at != node && !at.next_sibling()) at = at.parent();
+        at = at == node ? pugi::xml_node() : at.next_sibling();
+    }
     return out;
 }
 

@@ -66,7 +66,7 @@ void HOScene::itemFound(const SceneItemPtr& item) {
         double delay = Utils::getObjectProperty(Consts::instance(), "HO_DONE_DELAY").number();
         if (delay == -1) delay = 3;
         delay = std::trunc(delay);
-        std::weak_ptr<Scene> self = shared_from_this();
+        std::weak_ptr<Scene> self = weak_from_this();
         if (!EngineVars::sceneJuggler) {
             Tracer::show("HOScene ", id(), ": no scene clock, \"on_ho_done\" is not fired");
             return;

@@ -356,6 +356,15 @@ TEST_F(GameMapTest, ReadActionAttributes) {
     EXPECT_EQ(bare->targetChapter, "");
     ASSERT_EQ(bare->paramCount(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(bare->getParameter(i), "");
+
+    // Descendants join in document order, however deep the document nests them.
+    std::string deep = "<action type='a'><x type='b'><y type='c'/></x>";
+    for (int i = 0; i < 200000; ++i) deep += "<n>";
+    deep += "<n type='d'/>";
+    for (int i = 0; i < 200000; ++i) deep += "</n>";
+    deep += "<z type='e'/></action>";
+    ASSERT_TRUE(doc.load_string(deep.c_str()));
+    EXPECT_EQ(GameMap::readAction(doc.first_child())->type, "abcde");
 }
 
 TEST_F(GameMapTest, ParseConditionsKeepsClausesThatNameVariables) {
