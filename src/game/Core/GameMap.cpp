@@ -8,6 +8,7 @@
 #include "Core/Action.h"
 #include "Core/ActionsDiary.h"
 #include "Core/AnimationItem.h"
+#include "Core/Consts.h"
 #include "Core/Dialogs.h"
 #include "Core/EngineVars.h"
 #include "Core/EventList.h"
@@ -367,8 +368,10 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     } else if (type == "interactive_object"sv) {
         auto ii = std::make_shared<InteractiveItem>();
         ii->className = std::string(at[INTERACTIVE_CLASS]);
-        if (auto object = ClassesList::create("Interactive." + ii->className)) ii->setObject(object);
-        else Tracer::show("-----------------EXCEPTION INTERACTIVE!!!");
+        if (auto object = ClassesList::create(Consts::instance().INTERACTIVE_CLASS_PREFIX + ii->className))
+            ii->setObject(object);
+        else
+            Tracer::show("-----------------EXCEPTION INTERACTIVE!!!");
         item = ii;
     } else {
         item = std::make_shared<SceneItem>();
