@@ -367,6 +367,39 @@ TEST_F(GameMapTest, ReadActionAttributes) {
     EXPECT_EQ(GameMap::readAction(doc.first_child())->type, "abcde");
 }
 
+// Dialogue lines read their actions through the action record's own reader; both
+// readers must give the same action for the same element.
+TEST_F(GameMapTest, BothActionReadersAgree) {
+    auto map = story();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<e>
+        <action/>
+        <action id="a1" type="snd" enabled="0" repeatCount=" 3 " probability="0.5" delay="0x10" blocker="true"
+                target_chapter="ch2" conditions="VAR_CAT_MOOD = sleepy" param0="VAR_CAT_MOOD" param4="p4"/>
+        <action type="show" repeatCount="many" probability="" delay="soon" blocker="" enabled="yes">
+            <inner type="_object" conditions="VAR_CHEST_OPEN more 0"><deeper conditions=";VAR_NOBODY = 1"/></inner>
+        </action>
+    </e>)"));
+    for (auto element : doc.child("e").children("action")) {
+        auto a = GameMap::readAction(element);
+        auto b = Action::readFromXML(element);
+        SCOPED_TRACE(a->type);
+        EXPECT_EQ(a->id(), b->id());
+        EXPECT_EQ(a->type, b->type);
+        EXPECT_EQ(a->enabled, b->enabled);
+        EXPECT_EQ(a->szConditions, b->szConditions);
+        EXPECT_EQ(a->conditions.size(), b->conditions.size());
+        EXPECT_EQ(a->repeatCount, b->repeatCount);
+        EXPECT_EQ(a->probability, b->probability);
+        EXPECT_EQ(a->delay, b->delay);
+        EXPECT_EQ(a->blocker, b->blocker);
+        EXPECT_EQ(a->targetChapter, b->targetChapter);
+        EXPECT_EQ(a->targetScene, b->targetScene);
+        ASSERT_EQ(a->paramCount(), b->paramCount());
+        for (int i = 0; i < a->paramCount(); ++i) EXPECT_EQ(a->rawParameter(i), b->rawParameter(i));
+    }
+}
+
 TEST_F(GameMapTest, ParseConditionsKeepsClausesThatNameVariables) {
     auto map = story();
     struct Case {
