@@ -3,6 +3,7 @@
 #include "Core/ActionsDiary.h"
 #include "Core/Consts.h"
 #include "Core/GlobalVariables.h"
+#include "Core/NumberAttribute.h"
 #include "Core/Utils.h"
 #include "qx/NumberText.h"
 #include "qx/QXMath.h"
@@ -54,10 +55,9 @@ std::string joinedAttribute(const pugi::xml_node& element, const char* name) {
     return out;
 }
 
-// A number attribute is read only when it is not empty, so an absent one keeps the default.
+// An absent, empty or unreadable number keeps the field's default.
 void readNumber(const pugi::xml_node& element, const char* name, double& field) {
-    std::string text = element.attribute(name).value();
-    if (!text.empty()) field = qx::NumberText::parse(text);
+    field = NumberAttribute::read(element, name, field);
 }
 
 }  // namespace

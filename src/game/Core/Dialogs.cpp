@@ -1,6 +1,7 @@
 #include "Core/Dialogs.h"
 
 #include "Core/Consts.h"
+#include "Core/NumberAttribute.h"
 #include "Core/Utils.h"
 #include "qx/NumberText.h"
 
@@ -23,7 +24,7 @@ void Dialogs::loadFromXML(const pugi::xml_node& xml) {
             citate->txt = c.attribute("full_txt").value();
             citate->character = c.attribute("character").value();
             citate->enabled = Utils::strToBool(c.attribute("enabled").value(), false);
-            citate->index = qx::NumberText::toInt32(qx::NumberText::parse(c.attribute("index").value()));
+            citate->index = qx::NumberText::toInt32(NumberAttribute::read(c, "index", 0));
 
             for (pugi::xml_node a : c.children("action")) {
                 auto action = Action::readFromXML(a);

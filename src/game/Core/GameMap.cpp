@@ -1,15 +1,14 @@
 #include "Core/GameMap.h"
 
 #include <array>
-#include <cmath>
 #include <exception>
 #include <string_view>
-#include <tuple>
 
 #include "CONFIG/Config.h"
 #include "Core/Action.h"
 #include "Core/ActionsDiary.h"
 #include "Core/AnimationItem.h"
+#include "Core/Consts.h"
 #include "Core/Dialogs.h"
 #include "Core/EngineVars.h"
 #include "Core/EventList.h"
@@ -18,6 +17,7 @@
 #include "Core/GlobalVariables.h"
 #include "Core/HOScene.h"
 #include "Core/InteractiveItem.h"
+#include "Core/NumberAttribute.h"
 #include "Core/SceneItemCharacter.h"
 #include "Core/SubTitleSet.h"
 #include "Core/SubtitleItem.h"
@@ -31,31 +31,9 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// A bad number is named once per reading, not once per use.
-std::set<std::tuple<std::string, std::string, std::string>>& reportedNumbers() {
-    static std::set<std::tuple<std::string, std::string, std::string>> reported;
-    return reported;
-}
-
-// A number that is not a number keeps the attribute's default: a NaN width or
-// delay would spread silently through layout and timing.
+// Converted only when the attribute is not empty (the rule every reader shares).
 double numberOr(const pugi::xml_node& node, const char* attr, std::string_view text, double fallback) {
-    double v = qx::NumberText::parse(text);
-    if (!std::isnan(v)) return v;
-    if (reportedNumbers().emplace(node.name(), attr, std::string(text)).second)
-        Tracer::show("game script: <" + std::string(node.name()) + "> " + attr + "=\"" + std::string(text) +
-                         "\" is not a number; using", fallback);
-    return fallback;
-}
-
-double numberOr(const pugi::xml_node& node, const char* attr, std::string_view text, bool present, double fallback) {
-    return present && !text.empty() ? numberOr(node, attr, text, fallback) : fallback;
-}
-
-// Converted only when the attribute is not empty.
-double readNumber(const pugi::xml_node& node, const char* attr, double fallback) {
-    std::string text = node.attribute(attr).value();
-    return text.empty() ? fallback : numberOr(node, attr, text, fallback);
+    return text.empty() ? fallback : NumberAttribute::convert(node, attr, text, fallback);
 }
 
 std::string text(const pugi::xml_node& node, const char* attr) { return node.attribute(attr).value(); }
@@ -79,22 +57,25 @@ public:
     }
     // "" when absent.
     std::string_view operator[](std::size_t i) const { return values_[i] ? std::string_view(values_[i]) : std::string_view(); }
-    bool has(std::size_t i) const { return values_[i] != nullptr; }
 
 private:
     std::array<const char*, N> values_{};
 };
 
-// The attribute of the element followed by those of its descendants, joined.
-void joinAttr(const pugi::xml_node& node, const char* attr, std::string& out) {
-    out += node.attribute(attr).value();
-    for (auto child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) joinAttr(child, attr, out);
-}
-
+// The attribute of the element followed by those of its descendants in document
+// order, joined. Walked without recursion: nesting depth is the document's choice.
 std::string joinedAttr(const pugi::xml_node& node, const char* attr) {
-    std::string out;
-    joinAttr(node, attr, out);
+    std::string out = node.attribute(attr).value();
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (at.type() == pugi::node_element) out += at.attribute(attr).value();
+        if (at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        while (at && at != node && !at.next_sibling()) at = at.parent();
+        at = at == node ? pugi::xml_node() : at.next_sibling();
+    }
     return out;
 }
 
@@ -133,7 +114,7 @@ GameMap::GameMap()
 }
 
 void GameMap::loadFromXMLAndConfigure(const std::string& chapterId) {
-    reportedNumbers().clear();
+    NumberAttribute::forgetReported();
     std::set<std::string> held;
     for (const auto& c : chapters) {
         c->configured = true;
@@ -203,9 +184,10 @@ void GameMap::loadTitles(const pugi::xml_node& document) {
             for (auto sub : setNode.children("subtitle")) {
                 auto item = std::make_shared<SubtitleItem>(
                     text(sub, "text"),
-                    qx::NumberText::toUInt32(numberOr(sub, "startframe", text(sub, "startframe"), 0)),
-                    qx::NumberText::toUInt32(numberOr(sub, "endframe", text(sub, "endframe"), 0)),
-                    qx::NumberText::toUInt32(readNumber(sub, "color", 0)));
+                    // The bounds are converted also when absent: "" reads as 0.
+                    qx::NumberText::toUInt32(NumberAttribute::convert(sub, "startframe", text(sub, "startframe"), 0)),
+                    qx::NumberText::toUInt32(NumberAttribute::convert(sub, "endframe", text(sub, "endframe"), 0)),
+                    qx::NumberText::toUInt32(NumberAttribute::read(sub, "color", 0)));
                 item->vo = text(sub, "vo");
                 set->params.push_back(item);
             }
@@ -238,9 +220,9 @@ std::shared_ptr<Action> GameMap::readAction(const pugi::xml_node& element) {
         action->szConditions = conditions;
         parseConditions(conditions, *action);
     }
-    action->repeatCount = numberOr(element, "repeatCount", at[REPEAT], at.has(REPEAT), -1);
-    action->probability = numberOr(element, "probability", at[PROBABILITY], at.has(PROBABILITY), 1);
-    action->delay = numberOr(element, "delay", at[DELAY], at.has(DELAY), -1);
+    action->repeatCount = numberOr(element, "repeatCount", at[REPEAT], -1);
+    action->probability = numberOr(element, "probability", at[PROBABILITY], 1);
+    action->delay = numberOr(element, "delay", at[DELAY], -1);
     if (!at[BLOCKER].empty()) action->blocker = Utils::strToBool(std::string(at[BLOCKER]), false);
     if (!at[TARGET_CHAPTER].empty()) action->targetChapter = std::string(at[TARGET_CHAPTER]);
     action->reserveParameters(5);
@@ -386,8 +368,10 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     } else if (type == "interactive_object"sv) {
         auto ii = std::make_shared<InteractiveItem>();
         ii->className = std::string(at[INTERACTIVE_CLASS]);
-        if (auto object = ClassesList::create("Interactive." + ii->className)) ii->setObject(object);
-        else Tracer::show("-----------------EXCEPTION INTERACTIVE!!!");
+        if (auto object = ClassesList::create(Consts::instance().INTERACTIVE_CLASS_PREFIX + ii->className))
+            ii->setObject(object);
+        else
+            Tracer::show("-----------------EXCEPTION INTERACTIVE!!!");
         item = ii;
     } else {
         item = std::make_shared<SceneItem>();
@@ -425,14 +409,15 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     if (!at[ON_TAKE_MSG].empty()) item->onTakeMsg = str(ON_TAKE_MSG);
     item->isDynamic = !at[DYNAMIC].empty();
     if (!at[PUT_UNDER].empty()) item->putUnder = str(PUT_UNDER);
-    item->width = numberOr(node, "width", at[WIDTH], at.has(WIDTH), 1366);
-    item->height = numberOr(node, "height", at[HEIGHT], at.has(HEIGHT), 768);
-    item->alpha = numberOr(node, "alpha", at[ALPHA], at.has(ALPHA), -1);
-    item->framerate = numberOr(node, "framerate", at[FRAMERATE], at.has(FRAMERATE), 0);
-    if (at.has(REPEAT_DELAY)) {
+    item->width = numberOr(node, "width", at[WIDTH], 1366);
+    item->height = numberOr(node, "height", at[HEIGHT], 768);
+    item->alpha = numberOr(node, "alpha", at[ALPHA], -1);
+    item->framerate = numberOr(node, "framerate", at[FRAMERATE], 0);
+    if (!at[REPEAT_DELAY].empty()) {
         auto parts = Utils::getToken(str(REPEAT_DELAY), '-');
-        item->repeatDelayFrom = numberOr(node, "repeatdelay", parts.token, 0);
-        item->repeatDelayTo = numberOr(node, "repeatdelay", parts.string, 0);
+        // A missing part reads as 0.
+        item->repeatDelayFrom = NumberAttribute::convert(node, "repeatdelay", parts.token, 0);
+        item->repeatDelayTo = NumberAttribute::convert(node, "repeatdelay", parts.string, 0);
     }
 
     loadEvents(node.child("events"), *item->events, diaryChapter);

@@ -9,6 +9,7 @@
 #include "Core/Locker.h"
 #include "Core/Utils.h"
 #include "Core/Variables.h"
+#include "Tracer.h"
 
 StringList HOScene::getKinds(bool difficultNorm) const {
     StringList kinds;
@@ -65,8 +66,11 @@ void HOScene::itemFound(const SceneItemPtr& item) {
         double delay = Utils::getObjectProperty(Consts::instance(), "HO_DONE_DELAY").number();
         if (delay == -1) delay = 3;
         delay = std::trunc(delay);
-        std::weak_ptr<Scene> self = shared_from_this();
-        if (!EngineVars::sceneJuggler) return;
+        std::weak_ptr<Scene> self = weak_from_this();
+        if (!EngineVars::sceneJuggler) {
+            Tracer::show("HOScene ", id(), ": no scene clock, \"on_ho_done\" is not fired");
+            return;
+        }
         EngineVars::sceneJuggler->delayedCall(
             [self] {
                 if (auto scene = self.lock()) EventManager::instance().fireSceneEvent("on_ho_done", scene);
@@ -87,10 +91,13 @@ void HOScene::itemFound(const SceneItemPtr& item) {
     EngineVars::visibleItemsInHO.add(std::make_shared<IdableObject>(next->id()));
     next->hintShown = false;
     next->userInteracted = false;
-    const int foundAt = items.getItemIndex(item);
-    const int nextAt = items.getItemIndex(next);
-    items.setItem(foundAt, next);
-    items.setItem(nextAt, item);
+    // A found item from outside this scene's list has no place to give: swapping
+    // would put it in and drop the new item from the scene.
+    if (const int foundAt = items.getItemIndex(item); foundAt >= 0) {
+        const int nextAt = items.getItemIndex(next);
+        items.setItem(foundAt, next);
+        items.setItem(nextAt, item);
+    }
     ObjectList<SceneItemPtr> kept, moved;
     for (const auto& it : items) {
         if (it && it != item && it->kind == item->kind) moved.add(it);

@@ -142,7 +142,7 @@ TEST_F(ActionTest, ReadingAnActionElement) {
     EXPECT_EQ(third->type, "abc");
     EXPECT_TRUE(third->enabled);  // not a flag text: the default
     EXPECT_EQ(third->repeatCount, -1);
-    EXPECT_TRUE(std::isnan(third->probability));
+    EXPECT_EQ(third->probability, 1);  // not a number: the default stays
     EXPECT_FALSE(third->blocker);
     EXPECT_EQ(third->szConditions, "VAR_N = 3");
     EXPECT_EQ(third->conditions.size(), 1u);

@@ -356,6 +356,48 @@ TEST_F(GameMapTest, ReadActionAttributes) {
     EXPECT_EQ(bare->targetChapter, "");
     ASSERT_EQ(bare->paramCount(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(bare->getParameter(i), "");
+
+    // Descendants join in document order, however deep the document nests them.
+    std::string deep = "<action type='a'><x type='b'><y type='c'/></x>";
+    for (int i = 0; i < 200000; ++i) deep += "<n>";
+    deep += "<n type='d'/>";
+    for (int i = 0; i < 200000; ++i) deep += "</n>";
+    deep += "<z type='e'/></action>";
+    ASSERT_TRUE(doc.load_string(deep.c_str()));
+    EXPECT_EQ(GameMap::readAction(doc.first_child())->type, "abcde");
+}
+
+// Dialogue lines read their actions through the action record's own reader; both
+// readers must give the same action for the same element.
+TEST_F(GameMapTest, BothActionReadersAgree) {
+    auto map = story();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<e>
+        <action/>
+        <action id="a1" type="snd" enabled="0" repeatCount=" 3 " probability="0.5" delay="0x10" blocker="true"
+                target_chapter="ch2" conditions="VAR_CAT_MOOD = sleepy" param0="VAR_CAT_MOOD" param4="p4"/>
+        <action type="show" repeatCount="many" probability="" delay="soon" blocker="" enabled="yes">
+            <inner type="_object" conditions="VAR_CHEST_OPEN more 0"><deeper conditions=";VAR_NOBODY = 1"/></inner>
+        </action>
+    </e>)"));
+    for (auto element : doc.child("e").children("action")) {
+        auto a = GameMap::readAction(element);
+        auto b = Action::readFromXML(element);
+        SCOPED_TRACE(a->type);
+        EXPECT_EQ(a->id(), b->id());
+        EXPECT_EQ(a->type, b->type);
+        EXPECT_EQ(a->enabled, b->enabled);
+        EXPECT_EQ(a->szConditions, b->szConditions);
+        EXPECT_EQ(a->conditions.size(), b->conditions.size());
+        EXPECT_EQ(a->repeatCount, b->repeatCount);
+        EXPECT_EQ(a->probability, b->probability);
+        EXPECT_EQ(a->delay, b->delay);
+        EXPECT_EQ(a->blocker, b->blocker);
+        EXPECT_EQ(a->targetChapter, b->targetChapter);
+        EXPECT_EQ(a->targetScene, b->targetScene);
+        ASSERT_EQ(a->paramCount(), b->paramCount());
+        for (int i = 0; i < a->paramCount(); ++i) EXPECT_EQ(a->rawParameter(i), b->rawParameter(i));
+    }
 }
 
 TEST_F(GameMapTest, ParseConditionsKeepsClausesThatNameVariables) {
@@ -584,12 +626,22 @@ TEST_F(GameMapTest, BadNumbersKeepTheirDefaultsAndAreLoggedOnce) {
     EXPECT_EQ(bad->params[0]->startFrame, 0);
     EXPECT_EQ(bad->params[0]->endFrame, 4);
     EXPECT_EQ(bad->params[0]->color, 0u);
+    // Dialogue lines and their actions follow the same rule.
+    auto line = map.dialogs->getDialogById("dB")->getCitateById("cB");
+    EXPECT_EQ(line->index, 0);
+    auto purr = line->getActionByType("play_sound");
+    ASSERT_NE(purr, nullptr);
+    EXPECT_EQ(purr->repeatCount, -1);
+    EXPECT_EQ(purr->probability, 1);
+    EXPECT_EQ(purr->delay, 32);
 
     const std::string log = Tracer::buffer().substr(before);
     for (const char* needle : {"<item> width=\"wide\"", "<item> alpha=\"half\"", "<item> framerate=\"fast\"",
                                "<item> repeatdelay=\"2-3\"", "<action> repeatCount=\"twice\"",
                                "<action> probability=\"often\"", "<action> delay=\"later\"",
-                               "<subtitle> startframe=\"soon\"", "<subtitle> color=\"red\""}) {
+                               "<subtitle> startframe=\"soon\"", "<subtitle> color=\"red\"",
+                               "<citate> index=\"first\"", "<action> repeatCount=\"always\"",
+                               "<action> probability=\"maybe\""}) {
         auto at = log.find(needle);
         EXPECT_NE(at, std::string::npos) << needle;
         EXPECT_EQ(log.find(needle, at + 1), std::string::npos) << needle;

@@ -111,6 +111,21 @@ TEST_F(HOSceneTest, AKindOfThreeRollsOnlyAtItsLastFind) {
     EXPECT_EQ(scene->foundCount, 3);
 }
 
+TEST_F(HOSceneTest, AFindFromOutsideTheListRollsWithoutDroppingAnItem) {
+    add("o1", "k1");
+    add("o2", "k2");
+    EngineVars::visibleItemsInHO.add(std::make_shared<IdableObject>("o2"));
+    auto stray = std::make_shared<SceneItem>("stray");
+    stray->type = "hiddenobject";
+    stray->kind = "k_elsewhere";
+    stray->difficulty_norm = false;
+
+    scene->itemFound(stray);
+    EXPECT_TRUE(listed("o1"));
+    EXPECT_EQ(order(), "o1,o2");
+    EXPECT_EQ(scene->getItemindex(stray), -1);
+}
+
 TEST_F(HOSceneTest, FindsOfTheOtherModeOrWithoutKindAreIgnoredAndRepeatsCount) {
     auto a = add("a", "cup");
     add("b", "ring");
