@@ -236,3 +236,44 @@ TEST_F(EventManagerTest, ScriptActionsThatRunKeepWhatTheRunChanged) {
     bus.fireCitateEvent(goodbye->id(), goodbye);
     EXPECT_EQ(types(), (std::vector<std::string>{"event goodbye", "dialogue_show_npc_text", "npc"}));
 }
+
+TEST_F(EventManagerTest, StampedOwnersDoNotKeepTheirEventsAlive) {
+    RecordingController controller;
+    controller.runEvents = true;
+    auto& bus = EventManager::instance();
+
+    // An item whose action the run stamps with the item, and a citate whose action
+    // is stamped with the citate itself: both hold their own stamped actions.
+    auto item = std::make_shared<TestOwner>("lamp");
+    auto click = std::make_shared<GameEvent>("on_click");
+    auto show = action("show_object", {"lamp"});
+    click->addAction(show);
+    item->events.addEvent(click);
+    auto citate = std::make_shared<Citate>("ask_lamp");
+    auto answer = action("dialogue_show_npc_text");
+    citate->addAction(answer);
+
+    bus.fireItemEvent("on_click", item);
+    bus.fireCitateEvent(citate->id(), citate);
+    EXPECT_EQ(show->owner.object(), item.get());
+    EXPECT_EQ(answer->owner.as<Citate>(), citate);
+    EXPECT_EQ(dynamic_cast<Citate*>(answer->owner.idable()), citate.get());
+    EXPECT_TRUE(answer->sender.isNull());
+
+    // When the world lets them go, they go, and the stamps read as none.
+    std::weak_ptr<TestOwner> itemGone = item;
+    std::weak_ptr<Citate> citateGone = citate;
+    controller.received.clear();
+    controller.found.clear();
+    item.reset();
+    citate.reset();
+    click.reset();
+    EXPECT_TRUE(itemGone.expired());
+    EXPECT_TRUE(citateGone.expired());
+    EXPECT_TRUE(show->owner.isNull());
+    EXPECT_EQ(show->owner.object(), nullptr);
+
+    // A stamp that is no object is held as it is.
+    show->sender = qx::Value(std::string("play_sound"));
+    EXPECT_EQ(show->sender.lock().string(), "play_sound");
+}
