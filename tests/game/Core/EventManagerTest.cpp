@@ -81,8 +81,10 @@ TEST_F(EventManagerTest, ActionFiresCarryTheActionAndNoSender) {
     bus.fireAction(own);
     bus.fireActionWithType("action_start_game_pressed");
     bus.fireMessageAction("I_MESSAGE");
+    bus.fireMessageBoxAction("I_BOX");
+    Utils::firePlaySoundAction("gen_click.mp3");
     bus.fireUpdateUIHOEvent();  // not a bus message the controller hears
-    ASSERT_EQ(controller.received.size(), 3u);
+    ASSERT_EQ(controller.received.size(), 5u);
     for (const auto& r : controller.received) {
         EXPECT_EQ(r.type, "ON_ACTION");
         EXPECT_TRUE(r.sender.isNull());
@@ -94,6 +96,10 @@ TEST_F(EventManagerTest, ActionFiresCarryTheActionAndNoSender) {
     EXPECT_EQ(controller.received[1].action->id(), "");
     EXPECT_EQ(controller.received[2].actionType, "show_message");
     EXPECT_EQ(controller.received[2].params, (std::vector<std::string>{"I_MESSAGE"}));
+    EXPECT_EQ(controller.received[3].actionType, "show_messagebox");
+    EXPECT_EQ(controller.received[3].params, (std::vector<std::string>{"I_BOX"}));
+    EXPECT_EQ(controller.received[4].actionType, "play_sound");
+    EXPECT_EQ(controller.received[4].params, (std::vector<std::string>{"gen_click.mp3"}));
 
     int updates = 0;
     auto id = bus.addEventListener(EventManager::ON_UPDATE_UI_HO, [&](platform::Event& e) {
