@@ -10,7 +10,7 @@
 
 #include "Core/Expression.h"
 #include "qx/IIdable.h"
-#include "qx/Value.h"
+#include "qx/WeakValue.h"
 
 class Action : public qx::IIdable {
 public:
@@ -53,9 +53,11 @@ public:
     bool fired = false;
     bool needSave = true;
     bool isFromSave = false;
-    // Stamped by the controller when it queues the action.
-    qx::Value owner;
-    qx::Value sender;
+    // Stamped by the controller when it queues the action. Held weakly: the owner
+    // holds the action through its events, and a strong stamp would keep both
+    // alive for good once the world lets them go.
+    qx::WeakValue owner;
+    qx::WeakValue sender;
 
 private:
     std::string storedParameter(int index) const;

@@ -19,7 +19,7 @@ std::u16string utf16Of(const std::string& s) {
         if (c < 0x80) {
             cp = c;
         } else {
-            std::size_t need = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            std::size_t need = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
             if (need && i + need <= s.size()) {
                 char32_t v = c & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
                 bool ok = true;

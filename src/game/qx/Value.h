@@ -10,6 +10,8 @@
 
 namespace qx {
 
+class WeakValue;
+
 class Value {
 public:
     Value() = default;
@@ -75,6 +77,7 @@ public:
     }
 
 private:
+    friend class WeakValue;
     struct Object {
         std::shared_ptr<void> ptr;
         IIdable* idable = nullptr;

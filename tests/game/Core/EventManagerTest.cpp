@@ -81,8 +81,10 @@ TEST_F(EventManagerTest, ActionFiresCarryTheActionAndNoSender) {
     bus.fireAction(own);
     bus.fireActionWithType("action_start_game_pressed");
     bus.fireMessageAction("I_MESSAGE");
+    bus.fireMessageBoxAction("I_BOX");
+    Utils::firePlaySoundAction("gen_click.mp3");
     bus.fireUpdateUIHOEvent();  // not a bus message the controller hears
-    ASSERT_EQ(controller.received.size(), 3u);
+    ASSERT_EQ(controller.received.size(), 5u);
     for (const auto& r : controller.received) {
         EXPECT_EQ(r.type, "ON_ACTION");
         EXPECT_TRUE(r.sender.isNull());
@@ -94,6 +96,10 @@ TEST_F(EventManagerTest, ActionFiresCarryTheActionAndNoSender) {
     EXPECT_EQ(controller.received[1].action->id(), "");
     EXPECT_EQ(controller.received[2].actionType, "show_message");
     EXPECT_EQ(controller.received[2].params, (std::vector<std::string>{"I_MESSAGE"}));
+    EXPECT_EQ(controller.received[3].actionType, "show_messagebox");
+    EXPECT_EQ(controller.received[3].params, (std::vector<std::string>{"I_BOX"}));
+    EXPECT_EQ(controller.received[4].actionType, "play_sound");
+    EXPECT_EQ(controller.received[4].params, (std::vector<std::string>{"gen_click.mp3"}));
 
     int updates = 0;
     auto id = bus.addEventListener(EventManager::ON_UPDATE_UI_HO, [&](platform::Event& e) {
@@ -235,4 +241,45 @@ TEST_F(EventManagerTest, ScriptActionsThatRunKeepWhatTheRunChanged) {
     // The very object of the script ran: its spent count keeps it from running again.
     bus.fireCitateEvent(goodbye->id(), goodbye);
     EXPECT_EQ(types(), (std::vector<std::string>{"event goodbye", "dialogue_show_npc_text", "npc"}));
+}
+
+TEST_F(EventManagerTest, StampedOwnersDoNotKeepTheirEventsAlive) {
+    RecordingController controller;
+    controller.runEvents = true;
+    auto& bus = EventManager::instance();
+
+    // An item whose action the run stamps with the item, and a citate whose action
+    // is stamped with the citate itself: both hold their own stamped actions.
+    auto item = std::make_shared<TestOwner>("lamp");
+    auto click = std::make_shared<GameEvent>("on_click");
+    auto show = action("show_object", {"lamp"});
+    click->addAction(show);
+    item->events.addEvent(click);
+    auto citate = std::make_shared<Citate>("ask_lamp");
+    auto answer = action("dialogue_show_npc_text");
+    citate->addAction(answer);
+
+    bus.fireItemEvent("on_click", item);
+    bus.fireCitateEvent(citate->id(), citate);
+    EXPECT_EQ(show->owner.object(), item.get());
+    EXPECT_EQ(answer->owner.as<Citate>(), citate);
+    EXPECT_EQ(dynamic_cast<Citate*>(answer->owner.idable()), citate.get());
+    EXPECT_TRUE(answer->sender.isNull());
+
+    // When the world lets them go, they go, and the stamps read as none.
+    std::weak_ptr<TestOwner> itemGone = item;
+    std::weak_ptr<Citate> citateGone = citate;
+    controller.received.clear();
+    controller.found.clear();
+    item.reset();
+    citate.reset();
+    click.reset();
+    EXPECT_TRUE(itemGone.expired());
+    EXPECT_TRUE(citateGone.expired());
+    EXPECT_TRUE(show->owner.isNull());
+    EXPECT_EQ(show->owner.object(), nullptr);
+
+    // A stamp that is no object is held as it is.
+    show->sender = qx::Value(std::string("play_sound"));
+    EXPECT_EQ(show->sender.lock().string(), "play_sound");
 }

@@ -26,6 +26,9 @@ TEST_F(ExpressionTest, OperatorsOverNumbersAndTexts) {
         {"true", "=", "1", false},   {"", "less", "a", true},     {"1,5", "more", "1", true},
         // U+1F600 is a surrogate pair, which sorts below U+FF5E in UTF-16.
         {"\xF0\x9F\x98\x80", "less", "\xEF\xBD\x9E", true},
+        // A byte that starts no UTF-8 sequence is one U+FFFD, and so is each stray byte after it.
+        {"\xF8\x80\x80", "=", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", true},
+        {"\xFF", "=", "\xEF\xBF\xBD", true},
         // The right-hand word names a variable: its value is compared.
         {"7", "=", "VAR_R", true},   {"VAR_R", "=", "VAR_R", false}, {"8", "more", "VAR_R", true},
         // Unknown operators never hold.

@@ -50,7 +50,7 @@ public:
     // Called after recording; lets a test react inside the delivery.
     std::function<void(const EventEx&)> react;
     // When set, ON_EVENT messages run the found event's actions through
-    // fireAction, as the controller drains its queue.
+    // fireAction, as the controller drains its queue, each stamped with its owner.
     bool runEvents = false;
     std::vector<std::shared_ptr<GameEvent>> found;
     std::vector<Received> received;
@@ -86,6 +86,7 @@ private:
         for (const auto& a : actions) {
             if (a->repeatCount == 0 || !a->enabled || !a->canFireAccordingToConditions()) continue;
             if (a->repeatCount > 0) a->repeatCount -= 1;
+            a->owner = e.sender;
             EventManager::instance().fireAction(a);
         }
     }
