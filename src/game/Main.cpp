@@ -3,12 +3,16 @@
 #include <chrono>
 #include <ctime>
 
+#include "Constants.h"
+#include "Core/EngineVars.h"
 #include "Core/ExternalUtils.h"
 #include "platform/util/Log.h"
 #include "qx/debug/Debug.h"
 #include "qx/debug/Trace.h"
 
-Main::Main(platform::Application& app) : app_(app) {}
+Main::Main(platform::Application& app)
+    : StageDriver(std::make_shared<platform::Stage>(float(Constants::STAGE_WIDTH), float(Constants::STAGE_HEIGHT))),
+      app_(app) {}
 
 void Main::onStart() {
     // The log window exists before anything else is logged; hidden in this game.
@@ -22,12 +26,22 @@ void Main::onStart() {
     platform::Log::write("Launch arguments:" + (args.empty() ? std::string(" none") : args));
     ExternalUtils::setSaveFolder(app_.options().saveDir);
     ExternalUtils::setAppFolder(app_.options().appDir);
+
+    // The stage fitted to the screen; the crop is what the interface edges keep clear of.
+    attach(app_);
+    const auto& fit = stage()->fit();
+    EngineVars::dx = fit.dx;
+    EngineVars::dy = fit.dy;
+    qx::debug::_traceExtended(16711680, 0, "SIZE", Constants::STAGE_WIDTH, "x", Constants::STAGE_HEIGHT);
+    renderer_.attach(app_, stage());
 }
 
-void Main::onInput(const platform::InputEvent&) {}
+void Main::onRender() {
+    if (isRunning()) renderer_.render();
+}
 
-void Main::onFrame(double) {}
-
-void Main::onRender() {}
-
-void Main::onLifecycle(platform::LifecycleEvent) {}
+void Main::onLifecycle(platform::LifecycleEvent e) {
+    StageDriver::onLifecycle(e);
+    if (e == platform::LifecycleEvent::Deactivate) stop();
+    if (e == platform::LifecycleEvent::Activate) start();
+}

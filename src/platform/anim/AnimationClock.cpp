@@ -6,14 +6,22 @@
 
 namespace platform {
 
+void AnimationClock::markDropped(Animatable* o) {
+    if (auto* t = dynamic_cast<Tween*>(o)) t->dropped_ = true;
+}
+
 void AnimationClock::add(std::shared_ptr<Animatable> object) {
     if (!object || object.get() == this || contains(object.get())) return;
+    if (auto* t = dynamic_cast<Tween*>(object.get())) t->dropped_ = false;
     objects_.push_back(std::move(object));
 }
 
 void AnimationClock::remove(const Animatable* object) {
     for (auto& o : objects_)
-        if (o.get() == object) o.reset();
+        if (o.get() == object) {
+            markDropped(o.get());
+            o.reset();
+        }
     if (!advancing_) compact();
 }
 
@@ -32,8 +40,11 @@ void AnimationClock::purge() {
     ++generation_;
     auto objects = std::move(objects_);
     objects_.clear();
-    for (auto& o : objects)
+    for (auto& o : objects) {
+        if (!o) continue;
+        markDropped(o.get());
         if (auto* nested = dynamic_cast<AnimationClock*>(o.get())) nested->purge();
+    }
 }
 
 std::shared_ptr<Tween> AnimationClock::tween(std::shared_ptr<DisplayObject> target, double seconds,
@@ -46,7 +57,10 @@ std::shared_ptr<Tween> AnimationClock::tween(std::shared_ptr<DisplayObject> targ
 void AnimationClock::removeTweens(const void* target) {
     if (!target) return;
     for (auto& o : objects_)
-        if (auto* t = dynamic_cast<Tween*>(o.get()); t && t->key() == target) o.reset();
+        if (auto* t = dynamic_cast<Tween*>(o.get()); t && t->key() == target) {
+            t->dropped_ = true;
+            o.reset();
+        }
     if (!advancing_) compact();
 }
 
@@ -57,8 +71,8 @@ bool AnimationClock::containsTweens(const void* target) const {
 }
 
 void AnimationClock::advanceTime(double seconds) {
-    if (seconds < 0) {
-        Log::write("An animation clock was asked to go back in time; ignored");
+    if (!(seconds >= 0)) {
+        Log::write("An animation clock was asked to go back in time (or by no number); ignored");
         return;
     }
     elapsed_ += seconds;

@@ -47,6 +47,8 @@ public:
 
 private:
     void compact();
+    // A tween let go of never completes, even when that happens in its own last step.
+    static void markDropped(Animatable* o);
     std::vector<std::shared_ptr<Animatable>> objects_;
     double elapsed_ = 0;
     int advancing_ = 0;

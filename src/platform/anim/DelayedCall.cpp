@@ -3,7 +3,7 @@
 namespace platform {
 
 void DelayedCall::advanceTime(double seconds) {
-    if (isComplete() || seconds < 0) return;
+    if (isComplete() || !(seconds >= 0)) return;
     currentTime_ += seconds;
     if (currentTime_ < delay_) return;
     if (repeatCount_ == 0 || repeatCount_ > 1) {

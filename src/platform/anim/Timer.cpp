@@ -38,7 +38,7 @@ void Timer::reset() {
 }
 
 void Timer::advanceTime(double seconds) {
-    if (!running_ || seconds < 0) return;
+    if (!running_ || !(seconds >= 0)) return;
     pendingMs_ += seconds * 1000.0;
     auto keep = weak_from_this().lock();
     // A zero period ticks once per advance rather than without end.

@@ -64,7 +64,7 @@ void Tween::apply(double ratio) {
 }
 
 void Tween::advanceTime(double seconds) {
-    if (complete_ || seconds < 0) return;
+    if (complete_ || !(seconds >= 0)) return;
     currentTime_ += seconds;
     if (currentTime_ < 0 || (currentTime_ == 0 && totalTime_ > 0)) return;
     if (currentTime_ > totalTime_) currentTime_ = totalTime_;
@@ -76,6 +76,7 @@ void Tween::advanceTime(double seconds) {
     double ratio = totalTime_ > 0 ? currentTime_ / totalTime_ : 1.0;
     apply(ratio);
     if (onUpdate) onUpdate();
+    if (dropped_) return;
 
     if (currentTime_ >= totalTime_) {
         if (repeatCount_ == 0 || repeatCount_ > 1) {

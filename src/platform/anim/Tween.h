@@ -74,6 +74,9 @@ private:
     std::shared_ptr<Tween> nextTween_;
     bool started_ = false;
     bool complete_ = false;
+    // Set when its clock lets go of it (removed or purged), even from its own onUpdate.
+    bool dropped_ = false;
+    friend class AnimationClock;
 };
 
 }  // namespace platform

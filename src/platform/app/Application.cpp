@@ -170,7 +170,8 @@ void Application::pollEvents(AppDelegate& delegate) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.button != SDL_BUTTON_LEFT) break;
+                // SDL also reports each finger as a mouse; the finger events carry it already.
+                if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
                 in.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
                 in.x = float(ev.button.x);
                 in.y = float(ev.button.y);
@@ -178,6 +179,7 @@ void Application::pollEvents(AppDelegate& delegate) {
                 delegate.onInput(in);
                 break;
             case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 in.type = (ev.motion.state & SDL_BUTTON_LMASK) ? InputEvent::Type::PointerMove : InputEvent::Type::Hover;
                 in.x = float(ev.motion.x);
                 in.y = float(ev.motion.y);
@@ -187,11 +189,13 @@ void Application::pollEvents(AppDelegate& delegate) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+                // Touches that SDL made up from the mouse: the mouse events carry them already.
+                if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 in.type = ev.type == SDL_FINGERDOWN   ? InputEvent::Type::PointerDown
                           : ev.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
                                                     : InputEvent::Type::PointerMove;
                 // Finger 0 is the mouse; touch fingers follow it.
-                in.finger = 1 + int(ev.tfinger.fingerId % 9);
+                in.finger = 1 + int((ev.tfinger.fingerId % 9 + 9) % 9);
                 int w = 0, h = 0;
                 SDL_GetWindowSize(window_, &w, &h);
                 in.x = ev.tfinger.x * float(w);

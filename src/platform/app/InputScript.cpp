@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace platform {
@@ -22,7 +24,8 @@ bool toFloat(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return end == s.c_str() + s.size();
+    // "nan" and "inf" read as numbers, but no touch lands there.
+    return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -63,7 +66,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             return std::nullopt;
         };
         long frame = 0;
-        if (w.size() < 3 || lower(w[0]) != "at" || !toLong(w[1], frame) || frame < 0)
+        if (w.size() < 3 || lower(w[0]) != "at" || !toLong(w[1], frame) || frame < 0 ||
+            frame == std::numeric_limits<long>::max())  // taps and keys also use the next frame
             return bad("expected 'at FRAME COMMAND ...'");
         std::string cmd = lower(w[2]);
         auto& list = script.events_[frame];

@@ -9,7 +9,6 @@
 
 #include "platform/app/Application.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageFit.h"
 #include "platform/geom/Matrix.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,64 @@ TEST(Tween, RemovedTweensNeverCompleteAndPlainDelaysDo) {
     EXPECT_FALSE(waited);
     clock->advanceTime(0.2);
     EXPECT_TRUE(waited);
+}
+
+TEST(Tween, LetGoInItsOwnLastStepItNeverCompletes) {
+    // How the tween's own onUpdate lets go of it in the step that reaches the end.
+    struct Case {
+        const char* how;
+        void (*drop)(AnimationClock&, Tween&);
+    } cases[] = {
+        {"remove", [](AnimationClock& c, Tween& t) { c.remove(&t); }},
+        {"removeTweens", [](AnimationClock& c, Tween& t) { c.removeTweens(t.target().get()); }},
+        {"purge", [](AnimationClock& c, Tween&) { c.purge(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto clock = std::make_shared<AnimationClock>();
+        auto q = std::make_shared<Quad>(1, 1);
+        auto t = clock->tween(q, 1.0);
+        t->animate("x", 10);
+        auto next = std::make_shared<Tween>(q, 1.0);
+        next->animate("y", 10);
+        t->setNextTween(next);
+        int completes = 0;
+        Tween* raw = t.get();
+        t->onUpdate = [&, raw] {
+            if (raw->currentTime() >= 1.0) c.drop(*clock, *raw);
+        };
+        t->onComplete = [&] { ++completes; };
+        clock->advanceTime(0.5);
+        clock->advanceTime(0.5);
+        clock->advanceTime(1.0);
+        EXPECT_EQ(completes, 0);
+        EXPECT_FALSE(clock->contains(next.get()));
+        EXPECT_FLOAT_EQ(q->y(), 0);
+        // Added again, it runs and completes as any tween does.
+        clock->add(t);
+        t->onUpdate = nullptr;
+        clock->advanceTime(0.1);
+        EXPECT_EQ(completes, 1);
+    }
+}
+
+TEST(AnimationClock, NoNumberOfSecondsIsNoTime) {
+    auto clock = std::make_shared<AnimationClock>();
+    auto q = std::make_shared<Quad>(1, 1);
+    clock->tween(q, 1.0)->animate("x", 10);
+    int calls = 0;
+    clock->delayedCall([&] { ++calls; }, 0.5);
+    auto tween = std::make_shared<Tween>(q, 1.0);
+    tween->animate("y", 10);
+    for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        clock->advanceTime(bad);
+        tween->advanceTime(bad);
+    }
+    clock->advanceTime(0.5);
+    tween->advanceTime(0.5);
+    EXPECT_FLOAT_EQ(q->x(), 5);
+    EXPECT_FLOAT_EQ(q->y(), 5);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(Tween, AnimatesAnyValueThroughASetter) {

@@ -42,6 +42,9 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
         {"at 1 key flurb", "line 1: unknown key 'flurb'"},
         {"at 1 jump", "line 1: unknown command 'jump'"},
         {"at 1 down 1 2 12", "line 1: finger must be 0 to 9"},
+        {"at 1 tap nan 2", "line 1: tap needs X Y [FINGER]"},
+        {"at 1 move 1 -inf", "line 1: move needs X Y [FINGER]"},
+        {"at 9223372036854775807 key s", "line 1: expected 'at FRAME COMMAND ...'"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -31,7 +31,55 @@ struct Recorder : StageDriver {
         StageDriver::onInput(e);
     }
 };
+
+// Pushes the given events when the run starts and records what the shell delivers.
+struct Pusher : AppDelegate {
+    std::vector<SDL_Event> events;
+    std::vector<InputEvent> seen;
+    void onStart() override {
+        for (auto& e : events) SDL_PushEvent(&e);
+    }
+    void onInput(const InputEvent& e) override { seen.push_back(e); }
+};
 }  // namespace
+
+TEST(StageFitShell, EachPressArrivesOnceThoughSdlReportsFingersAsMiceAndMiceAsFingers) {
+    AppOptions options;
+    options.headless = true;
+    options.frames = 2;
+    options.fixedDtMs = 16;
+    Application app(options);
+    ASSERT_TRUE(app.open());
+    Pusher p;
+    SDL_Event mouseFromFinger{};
+    mouseFromFinger.type = SDL_MOUSEBUTTONDOWN;
+    mouseFromFinger.button.button = SDL_BUTTON_LEFT;
+    mouseFromFinger.button.which = SDL_TOUCH_MOUSEID;
+    SDL_Event fingerFromMouse{};
+    fingerFromMouse.type = SDL_FINGERDOWN;
+    fingerFromMouse.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.touchId = 1;
+    finger.tfinger.fingerId = -2;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.5f;
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 10;
+    mouse.button.y = 20;
+    p.events = {mouseFromFinger, fingerFromMouse, finger, mouse};
+    app.fitStage();
+    EXPECT_EQ(app.run(p), 0);
+    ASSERT_EQ(p.seen.size(), 2u);
+    EXPECT_EQ(p.seen[0].type, InputEvent::Type::PointerDown);
+    EXPECT_GE(p.seen[0].finger, 1);  // touch fingers never pose as the mouse
+    EXPECT_LE(p.seen[0].finger, 9);
+    EXPECT_NEAR(p.seen[0].x, app.stageFit().screenToStage({float(app.drawableWidth()) / 2, 0}).x, 1e-3);
+    EXPECT_EQ(p.seen[1].finger, 0);
+    EXPECT_NEAR(p.seen[1].y, app.stageFit().screenToStage({10, 20}).y, 1e-3);
+}
 
 TEST(StageFitShell, PointerInputArrivesInStageUnitsOfTheFit) {
     AppOptions options;

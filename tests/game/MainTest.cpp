@@ -1,0 +1,91 @@
+// The game's entry end to end through the shell: the stage it owns is fitted to the
+// window, receives the --input touches and keys, runs its clock and is what the
+// screenshot shows.
+#include "Main.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Core/EngineVars.h"
+#include "platform/display/Quad.h"
+#include "support/TestPaths.h"
+
+using namespace platform;
+
+TEST(Main, DrivesFitsAndDrawsTheGameStage) {
+    std::string base = qftest::binaryDir() + "/main_stage_" + std::to_string(getpid());
+    std::string script = base + ".txt", png = base + ".png";
+    {
+        std::ofstream f(script);
+        f << "at 2 tap 100 200\nat 5 key escape\n";
+    }
+    AppOptions options;
+    options.headless = true;
+    options.windowWidth = 1024;
+    options.windowHeight = 768;
+    options.frames = 10;
+    options.fixedDtMs = 16;
+    options.inputFile = script;
+    options.screenshots.push_back({png, -1});
+    Application app(options);
+    ASSERT_TRUE(app.open());
+    if (app.drawableWidth() != 1024 || app.drawableHeight() != 768) GTEST_SKIP() << "window size not granted";
+
+    Main game(app);
+    Stage& stage = *game.stage();
+    auto marker = std::make_shared<Quad>(40, 40, 0xFF0000);
+    marker->setPosition(20, 20);
+    stage.addChild(marker);
+    std::vector<std::string> seen;
+    stage.addTouchListener([&](TouchEvent& e) {
+        const Touch& t = e.touches()[0];
+        Point p = t.getLocation(&stage);
+        seen.push_back(std::string(touchPhaseName(t.phase)) + " " + std::to_string(int(p.x)) + "," +
+                       std::to_string(int(p.y)));
+    });
+    stage.addEventListener(KeyboardEvent::KEY_DOWN, [&](Event& e) { seen.push_back(e.as<KeyboardEvent>()->keyName()); });
+    int clockCalls = 0;
+    stage.clock()->delayedCall([&] { ++clockCalls; }, 0.1);
+
+    EXPECT_EQ(app.run(game), 0);
+    std::filesystem::remove(script);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 100,200", "ended 100,200", "Back"}));
+    EXPECT_EQ(clockCalls, 1);
+    // A 4:3 window crops 171 units off each side of the stage.
+    EXPECT_NEAR(EngineVars::dx, 171, 1e-3);
+    EXPECT_EQ(EngineVars::dy, 0);
+
+    // The picture is the whole stage at its logical size, drawn by the game's renderer.
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    std::filesystem::remove(png);
+    auto at = [&](int x, int y) { const unsigned char* p = px + (y * w + x) * 4; return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2]; };
+    EXPECT_EQ(w, 1366);
+    EXPECT_EQ(h, 768);
+    EXPECT_EQ(at(40, 40), 0xFF0000);
+    EXPECT_EQ(at(100, 100), 0x000000);
+    stbi_image_free(px);
+}
+
+TEST(Main, LosingTheFocusStopsTheStageUntilItReturns) {
+    AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    Application app(options);
+    ASSERT_TRUE(app.open());
+    Main game(app);
+    int calls = 0;
+    game.stage()->clock()->delayedCall([&] { ++calls; }, 0.5);
+    game.onLifecycle(LifecycleEvent::Deactivate);
+    game.onFrame(1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(game.isRunning());
+    game.onLifecycle(LifecycleEvent::Activate);
+    game.onFrame(1);
+    EXPECT_EQ(calls, 1);
+}
