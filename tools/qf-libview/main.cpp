@@ -198,11 +198,16 @@ int main(int argc, char** argv) {
     }
     auto* movie = dynamic_cast<Movie*>(root.get());
 
-    std::unique_ptr<qflibview::Renderer> renderer;
+    std::unique_ptr<qflibview::StepPictures> pictures;
     if (!pngDir.empty()) {
-        std::filesystem::create_directories(pngDir);
-        renderer = std::make_unique<qflibview::Renderer>();
-        if (!renderer->open(error)) {
+        std::error_code ec;
+        std::filesystem::create_directories(pngDir, ec);
+        if (ec) {
+            std::cerr << "qf-libview: cannot make \"" << pngDir << "\": " << ec.message() << "\n";
+            return 1;
+        }
+        pictures = std::make_unique<qflibview::StepPictures>();
+        if (!pictures->open(error)) {
             std::cerr << "qf-libview: " << error << "\n";
             return 1;
         }
@@ -228,10 +233,10 @@ int main(int argc, char** argv) {
         line["tree"] = nodeOf(*root);
         std::cout << line.dump() << "\n";
         notices = json::array();
-        if (renderer) {
+        if (pictures) {
             char name[32];
             std::snprintf(name, sizeof name, "step-%03d.png", step);
-            if (!renderer->renderToPng(*root, (std::filesystem::path(pngDir) / name).string(), error))
+            if (!pictures->write(*root, (std::filesystem::path(pngDir) / name).string(), error))
                 std::cerr << "qf-libview: " << error << "\n";
         }
     };
