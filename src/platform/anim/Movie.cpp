@@ -17,6 +17,16 @@ long wholeFrames(double seconds, double rate) {
     return long(std::clamp(std::floor(seconds * rate + 1e-7), -1e15, 1e15));
 }
 
+// A keyframe's own position, scale, skew and alpha.
+void takeValues(DisplayObject& d, const KeyframeData& k) {
+    d.setPosition(k.x, k.y);
+    d.setScaleX(k.scaleX);
+    d.setScaleY(k.scaleY);
+    d.setSkewX(k.skewX);
+    d.setSkewY(k.skewY);
+    d.setAlpha(k.alpha);
+}
+
 // Movies being built on this thread, to stop a movie that shows itself.
 thread_local std::vector<const MovieData*> t_building;
 
@@ -113,12 +123,7 @@ void Movie::buildLayers(const Library& library) {
     for (Layer& layer : layers_) {
         const KeyframeData& k = layer.data->keyframes.front();
         DisplayObject& d = *layer.current;
-        d.setPosition(k.x, k.y);
-        d.setScaleX(k.scaleX);
-        d.setScaleY(k.scaleY);
-        d.setSkewX(k.skewX);
-        d.setSkewY(k.skewY);
-        d.setAlpha(k.alpha);
+        takeValues(d, k);
         d.setPivotX(k.pivotX);
         d.setPivotY(k.pivotY);
         d.setVisible(k.visible && (layer.single || layer.end > 0));
@@ -336,12 +341,7 @@ void Movie::drawLayer(Layer& layer, int frame, bool restart) {
     }
     DisplayObject& d = *display;
     if (k == last || frame == kf.index || !kf.tweened) {
-        d.setPosition(kf.x, kf.y);
-        d.setScaleX(kf.scaleX);
-        d.setScaleY(kf.scaleY);
-        d.setSkewX(kf.skewX);
-        d.setSkewY(kf.skewY);
-        d.setAlpha(kf.alpha);
+        takeValues(d, kf);
     } else {
         const KeyframeData& nx = kfs[std::size_t(k) + 1];
         float t = kf.duration > 0 ? float(frame - kf.index) / float(kf.duration) : 0.0f;
