@@ -95,8 +95,14 @@ void runCommand(const std::string& line, Movie* movie) {
     auto position = [&](auto withFrame, auto withLabel) {
         needMovie();
         if (arg.empty()) throw std::invalid_argument("\"" + cmd + "\" needs a frame or a label");
-        if (isFrameNumber(arg)) withFrame(std::atoi(arg.c_str()));
-        else withLabel(positionLabel(arg));
+        if (isFrameNumber(arg)) {
+            // Digits beyond any frame are out of range, not an overflow.
+            long frame = arg.size() > 9 ? -1 : std::atol(arg.c_str());
+            if (frame < 0) throw std::out_of_range("frame " + arg + " is beyond any movie");
+            withFrame(int(frame));
+        }
+        else
+            withLabel(positionLabel(arg));
     };
     if (cmd == "tick") {
         char* end = nullptr;
@@ -125,7 +131,10 @@ void runCommand(const std::string& line, Movie* movie) {
         position([&](int f) { movie->setStopFrame(f); }, [&](const std::string& l) { movie->setStopFrame(l); });
     } else if (cmd == "rate") {
         needMovie();
-        movie->setFrameRate(std::strtod(arg.c_str(), nullptr));
+        char* end = nullptr;
+        double fps = std::strtod(arg.c_str(), &end);
+        if (arg.empty() || *end) throw std::invalid_argument("\"rate\" needs frames per second");
+        movie->setFrameRate(fps);
     } else if (cmd == "show") {
     } else {
         throw std::invalid_argument("unknown command \"" + cmd + "\"");
