@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/ArchiveHelpers.h"
 #include "platform/anim/LibraryWriter.h"
 
@@ -134,7 +136,7 @@ TEST(LibraryContent, TextureGroupChoice) {
     struct Case {
         float contentScale;
         int factor;
-    } cases[] = {{1.5f, 1}, {3, 2}, {2, 2}, {1, 1}, {0.5f, 1}, {2.99f, 2}};
+    } cases[] = {{1.5f, 1}, {3, 2}, {2, 2}, {1, 1}, {0.5f, 1}, {2.99f, 2}, {1e30f, 2}, {std::nanf(""), 1}, {-4, 1}};
     for (const Case& c : cases) EXPECT_EQ(chooseTextureGroup(groups, c.contentScale)->scaleFactor, c.factor) << c.contentScale;
     EXPECT_EQ(chooseTextureGroup({}, 1), nullptr);
 }
