@@ -130,7 +130,10 @@ platform::anim::WriterImage drawImage(const json& image, int scale, std::size_t 
     out.symbol = image["symbol"].get<std::string>();
     where = "image \"" + out.symbol + "\"";
     auto size = numbers(image.value("size", json()), 2, where, "size");
-    if (size[0] <= 0 || size[1] <= 0) throw Failure{where + ": \"size\" must be positive"};
+    if (!(size[0] > 0) || !(size[1] > 0)) throw Failure{where + ": \"size\" must be positive"};
+    // Checked before the canvas takes its memory; the writer names the atlas limit.
+    if (size[0] * float(scale) > 16384 || size[1] * float(scale) > 16384)
+        throw Failure{where + ": \"size\" is larger than any atlas"};
     auto origin = numbers(image.value("origin", json::array({0, 0})), 2, where, "origin");
     out.width = int(std::ceil(size[0] * scale));
     out.height = int(std::ceil(size[1] * scale));
@@ -153,8 +156,11 @@ int run(const std::string& inputPath, const std::string& outputPath) {
 
     platform::anim::LibraryWriter writer;
     writer.setFrameRate(desc.value("frameRate", 30.0));
-    writer.setAtlasMaxSize(desc.value("atlasSize", 2048));
-    writer.setAtlasPadding(desc.value("padding", 2));
+    int atlasSize = desc.value("atlasSize", 2048), padding = desc.value("padding", 2);
+    if (atlasSize < 1 || atlasSize > 16384) throw Failure{"\"atlasSize\" must be a whole number from 1 to 16384"};
+    if (padding < 0) throw Failure{"\"padding\" must not be below 0"};
+    writer.setAtlasMaxSize(atlasSize);
+    writer.setAtlasPadding(padding);
     std::vector<int> scales = desc.value("scales", std::vector<int>{1});
     std::set<std::string> symbols;
     const json& images = desc.value("images", json::array());
@@ -200,7 +206,7 @@ int main(int argc, char** argv) {
         return run(argv[1], argv[2]);
     } catch (const Failure& f) {
         std::cerr << "qf-libgen: " << argv[1] << ": " << f.reason << "\n";
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
         std::cerr << "qf-libgen: " << argv[1] << ": " << e.what() << "\n";
     }
     return 1;

@@ -1,19 +1,28 @@
 #pragma once
-// Pictures of each step for qf-libview: the symbol's visible images composited on the
-// CPU (nearest texel, premultiplied source-over), framed by the symbol's bounds.
-// A preview of what the layers do, not a stand-in for the game's renderer.
+// Pictures of each step for qf-libview, drawn by the game's renderer into an
+// off-screen picture: the symbol in its own space, framed by its bounds.
+#include <memory>
 #include <string>
 
 namespace platform {
+class Application;
 class DisplayObject;
-}
+class Renderer;
+}  // namespace platform
 
 namespace qflibview {
 
-class Renderer {
+class StepPictures {
 public:
-    bool open(std::string& /*error*/) { return true; }
-    bool renderToPng(platform::DisplayObject& root, const std::string& path, std::string& error);
+    StepPictures();
+    ~StepPictures();
+    // A hidden window for the GL context; false with a reason when none can be made.
+    bool open(std::string& error);
+    bool write(const platform::DisplayObject& root, const std::string& path, std::string& error);
+
+private:
+    std::unique_ptr<platform::Application> app_;
+    std::unique_ptr<platform::Renderer> renderer_;
 };
 
 }  // namespace qflibview

@@ -95,8 +95,14 @@ void runCommand(const std::string& line, Movie* movie) {
     auto position = [&](auto withFrame, auto withLabel) {
         needMovie();
         if (arg.empty()) throw std::invalid_argument("\"" + cmd + "\" needs a frame or a label");
-        if (isFrameNumber(arg)) withFrame(std::atoi(arg.c_str()));
-        else withLabel(positionLabel(arg));
+        if (isFrameNumber(arg)) {
+            // Digits beyond any frame are out of range, not an overflow.
+            long frame = arg.size() > 9 ? -1 : std::atol(arg.c_str());
+            if (frame < 0) throw std::out_of_range("frame " + arg + " is beyond any movie");
+            withFrame(int(frame));
+        }
+        else
+            withLabel(positionLabel(arg));
     };
     if (cmd == "tick") {
         char* end = nullptr;
@@ -125,7 +131,10 @@ void runCommand(const std::string& line, Movie* movie) {
         position([&](int f) { movie->setStopFrame(f); }, [&](const std::string& l) { movie->setStopFrame(l); });
     } else if (cmd == "rate") {
         needMovie();
-        movie->setFrameRate(std::strtod(arg.c_str(), nullptr));
+        char* end = nullptr;
+        double fps = std::strtod(arg.c_str(), &end);
+        if (arg.empty() || *end) throw std::invalid_argument("\"rate\" needs frames per second");
+        movie->setFrameRate(fps);
     } else if (cmd == "show") {
     } else {
         throw std::invalid_argument("unknown command \"" + cmd + "\"");
@@ -198,11 +207,16 @@ int main(int argc, char** argv) {
     }
     auto* movie = dynamic_cast<Movie*>(root.get());
 
-    std::unique_ptr<qflibview::Renderer> renderer;
+    std::unique_ptr<qflibview::StepPictures> pictures;
     if (!pngDir.empty()) {
-        std::filesystem::create_directories(pngDir);
-        renderer = std::make_unique<qflibview::Renderer>();
-        if (!renderer->open(error)) {
+        std::error_code ec;
+        std::filesystem::create_directories(pngDir, ec);
+        if (ec) {
+            std::cerr << "qf-libview: cannot make \"" << pngDir << "\": " << ec.message() << "\n";
+            return 1;
+        }
+        pictures = std::make_unique<qflibview::StepPictures>();
+        if (!pictures->open(error)) {
             std::cerr << "qf-libview: " << error << "\n";
             return 1;
         }
@@ -228,10 +242,10 @@ int main(int argc, char** argv) {
         line["tree"] = nodeOf(*root);
         std::cout << line.dump() << "\n";
         notices = json::array();
-        if (renderer) {
+        if (pictures) {
             char name[32];
             std::snprintf(name, sizeof name, "step-%03d.png", step);
-            if (!renderer->renderToPng(*root, (std::filesystem::path(pngDir) / name).string(), error))
+            if (!pictures->write(*root, (std::filesystem::path(pngDir) / name).string(), error))
                 std::cerr << "qf-libview: " << error << "\n";
         }
     };

@@ -2,10 +2,10 @@
 
 #include <zip.h>
 
-#include <fstream>
 #include <future>
 #include <iterator>
 
+#include "platform/assets/AssetStore.h"
 #include "platform/assets/ImageDecode.h"
 
 namespace platform::anim {
@@ -15,13 +15,14 @@ bool endsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Far above any atlas picture (a 4096 by 4096 RGBA picture stored raw is 64 MiB).
+constexpr zip_uint64_t MAX_ENTRY_BYTES = zip_uint64_t(512) << 20;
+
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
-}  // namespace
-
-bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float contentScale, LibraryContent& out,
+bool readLibraryContent(const std::uint8_t* archive, std::size_t size, float contentScale, LibraryContent& out,
                         std::string& error) {
     zip_error_t zerr;
     zip_error_init(&zerr);
@@ -51,6 +52,11 @@ bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float con
         zip_stat_t st;
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
             error = "unreadable archive entry \"" + name + "\"";
+            return false;
+        }
+        // The size is the archive's own claim: check it before taking that much memory.
+        if (st.size > MAX_ENTRY_BYTES) {
+            error = "archive entry \"" + name + "\" is too large (" + std::to_string(st.size) + " bytes)";
             return false;
         }
         std::vector<std::uint8_t> bytes(st.size);
@@ -95,7 +101,7 @@ bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float con
                 error = "atlas \"" + atlas.file + "\" is missing from the archive";
                 return false;
             }
-            if (content.data.usesAtf() || endsWith(atlas.file, ".atf")) {
+            if (content.data.usesAtf()) {
                 error = "atlas \"" + atlas.file + "\" is a GPU-compressed (atf) texture, which is not supported";
                 return false;
             }
@@ -143,17 +149,23 @@ bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float con
     return true;
 }
 
-bool loadLibraryContentFromFile(const std::string& path, float contentScale, LibraryContent& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot open \"" + path + "\"";
+}  // namespace
+
+bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float contentScale, LibraryContent& out,
+                        std::string& error) {
+    // Loads run on a worker thread, where an escaping exception would end the program.
+    try {
+        return readLibraryContent(archive, size, contentScale, out, error);
+    } catch (const std::exception& e) {
+        error = std::string("cannot read the library: ") + e.what();
         return false;
     }
-    std::vector<std::uint8_t> bytes(std::size_t(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!in) {
-        error = "cannot read \"" + path + "\"";
+}
+
+bool loadLibraryContentFromFile(const std::string& path, float contentScale, LibraryContent& out, std::string& error) {
+    AssetStore::Bytes bytes;
+    if (!AssetStore::readFile(path, bytes, error)) {
+        error = "cannot open \"" + path + "\": " + error;
         return false;
     }
     if (!loadLibraryContent(bytes.data(), bytes.size(), contentScale, out, error)) {

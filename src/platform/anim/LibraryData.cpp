@@ -200,7 +200,8 @@ const TextureGroupData* chooseTextureGroup(const std::vector<TextureGroupData>& 
     for (const auto& g : groups) sorted.push_back(&g);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const TextureGroupData* a, const TextureGroupData* b) { return a->scaleFactor < b->scaleFactor; });
-    int wanted = int(std::floor(contentScale));
+    // Compared as a number: a scale that is huge or not a number must not overflow a conversion.
+    double wanted = std::floor(double(contentScale));
     const TextureGroupData* chosen = nullptr;
     for (const auto* g : sorted)
         if (g->scaleFactor <= wanted) chosen = g;

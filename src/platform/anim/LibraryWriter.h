@@ -38,7 +38,7 @@ public:
     // Largest atlas side in pixels (default 2048); images are spread over as many atlases as needed.
     void setAtlasMaxSize(int pixels) { atlasMaxSize_ = pixels; }
     // Transparent pixels kept between packed images (default 2).
-    void setAtlasPadding(int pixels) { padding_ = pixels; }
+    void setAtlasPadding(int pixels) { padding_ = pixels > 0 ? pixels : 0; }
 
     // An image of the resolution group `scaleFactor`; its size and origin are in that
     // group's pixels. Group 1 atlases are named "atlasN.png", group S "atlasN@Sx.png".

@@ -12,7 +12,20 @@ namespace platform::anim {
 namespace {
 
 // Whole frames of a time: the small epsilon keeps (8 + 5) / 30 * 30 at 13, not 12.999.
-int wholeFrames(double seconds, double rate) { return int(std::floor(seconds * rate + 1e-7)); }
+// Held far inside int, so that a huge tick cannot overflow the conversion.
+long wholeFrames(double seconds, double rate) {
+    return long(std::clamp(std::floor(seconds * rate + 1e-7), -1e15, 1e15));
+}
+
+// A keyframe's own position, scale, skew and alpha.
+void takeValues(DisplayObject& d, const KeyframeData& k) {
+    d.setPosition(k.x, k.y);
+    d.setScaleX(k.scaleX);
+    d.setScaleY(k.scaleY);
+    d.setSkewX(k.skewX);
+    d.setSkewY(k.skewY);
+    d.setAlpha(k.alpha);
+}
 
 // Movies being built on this thread, to stop a movie that shows itself.
 thread_local std::vector<const MovieData*> t_building;
@@ -37,12 +50,11 @@ Movie::Movie(std::shared_ptr<const LibraryContent> content, const MovieData& dat
     animated_ = flipbook_ || frameCount_ > 1;
     duration_ = frameCount_ / frameRate_;
 
-    labels_.assign(std::size_t(frameCount_), {});
-    labels_.front().push_back(FIRST_FRAME_LABEL);
-    labels_.back().push_back(LAST_FRAME_LABEL);
+    labels_[0].push_back(FIRST_FRAME_LABEL);
+    labels_[frameCount_ - 1].push_back(LAST_FRAME_LABEL);
     for (const LayerData& l : data.layers)
         for (const KeyframeData& k : l.keyframes)
-            if (k.label && k.index >= 0 && k.index < frameCount_) labels_[std::size_t(k.index)].push_back(*k.label);
+            if (k.label && k.index >= 0 && k.index < frameCount_) labels_[k.index].push_back(*k.label);
 
     t_building.push_back(&data);
     try {
@@ -64,7 +76,9 @@ void Movie::buildLayers(const Library& library) {
         layer.data = &ld;
         layer.end = ld.end();
         bool anyRef = std::any_of(ld.keyframes.begin(), ld.keyframes.end(), [](const KeyframeData& k) { return bool(k.ref); });
-        if (!anyRef && !ld.flipbook) {
+        // Only the first layer's flipbook mark counts.
+        bool flipbookLayer = flipbook_ && &ld == &data_->layers.front();
+        if (!anyRef && !flipbookLayer) {
             layer.single = true;
             layer.displays.push_back(std::make_shared<Sprite>());
             layer.movies.push_back(nullptr);
@@ -109,12 +123,7 @@ void Movie::buildLayers(const Library& library) {
     for (Layer& layer : layers_) {
         const KeyframeData& k = layer.data->keyframes.front();
         DisplayObject& d = *layer.current;
-        d.setPosition(k.x, k.y);
-        d.setScaleX(k.scaleX);
-        d.setScaleY(k.scaleY);
-        d.setSkewX(k.skewX);
-        d.setSkewY(k.skewY);
-        d.setAlpha(k.alpha);
+        takeValues(d, k);
         d.setPivotX(k.pivotX);
         d.setPivotY(k.pivotY);
         d.setVisible(k.visible && (layer.single || layer.end > 0));
@@ -137,13 +146,15 @@ void Movie::dispose() {
 
 const std::vector<std::string>& Movie::labelsAt(int frame) const {
     checkFrame(frame);
-    return labels_[std::size_t(frame)];
+    static const std::vector<std::string> none;
+    auto it = labels_.find(frame);
+    return it == labels_.end() ? none : it->second;
 }
 
 std::optional<int> Movie::frameOfLabel(std::string_view label) const {
-    for (int f = 0; f < frameCount_; ++f)
-        for (const std::string& l : labels_[std::size_t(f)])
-            if (l == label) return f;
+    for (const auto& [frame, labels] : labels_)
+        for (const std::string& l : labels)
+            if (l == label) return frame;
     return std::nullopt;
 }
 
@@ -194,19 +205,22 @@ void Movie::prevFrame() {
 }
 
 void Movie::setFrameRate(double framesPerSecond) {
-    if (!(framesPerSecond > 0)) throw std::invalid_argument("movie \"" + data_->id + "\": frame rate must be above 0");
+    if (!(framesPerSecond > 0) || !std::isfinite(framesPerSecond)) throw std::invalid_argument("movie \"" + data_->id + "\": frame rate must be above 0");
     frameRate_ = framesPerSecond;
     duration_ = frameCount_ / frameRate_;
     goTo(0);
 }
 
 void Movie::advanceTime(double dt) {
-    if (dt < 0) throw std::invalid_argument("movie \"" + data_->id + "\": clock tick below 0");
+    if (!(dt >= 0) || !std::isfinite(dt))
+        throw std::invalid_argument("movie \"" + data_->id + "\": clock tick below 0 or not a number");
     if (ignoreNextTick_) {
         ignoreNextTick_ = false;
         return;
     }
     if (!playing_) return;
+    // Handlers reached from here may dispose this movie or make it jump.
+    auto self = sharedSelf();
     if (frameCount_ > 1) {
         playTime_ += dt;
         double unwrapped = playTime_;
@@ -215,20 +229,27 @@ void Movie::advanceTime(double dt) {
             playTime_ = std::fmod(playTime_, duration_);
             if (wholeFrames(playTime_, frameRate_) >= frameCount_) playTime_ = 0;
         }
-        int next = std::clamp(wholeFrames(playTime_, frameRate_), 0, frameCount_ - 1);
+        int next = int(std::clamp(wholeFrames(playTime_, frameRate_), 0L, long(frameCount_ - 1)));
         if (stopFrame_) {
             int stopAt = *stopFrame_;
-            int remaining = currentFrame_ <= stopAt ? stopAt - currentFrame_ : frameCount_ - currentFrame_ + stopAt;
-            int elapsed = wholeFrames(unwrapped, frameRate_) - currentFrame_;
+            long remaining = currentFrame_ <= stopAt ? stopAt - currentFrame_ : frameCount_ - currentFrame_ + stopAt;
+            long elapsed = wholeFrames(unwrapped, frameRate_) - currentFrame_;
             if (elapsed >= remaining) {
                 playing_ = false;
                 next = stopAt;
+                // A tick that overshot the stop frame must not carry on from beyond it at the next play.
+                playTime_ = stopAt / frameRate_;
             }
         }
         showFrame(next, true, dt >= duration_);
     }
-    for (Layer& layer : layers_)
-        if (layer.currentMovie) layer.currentMovie->advanceTime(dt);
+    // By index, each nested movie kept alive while it runs.
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        Movie* nested = layers_[i].currentMovie;
+        if (!nested) continue;
+        auto keep = nested->sharedSelf();
+        nested->advanceTime(dt);
+    }
 }
 
 void Movie::showFrame(int frame, bool advance, bool fullDuration) {
@@ -252,24 +273,37 @@ void Movie::showFrame(int frame, bool advance, bool fullDuration) {
     const bool wrap = (advance && fullDuration) || frame < previous;
     if (frame != previous) {
         currentFrame_ = frame;
-        for (Layer& layer : layers_) drawLayer(layer, frame, wrap);
+        // By index: a handler of a nested movie's notices may dispose this movie.
+        for (std::size_t i = 0; i < layers_.size(); ++i) drawLayer(layers_[i], frame, wrap);
     }
     if (!advance) playTime_ = frame / frameRate_;
 
     // Nothing of this showing may outlive a handler that drops the last owner.
     auto self = sharedSelf();
-    if (!advance) {
-        sendLabels(labels_[std::size_t(frame)]);
-    } else {
-        int steps = frame - previous + (wrap ? frameCount_ : 0);
-        for (int i = 1; i <= steps && !pendingJump_; ++i) sendLabels(labels_[std::size_t((previous + i) % frameCount_)]);
-    }
+    if (!advance)
+        sendLabelsOfFrames(frame, 1);
+    else
+        sendLabelsOfFrames(previous + 1, long(frame) - previous + (wrap ? frameCount_ : 0));
     if (frame == frameCount_ - 1) dispatchEventWith(LAST_FRAME);
     showing_ = false;
     if (pendingJump_) {
         int jump = *pendingJump_;
         pendingJump_.reset();
         showFrame(jump, false, false);
+    }
+}
+
+void Movie::sendLabelsOfFrames(int first, long count) {
+    long at = first % frameCount_;
+    while (count > 0 && !pendingJump_) {
+        // One stretch up to the last frame at a time; only frames that have labels cost anything.
+        long stretch = std::min(count, long(frameCount_) - at);
+        for (auto it = labels_.lower_bound(int(at)); it != labels_.end() && it->first < at + stretch; ++it) {
+            if (pendingJump_) return;
+            sendLabels(it->second);
+        }
+        count -= stretch;
+        at = 0;
     }
 }
 
@@ -295,26 +329,19 @@ void Movie::drawLayer(Layer& layer, int frame, bool restart) {
     layer.keyframe = k;
     const KeyframeData& kf = kfs[std::size_t(k)];
 
-    const auto& display = layer.displays[std::size_t(k)];
+    const auto display = layer.displays[std::size_t(k)];  // a copy: it stays alive through the notices below
+    Movie* newMovie = nullptr;
     if (display != layer.current) {
         layer.current->setName("");
         layer.current->setVisible(false);
         display->setName(layer.data->name);
         layer.current = display;
         layer.currentMovie = layer.movies[std::size_t(k)];
-        if (layer.currentMovie) {
-            layer.currentMovie->goTo(0);
-            layer.currentMovie->ignoreNextTick_ = true;
-        }
+        newMovie = layer.currentMovie;
     }
     DisplayObject& d = *display;
     if (k == last || frame == kf.index || !kf.tweened) {
-        d.setPosition(kf.x, kf.y);
-        d.setScaleX(kf.scaleX);
-        d.setScaleY(kf.scaleY);
-        d.setSkewX(kf.skewX);
-        d.setSkewY(kf.skewY);
-        d.setAlpha(kf.alpha);
+        takeValues(d, kf);
     } else {
         const KeyframeData& nx = kfs[std::size_t(k) + 1];
         float t = kf.duration > 0 ? float(frame - kf.index) / float(kf.duration) : 0.0f;
@@ -333,6 +360,11 @@ void Movie::drawLayer(Layer& layer, int frame, bool restart) {
     d.setPivotX(kf.pivotX);
     d.setPivotY(kf.pivotY);
     d.setVisible(kf.visible);
+    // Last, since its notices may reach handlers that change or dispose this movie.
+    if (newMovie) {
+        newMovie->ignoreNextTick_ = true;
+        newMovie->goTo(0);
+    }
 }
 
 void Movie::addToClock(const std::shared_ptr<AnimationClock>& clock) {

@@ -72,7 +72,7 @@ public:
     // The duration follows the new rate and the movie jumps to frame 0, keeping its play state.
     void setFrameRate(double framesPerSecond);
 
-    // A clock tick; dt below 0 is an error (std::invalid_argument).
+    // A clock tick; dt below 0 (or not a finite number) is an error (std::invalid_argument).
     void advanceTime(double seconds) override;
     // Adds the movie to `clock` and remembers it, so that leaving the stage takes it off again.
     void addToClock(const std::shared_ptr<AnimationClock>& clock);
@@ -106,6 +106,8 @@ private:
     void showFrame(int frame, bool advance, bool fullDuration);
     void drawLayer(Layer& layer, int frame, bool restart);
     void sendLabels(const std::vector<std::string>& labels);
+    // The labels of `count` frames from `first` on, going past the last frame back to 0.
+    void sendLabelsOfFrames(int first, long count);
     int frameFor(std::string_view label) const;
     void checkFrame(int frame) const;
     void onRemovedFromStage();
@@ -113,7 +115,7 @@ private:
     std::shared_ptr<const LibraryContent> content_;
     const MovieData* data_;
     std::vector<Layer> layers_;
-    std::vector<std::vector<std::string>> labels_;
+    std::map<int, std::vector<std::string>> labels_;  // frames without labels have no entry
     int frameCount_ = 1;
     bool flipbook_ = false;
     bool animated_ = false;

@@ -91,9 +91,73 @@ std::string AssetStore::assetName(const std::string& path) {
     return file;
 }
 
+bool AssetStore::readFile(const std::string& path, Bytes& out, std::string& error) {
+    std::error_code ec;
+    // A folder or a device would open as a stream but has no size to read.
+    if (!fs::is_regular_file(path, ec)) {
+        error = fs::exists(path, ec) ? "not a regular file" : "no such file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) {
+        error = "cannot open the file";
+        return false;
+    }
+    try {
+        out.resize(std::size_t(size));
+    } catch (const std::exception&) {
+        error = "the file is too large to read";
+        return false;
+    }
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
+    if (!in) {
+        error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
 void AssetStore::enqueue(const std::string& pathOrUrl) { queue_.push_back(pathOfUrl(pathOrUrl)); }
 
 bool AssetStore::isLoading() const { return loadsRunning_ > 0; }
+
+void AssetStore::readAsset(Loaded& item) {
+    Bytes bytes;
+    if (!readFile(item.path, bytes, item.error)) return;
+    // On the worker thread an escaping exception would end the program.
+    try {
+        switch (item.kind) {
+        case Kind::Xml: {
+            auto doc = std::make_shared<pugi::xml_document>();
+            // Default parsing: no DOCTYPE, only the predefined and numeric entities.
+            pugi::xml_parse_result r = doc->load_buffer(bytes.data(), bytes.size(), pugi::parse_default);
+            if (r) {
+                item.xml = std::move(doc);
+                item.ok = true;
+            } else {
+                item.error = std::string("XML error at offset ") + std::to_string(r.offset) + ": " + r.description();
+            }
+            break;
+        }
+        case Kind::Texture: {
+            DecodedImage image;
+            if (decodeImage(bytes.data(), bytes.size(), image, item.error)) {
+                item.texture = textureFromImage(std::move(image));
+                item.ok = true;
+            }
+            break;
+        }
+        default:
+            item.bytes = std::make_shared<const Bytes>(std::move(bytes));
+            item.ok = true;
+        }
+    } catch (const std::exception& e) {
+        item.ok = false;
+        item.error = e.what();
+    }
+}
 
 void AssetStore::loadQueue(Progress onProgress) {
     std::vector<std::string> batch;
@@ -131,43 +195,7 @@ void AssetStore::loadQueue(Progress onProgress) {
             auto item = std::make_shared<Loaded>();
             item->path = files[i];
             item->kind = kindOf(files[i]);
-            std::ifstream in(files[i], std::ios::binary | std::ios::ate);
-            Bytes bytes;
-            if (in) {
-                bytes.resize(std::size_t(in.tellg()));
-                in.seekg(0);
-                in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-            }
-            if (!in) {
-                item->error = "cannot open the file";
-            } else {
-                switch (item->kind) {
-                case Kind::Xml: {
-                    auto doc = std::make_shared<pugi::xml_document>();
-                    // Default parsing: no DOCTYPE, only the predefined and numeric entities.
-                    pugi::xml_parse_result r = doc->load_buffer(bytes.data(), bytes.size(), pugi::parse_default);
-                    if (r) {
-                        item->xml = std::move(doc);
-                        item->ok = true;
-                    } else {
-                        item->error = std::string("XML error at offset ") + std::to_string(r.offset) + ": " +
-                                      r.description();
-                    }
-                    break;
-                }
-                case Kind::Texture: {
-                    DecodedImage image;
-                    if (decodeImage(bytes.data(), bytes.size(), image, item->error)) {
-                        item->texture = textureFromImage(std::move(image));
-                        item->ok = true;
-                    }
-                    break;
-                }
-                default:
-                    item->bytes = std::make_shared<const Bytes>(std::move(bytes));
-                    item->ok = true;
-                }
-            }
+            readAsset(*item);
             double ratio = double(i + 1) / double(total);
             post([item, progress, ratio](AssetStore& store) {
                 store.deliver(*item);

@@ -57,10 +57,13 @@ public:
     static std::string assetName(const std::string& path);
     // "file:///a%20b/c" -> "/a b/c"; other texts unchanged.
     static std::string pathOfUrl(const std::string& pathOrUrl);
+    // The whole of a regular file (any thread); false with a reason.
+    static bool readFile(const std::string& path, Bytes& out, std::string& error);
 
 private:
     struct Loaded;
     struct Shared;
+    static void readAsset(Loaded& item);  // worker thread
     void deliver(Loaded& item);
 
     std::vector<std::string> queue_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/ArchiveHelpers.h"
 #include "platform/anim/LibraryWriter.h"
 
@@ -134,7 +136,7 @@ TEST(LibraryContent, TextureGroupChoice) {
     struct Case {
         float contentScale;
         int factor;
-    } cases[] = {{1.5f, 1}, {3, 2}, {2, 2}, {1, 1}, {0.5f, 1}, {2.99f, 2}};
+    } cases[] = {{1.5f, 1}, {3, 2}, {2, 2}, {1, 1}, {0.5f, 1}, {2.99f, 2}, {1e30f, 2}, {std::nanf(""), 1}, {-4, 1}};
     for (const Case& c : cases) EXPECT_EQ(chooseTextureGroup(groups, c.contentScale)->scaleFactor, c.factor) << c.contentScale;
     EXPECT_EQ(chooseTextureGroup({}, 1), nullptr);
 }
@@ -185,11 +187,40 @@ TEST(LibraryContent, FailuresNameTheirReason) {
         std::string error = loadError(c.entries);
         EXPECT_NE(error.find(c.reasonPart), std::string::npos) << c.what << ": " << error;
     }
+    // An entry that claims more bytes than any picture has fails before that much memory is taken.
+    auto zip = qftest::makeZip({{"version", "2"}, {"library.json", d.dump()}, {"atlas0.png", png}});
+    bool patched = false;
+    for (std::size_t i = 0; i + 46 <= zip.size(); ++i) {
+        // The central directory record of "atlas0.png": its uncompressed size sits 24 bytes in.
+        if (zip[i] == 0x50 && zip[i + 1] == 0x4b && zip[i + 2] == 0x01 && zip[i + 3] == 0x02 &&
+            std::string(zip.begin() + long(i) + 46, zip.begin() + long(i) + 56) == "atlas0.png") {
+            zip[i + 24] = 0xf0, zip[i + 25] = 0xff, zip[i + 26] = 0xff, zip[i + 27] = 0x7f;
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    {
+        LibraryContent content;
+        std::string error;
+        EXPECT_FALSE(loadLibraryContent(zip.data(), zip.size(), 1, content, error));
+        EXPECT_FALSE(error.empty());
+    }
     std::vector<std::uint8_t> garbage{'n', 'o', 't', 'z', 'i', 'p'};
     LibraryContent content;
     std::string error;
     EXPECT_FALSE(loadLibraryContent(garbage.data(), garbage.size(), 1, content, error));
     EXPECT_NE(error.find("unreadable archive"), std::string::npos) << error;
+}
+
+TEST(LibraryContent, OnlyTheTextureFormatMakesAtlasesCompressed) {
+    // Without "atf" every atlas is a PNG picture, whatever its name ends in.
+    json d = minimalDescription();
+    d["textureGroups"][0]["atlases"][0]["file"] = "atlas0.atf";
+    auto zip = qftest::makeZip({{"version", "2"}, {"library.json", d.dump()}, {"atlas0.atf", qftest::pngOf(4, 4, 0xffffffff)}});
+    LibraryContent content;
+    std::string error;
+    ASSERT_TRUE(loadLibraryContent(zip.data(), zip.size(), 1, content, error)) << error;
+    EXPECT_EQ(content.images.count("a"), 1u);
 }
 
 TEST(LibraryContent, OnlyTheChosenGroupNeedsItsAtlases) {

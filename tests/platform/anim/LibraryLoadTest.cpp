@@ -35,10 +35,13 @@ TEST(LibraryLoad, ResultArrivesLaterOnTheMainThread) {
     std::string error;
     EXPECT_NE(Library::loadNow("file://" + qftest::libraryFixture("basic"), 1, error), nullptr) << error;
 
-    bool failed = false;
-    std::string reason;
-    Library::load(qftest::binaryDir() + "/no-such-library.zip", 1, [](std::shared_ptr<Library>) { FAIL(); },
-                  [&](const std::string& why) { failed = true, reason = why; });
-    ASSERT_TRUE(MainThread::pumpUntil([&] { return failed; }));
-    EXPECT_NE(reason.find("no-such-library.zip"), std::string::npos) << reason;
+    // Paths that are no archive fail with their name; a folder opens as a stream but must not be read as one.
+    for (std::string path : {qftest::binaryDir() + "/no-such-library.zip", qftest::binaryDir() + "/fixtures/libraries"}) {
+        bool failed = false;
+        std::string reason;
+        Library::load(path, 1, [](std::shared_ptr<Library>) { FAIL(); },
+                      [&](const std::string& why) { failed = true, reason = why; });
+        ASSERT_TRUE(MainThread::pumpUntil([&] { return failed; })) << path;
+        EXPECT_NE(reason.find(path), std::string::npos) << reason;
+    }
 }

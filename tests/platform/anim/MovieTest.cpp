@@ -117,6 +117,19 @@ TEST(Movie, FrameCountFlagsAndLabelTables) {
     auto one = lib->createMovie("one");
     EXPECT_EQ(one->labelsAt(0), (std::vector<std::string>{Movie::FIRST_FRAME_LABEL, Movie::LAST_FRAME_LABEL, "solo"}));
     EXPECT_NE(Movie::FIRST_FRAME_LABEL, Movie::LAST_FRAME_LABEL);
+    // Frames are only as dear as their labels: a billion-frame movie is built, labelled and wrapped at once.
+    auto huge = makeLibrary(json::array({movie(
+        "huge", json::array({layer("l", json::array({kf(0, 999999990, {{"ref", "A"}}), kf(999999990, 10, {{"ref", "A"}, {"label", "end"}})}))}))}));
+    auto h = huge->createMovie("huge");
+    EXPECT_EQ(h->numFrames(), 1000000000);
+    EXPECT_EQ(h->frameOfLabel("end"), 999999990);
+    EXPECT_TRUE(h->labelsAt(5).empty());
+    Recorder hr;
+    hr.attach(*h);
+    h->goTo(999999995);
+    h->advanceTime(10.5 / 30);
+    EXPECT_EQ(h->currentFrame(), 5);
+    EXPECT_EQ(hr.seen, (std::vector<std::string>{"END", "FIRST"}));
     // A library label cannot be the built-in text: it is not valid UTF-8 and the reader rejects such JSON.
     EXPECT_TRUE(json::parse("\"" + Movie::LAST_FRAME_LABEL + "\"", nullptr, false).is_discarded());
 }
@@ -170,6 +183,24 @@ TEST(Movie, BuildsSharedAndEmptyDisplaysWithNamesAndVisibility) {
     EXPECT_TRUE(first->visible());
     EXPECT_FALSE(m->getChildAt(2)->visible());
     EXPECT_EQ(m->getChildAt(3)->name(), "B");  // never current, keeps its own name
+
+    // A layer without symbols gets one empty container, unless it is the flipbook layer:
+    // only the first layer's mark counts.
+    auto marks = makeLibrary(json::array({
+        movie("flipFirst", json::array({layer("f", json::array({kf(0, 1), kf(1, 1), kf(2, 1)}), true)})),
+        movie("markLater", json::array({layer("a", json::array({kf(0, 3, {{"ref", "A"}})})),
+                                         layer("m", json::array({kf(0, 1), kf(1, 1), kf(2, 1)}), true)})),
+    }));
+    struct Case {
+        const char* id;
+        int children;
+        bool flipbook;
+    } cases[] = {{"flipFirst", 3, true}, {"markLater", 2, false}};
+    for (const Case& c : cases) {
+        auto made = marks->createMovie(c.id);
+        EXPECT_EQ(made->numChildren(), c.children) << c.id;
+        EXPECT_EQ(made->isFlipbook(), c.flipbook) << c.id;
+    }
 }
 
 TEST(Movie, LayerPastItsEndIsHidden) {
@@ -279,6 +310,11 @@ TEST(Movie, StopFrameCountsAcrossTheWrap) {
     m->advanceTime(0.2);
     EXPECT_EQ(m->currentFrame(), 7);
     EXPECT_FALSE(m->isPlaying());
+    // Played on towards another stop frame, it goes on from frame 7, not from where the long tick ended.
+    m->setStopFrame(9);
+    m->play();
+    m->advanceTime(1.0 / 30);
+    EXPECT_EQ(m->currentFrame(), 8);
     EXPECT_THROW(m->setStopFrame("nope"), std::invalid_argument);
     EXPECT_THROW(m->setStopFrame(10), std::out_of_range);
 }
@@ -376,7 +412,19 @@ TEST(Movie, PlayControls) {
     EXPECT_THROW(m->goTo(10), std::out_of_range);
     EXPECT_THROW(m->goTo(-1), std::out_of_range);
     EXPECT_THROW(m->goTo("missing"), std::invalid_argument);
-    EXPECT_THROW(m->advanceTime(-0.1), std::invalid_argument);
+    for (double bad : {-0.1, std::nan(""), HUGE_VAL}) EXPECT_THROW(m->advanceTime(bad), std::invalid_argument) << bad;
+    for (double bad : {0.0, -5.0, std::nan(""), HUGE_VAL}) EXPECT_THROW(m->setFrameRate(bad), std::invalid_argument) << bad;
+    EXPECT_EQ(m->currentFrame(), 9);
+    // A tick of ages (a device that slept) lands inside the movie, on the stop frame when there is one.
+    m->advanceTime(1e12);
+    EXPECT_GE(m->currentFrame(), 0);
+    EXPECT_LT(m->currentFrame(), 10);
+    m->setStopFrame(3);
+    m->play();
+    m->advanceTime(1e12);
+    EXPECT_EQ(m->currentFrame(), 3);
+    m->goTo(9);
+    m->play();
     m->stop();
     m->advanceTime(1);
     EXPECT_EQ(m->currentFrame(), 9);
@@ -522,4 +570,36 @@ TEST(Movie, AThrowingHandlerLeavesTheMovieUsable) {
     EXPECT_THROW(m->goTo(2), std::runtime_error);
     m->goTo(4);
     EXPECT_EQ(m->currentFrame(), 4);
+}
+
+TEST(Movie, AHandlerMayDisposeTheParentWhileItDrivesItsNestedMovies) {
+    // "a0" comes when the host layer switches to the inner movie (the parent draws);
+    // "a1" when the parent passes the tick on to it.
+    for (const char* when : {"a0", "a1"}) {
+        auto lib = makeLibrary(json::array({
+            movie("inner", json::array({layer("l", json::array({kf(0, 1, {{"ref", "A"}, {"label", "a0"}}),
+                                                                 kf(1, 9, {{"ref", "A"}, {"label", "a1"}})}))})),
+            movie("outer", json::array({layer("host", json::array({kf(0, 2, {{"ref", "B"}}), kf(2, 20, {{"ref", "inner"}})})),
+                                        layer("second", json::array({kf(0, 1, {{"ref", "inner"}}), kf(1, 21, {{"ref", "C"}})})),
+                                        layer("third", json::array({kf(0, 22, {{"ref", "A"}})}))})),
+        }));
+        auto outer = lib->createMovie("outer");
+        std::weak_ptr<Movie> weakOuter = outer;
+        auto stage = std::make_shared<Stage>();
+        stage->addChild(outer);
+        outer->addToClock(stage->clock());
+        auto inner = std::dynamic_pointer_cast<Movie>(outer->getChildAt(1));
+        ASSERT_NE(inner, nullptr);
+        inner->addEventListener(Movie::LABEL_PASSED, [&, when](Event& e) {
+            if (std::any_cast<std::string>(e.data()) != when) return;
+            if (auto o = weakOuter.lock()) {
+                o->removeFromParent();
+                o->dispose();
+            }
+        });
+        outer.reset();  // the stage and its clock are the only owners now
+        for (int i = 0; i < 4; ++i) stage->advanceTime(1.0 / 30);
+        EXPECT_EQ(stage->numChildren(), 0) << when;
+        EXPECT_EQ(weakOuter.lock(), nullptr) << when;
+    }
 }

@@ -81,6 +81,10 @@ TEST(Libgen, BadDescriptionsFailWithAReason) {
         {R"({"movies": [{"id": "m", "layers": [{"name": "l", "keyframes": [{"index": 0}]}]}]})", "\"duration\""},
         {R"({"images": [{"symbol": "a", "size": [5000, 4]}]})", "larger than the atlas"},
         {R"([1, 2])", "not a JSON object"},
+        // Settings that would make the packer write outside its atlas, or the canvas take all memory.
+        {R"({"padding": -100, "images": [{"symbol": "a", "size": [4, 4]}, {"symbol": "b", "size": [4, 4]}]})", "\"padding\""},
+        {R"({"atlasSize": 0})", "\"atlasSize\""},
+        {R"({"images": [{"symbol": "a", "size": [1e9, 4]}]})", "larger than any atlas"},
     };
     int i = 0;
     for (const Case& c : cases) {

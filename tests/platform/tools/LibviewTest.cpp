@@ -3,20 +3,24 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/ImageDecode.h"
 #include "support/LibraryFixtures.h"
 
 using nlohmann::json;
 
 namespace {
 
+// Stdout only: it must hold nothing but the JSON lines (log lines go to stderr).
 std::vector<json> runLibview(const std::string& args) {
-    std::string cmd = std::string(QF_BUILD_DIR) + "/qf-libview " + args + " 2>&1";
+    std::string cmd = std::string(QF_BUILD_DIR) + "/qf-libview " + args + " 2>" + qftest::binaryDir() + "/libview-stderr.txt";
     std::vector<json> lines;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     if (!pipe) return lines;
@@ -43,6 +47,22 @@ std::vector<std::string> labels(const json& line, const std::string& movie) {
     for (const auto& n : line["notices"])
         if (n["movie"] == movie) out.push_back(n.contains("label") ? n["label"].get<std::string>() : "LASTFRAME");
     return out;
+}
+
+platform::DecodedImage readPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    platform::DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(platform::decodeImage(bytes.data(), bytes.size(), image, error)) << path << ": " << error;
+    return image;
+}
+
+// 0xRRGGBBAA of a pixel.
+std::uint32_t pixel(const platform::DecodedImage& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xdeadbeef;
+    const std::uint8_t* p = &image.rgba[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 }  // namespace
@@ -88,4 +108,23 @@ TEST(Libview, ShowsFramesLabelsAndNamesStepByStep) {
     EXPECT_EQ(labels(lines[6], "mc_scene"), (std::vector<std::string>{"@last", "LASTFRAME"}));
     EXPECT_TRUE(lines[7].contains("error"));
     EXPECT_TRUE(std::filesystem::exists(pngDir + "/step-007.png"));
+
+    // The pictures come from the renderer, framed by the bounds with a 2-pixel margin.
+    // Frame 0: three red boxes on each other at (0, 0), 40 by 30.
+    auto first = readPng(pngDir + "/step-000.png");
+    EXPECT_EQ(first.width, 44);
+    EXPECT_EQ(first.height, 34);
+    // At the label: the nested movie's ball (blue, on top) over the red back; the actor's
+    // box is hidden past its layer's end but still counts for the bounds (30 to 70).
+    auto spinPicture = readPng(pngDir + "/step-003.png");
+    EXPECT_EQ(spinPicture.width, 74);
+    struct Case {
+        const platform::DecodedImage* image;
+        int x, y;
+        std::uint32_t rgba;
+    } cases[] = {{&first, 22, 17, 0xff0000ff}, {&first, 0, 0, 0}, {&first, 43, 33, 0},
+                 {&spinPicture, 12, 12, 0x0000ffff}, {&spinPicture, 37, 27, 0xff0000ff},
+                 {&spinPicture, 57, 17, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(pixel(*c.image, c.x, c.y), c.rgba) << std::hex << "pixel " << std::dec << c.x << "," << c.y;
 }
