@@ -159,7 +159,10 @@ bool ExternalUtils::saveText(const std::string& text, const std::string& fileNam
     }
     const std::string target = pathOf(fileName);
     const std::string temp = target + TEMP_SUFFIX;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A leftover of a killed save is dropped, and whatever stands at the name (a
+    // link planted there included) is never written through.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         Tracer::show("save failed:", fileName, errnoText());
         return false;

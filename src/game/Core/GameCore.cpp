@@ -20,6 +20,7 @@
 #include "qx/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 GameCore::GameCore() : gameMap(std::make_shared<GameMap>()), inventory(std::make_shared<Inventory>()) {}
@@ -301,7 +302,10 @@ std::shared_ptr<Action> readActionRecord(const pugi::xml_node& node) {
     action->targetScene = textOf(node, "targetScene");
     action->targetChapter = textOf(node, "targetChapter");
     if (has(node, RAW_COUNT)) {
-        int count = std::max(0, intOf(node, RAW_COUNT));
+        // Each raw parameter is an attribute of its own: a larger count only comes
+        // from a damaged or hostile file and must not make it eat memory.
+        const auto attributes = std::distance(node.attributes_begin(), node.attributes_end());
+        const int count = int(std::clamp(std::trunc(numberOf(node, RAW_COUNT)), 0.0, double(attributes)));
         for (int i = 0; i < count; ++i) action->addParameter(textOf(node, indexed(RAW_PREFIX, i).c_str()));
     } else {
         for (int i = 0; i < OLD_FORM_PARAMETERS; ++i) action->addParameter(textOf(node, indexed("p", i).c_str()));

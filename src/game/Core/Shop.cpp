@@ -1,19 +1,8 @@
 #include "Core/Shop.h"
 
+#include "Core/StartupDocument.h"
 #include "Core/Utils.h"
 #include "qx/NumberText.h"
-
-namespace {
-
-// A start-up document may be handed over whole or as its root element.
-pugi::xml_node rootOf(const pugi::xml_node& xml) {
-    if (xml.type() != pugi::node_document) return xml;
-    for (auto child = xml.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) return child;
-    return {};
-}
-
-}  // namespace
 
 Shop& Shop::instance() {
     static Shop catalogue;
@@ -21,8 +10,7 @@ Shop& Shop::instance() {
 }
 
 void Shop::load(const pugi::xml_node& xml) {
-    auto list = rootOf(xml).child("shopitems");
-    for (auto node : list.children("shopItem")) {
+    for (auto node : StartupDocument::section(xml, "shopitems").children("shopItem")) {
         auto item = std::make_shared<ShopItem>(node.attribute("id").value());
         item->name = node.attribute("name").value();
         item->description = node.attribute("description").value();

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -38,18 +39,28 @@ TEST_F(ExternalUtilsCrashTest, KilledWhileSavingLeavesTheOldOrTheNewSave) {
     const std::string b = bigSave('B');
     ASSERT_TRUE(ExternalUtils::saveText(a, "save.xml"));
 
+    // Kills are spread over a few saves however slow the disk is at the moment.
+    auto timed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ExternalUtils::saveText(b, "save.xml"));
+    ASSERT_TRUE(ExternalUtils::saveText(a, "save.xml"));
+    const auto pairUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed);
     std::mt19937 rng(20261227u);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    std::uniform_int_distribution<int> delayUs(0, std::max(6000, int(3 * pairUs.count())));
     const int runs = 300;
     int sawA = 0, sawB = 0, killedMidWrite = 0;
     auto started = std::chrono::steady_clock::now();
     for (int run = 0; run < runs; ++run) {
+        // The child first writes the save that is not on disk, so that a kill
+        // during that first write and one after it leave different files.
+        const bool onDiskA = ExternalUtils::getData("save.xml") == a;
+        const std::string& first = onDiskA ? b : a;
+        const std::string& second = onDiskA ? a : b;
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;) {
-                ExternalUtils::saveText(b, "save.xml");
-                ExternalUtils::saveText(a, "save.xml");
+                ExternalUtils::saveText(first, "save.xml");
+                ExternalUtils::saveText(second, "save.xml");
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));

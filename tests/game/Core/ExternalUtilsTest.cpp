@@ -64,6 +64,11 @@ TEST_F(ExternalUtilsTest, NamesThatAreNotPlainNeverReachOutsideTheFolder) {
         EXPECT_EQ(ExternalUtils::readXml(name, doc), ExternalUtils::ReadResult::Missing);
     }
     EXPECT_EQ(readRaw("../outside.xml"), "<keep/>");
+    // A link planted where the temporary file goes is replaced, never written through.
+    std::filesystem::create_symlink(path("../outside.xml"), path("save.xml.tmp"));
+    EXPECT_TRUE(ExternalUtils::saveText("<mine/>", "save.xml"));
+    EXPECT_EQ(readRaw("save.xml"), "<mine/>");
+    EXPECT_EQ(readRaw("../outside.xml"), "<keep/>");
     for (std::string name : {"players.xml", "aB3dE5gH9k.xml", "options"}) EXPECT_TRUE(ExternalUtils::isPlainFileName(name));
 }
 

@@ -584,3 +584,27 @@ TEST_F(GameCoreSaveTest, HostileSaveFilesAreMovedAsideAndTheLoadFails) {
     player->setActive(true);
     EXPECT_EQ(std::make_shared<GameCore>()->loadFile("missing.xml"), GameCore::LoadResult::Missing);
 }
+
+TEST_F(GameCoreSaveTest, AParameterCountBeyondTheRecordIsBoundedByWhatTheRecordHolds) {
+    struct Case {
+        const char* rawCount;
+        int atMost;
+    } cases[] = {{"2000000000", 5}, {"1e300", 5}, {"-3", 0}, {"2", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rawCount);
+        EventList list;
+        list.addEvent(std::make_shared<GameEvent>("on_click"));
+        pugi::xml_document doc;
+        const std::string text = std::string("<i><event id=\"on_click\" fired=\"1\"><a type=\"t\" rawCount=\"") +
+                                 c.rawCount + "\" raw0=\"first\" raw1=\"second\" enabled=\"true\"/></event></i>";
+        ASSERT_TRUE(doc.load_string(text.c_str()));
+        GameCore::loadEvents(list, doc.first_child());
+        auto action = list.getEvent(0)->getAction(0);
+        ASSERT_TRUE(action);
+        EXPECT_LE(action->paramCount(), c.atMost);
+        if (c.atMost >= 2) {
+            EXPECT_EQ(action->rawParameter(0), "first");
+            EXPECT_EQ(action->rawParameter(1), "second");
+        }
+    }
+}
