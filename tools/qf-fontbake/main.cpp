@@ -3,9 +3,9 @@
 // bitmap-font descriptor per font. The glyph set is given by code point ranges
 // and by the texts that will be drawn, so a language gets exactly what it shows.
 //
-//   qf-fontbake --spec FILE --source-root DIR --out-root DIR --font-path DIR[:DIR...]
+//   qf-fontbake --recipe FILE --source-root DIR --out-root DIR --font-path DIR[:DIR...]
 //
-// The spec is a line list ('#' starts a comment):
+// A recipe is a line list ('#' starts a comment):
 //   library   locale/fonts.zip                 (relative to the out root)
 //   ranges    0x20-0x7E 0xA0-0xFF ...          (added to every font)
 //   texts     locale/en/Locale.xml ...         (every character of these files, relative to the source root)
@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FontSpec {
+struct FontRecipe {
     std::string name;
     int size = 0;
     std::string descriptorDir;
@@ -41,11 +41,11 @@ struct FontSpec {
     std::string ranges;  // empty: the shared set
 };
 
-struct Spec {
+struct Recipe {
     std::string library;
     std::string ranges;
     std::vector<std::string> texts;
-    std::vector<FontSpec> fonts;
+    std::vector<FontRecipe> fonts;
 };
 
 [[noreturn]] void die(const std::string& message) {
@@ -61,8 +61,8 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-Spec readSpec(const fs::path& path) {
-    Spec spec;
+Recipe readRecipe(const fs::path& path) {
+    Recipe recipe;
     std::istringstream in(readFile(path));
     std::string line;
     int number = 0;
@@ -76,13 +76,13 @@ Spec readSpec(const fs::path& path) {
         for (std::string w; words >> w;) rest.push_back(w);
         auto where = path.string() + ":" + std::to_string(number) + ": ";
         if (key == "library" && rest.size() == 1) {
-            spec.library = rest[0];
+            recipe.library = rest[0];
         } else if (key == "ranges") {
-            for (auto& r : rest) spec.ranges += r + " ";
+            for (auto& r : rest) recipe.ranges += r + " ";
         } else if (key == "texts") {
-            spec.texts.insert(spec.texts.end(), rest.begin(), rest.end());
+            recipe.texts.insert(recipe.texts.end(), rest.begin(), rest.end());
         } else if (key == "font" && rest.size() >= 4) {
-            FontSpec f;
+            FontRecipe f;
             f.name = rest[0];
             f.size = std::atoi(rest[1].c_str());
             f.descriptorDir = rest[2];
@@ -90,14 +90,14 @@ Spec readSpec(const fs::path& path) {
             for (std::string face; std::getline(faces, face, ',');) f.faces.push_back(face);
             for (std::size_t i = 4; i < rest.size(); ++i) f.ranges += rest[i] + " ";
             if (f.size <= 0) die(where + "font size must be positive");
-            spec.fonts.push_back(f);
+            recipe.fonts.push_back(f);
         } else {
             die(where + "cannot read '" + key + "' line");
         }
     }
-    if (spec.library.empty()) die(path.string() + ": no library line");
-    if (spec.fonts.empty()) die(path.string() + ": no font lines");
-    return spec;
+    if (recipe.library.empty()) die(path.string() + ": no library line");
+    if (recipe.fonts.empty()) die(path.string() + ": no font lines");
+    return recipe;
 }
 
 void addRanges(const std::string& text, std::set<char32_t>& out) {
@@ -172,20 +172,20 @@ int pack(std::vector<Glyph>& glyphs, int pageWidth) {
     return y + shelf + PAD;
 }
 
-void bakeFont(FT_Library lib, const FontSpec& spec, const std::set<char32_t>& chars,
+void bakeFont(FT_Library lib, const FontRecipe& recipe, const std::set<char32_t>& chars,
               const std::vector<fs::path>& searchPath, const fs::path& outRoot,
               platform::anim::LibraryWriter& writer) {
     std::vector<fs::path> paths;
-    for (const auto& f : spec.faces) paths.push_back(findFace(f, searchPath));
-    Faces faces(lib, paths, spec.size);
+    for (const auto& f : recipe.faces) paths.push_back(findFace(f, searchPath));
+    Faces faces(lib, paths, recipe.size);
     FT_Face primary = faces.primary();
 
     platform::BitmapFontDescriptor d;
-    d.face = spec.name;
-    d.size = float(spec.size);
+    d.face = recipe.name;
+    d.size = float(recipe.size);
     d.lineHeight = float((primary->size->metrics.height + 63) >> 6);
     d.base = float((primary->size->metrics.ascender + 63) >> 6);
-    d.pageFiles = {spec.name + ".png"};
+    d.pageFiles = {recipe.name + ".png"};
 
     std::vector<Glyph> glyphs;
     std::vector<char32_t> missing;
@@ -215,7 +215,7 @@ void bakeFont(FT_Library lib, const FontSpec& spec, const std::set<char32_t>& ch
         glyphs.push_back(std::move(g));
     }
     if (!missing.empty()) {
-        std::cerr << "qf-fontbake: " << spec.name << ": no glyph in any face for";
+        std::cerr << "qf-fontbake: " << recipe.name << ": no glyph in any face for";
         for (char32_t c : missing) std::fprintf(stderr, " U+%04X", unsigned(c));
         std::cerr << "\n";
     }
@@ -259,25 +259,25 @@ void bakeFont(FT_Library lib, const FontSpec& spec, const std::set<char32_t>& ch
     }
 
     platform::anim::WriterImage image;
-    image.symbol = spec.name;
+    image.symbol = recipe.name;
     image.width = pageW;
     image.height = pageH;
     image.rgba = std::move(rgba);
     writer.addImage(1, std::move(image));
 
-    fs::path descriptor = outRoot / spec.descriptorDir / (spec.name + ".xml");
+    fs::path descriptor = outRoot / recipe.descriptorDir / (recipe.name + ".xml");
     fs::create_directories(descriptor.parent_path());
     std::ofstream out(descriptor, std::ios::binary);
     out << d.toXml();
     if (!out) die("cannot write " + descriptor.string());
-    std::cout << "qf-fontbake: " << spec.name << " " << spec.size << "px, " << glyphs.size() << " glyphs, page "
+    std::cout << "qf-fontbake: " << recipe.name << " " << recipe.size << "px, " << glyphs.size() << " glyphs, page "
               << pageW << "x" << pageH << ", " << d.kernings.size() << " kerning pairs\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path specPath, sourceRoot = ".", outRoot = ".";
+    fs::path recipePath, sourceRoot = ".", outRoot = ".";
     std::vector<fs::path> searchPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -285,23 +285,23 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) die(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--spec") specPath = value();
+        if (a == "--recipe") recipePath = value();
         else if (a == "--source-root") sourceRoot = value();
         else if (a == "--out-root") outRoot = value();
         else if (a == "--font-path") {
             std::stringstream s(value());
             for (std::string dir; std::getline(s, dir, ':');) searchPath.push_back(dir);
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: qf-fontbake --spec FILE --source-root DIR --out-root DIR --font-path DIR[:DIR...]\n";
+            std::cout << "usage: qf-fontbake --recipe FILE --source-root DIR --out-root DIR --font-path DIR[:DIR...]\n";
             return 0;
         } else die("unknown argument " + a);
     }
-    if (specPath.empty()) die("no --spec given (see --help)");
-    Spec spec = readSpec(specPath);
+    if (recipePath.empty()) die("no --recipe given (see --help)");
+    Recipe recipe = readRecipe(recipePath);
 
     std::set<char32_t> shared;
-    addRanges(spec.ranges, shared);
-    for (const auto& t : spec.texts)
+    addRanges(recipe.ranges, shared);
+    for (const auto& t : recipe.texts)
         for (char32_t c : platform::utf8::decode(readFile(sourceRoot / t))) shared.insert(c);
 
     FT_Library lib = nullptr;
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
     platform::anim::LibraryWriter writer;
     writer.setAtlasMaxSize(4096);
     writer.setAtlasPadding(2);
-    for (const FontSpec& f : spec.fonts) {
+    for (const FontRecipe& f : recipe.fonts) {
         std::set<char32_t> chars;
         if (f.ranges.empty()) chars = shared;
         else {
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
     }
     FT_Done_FreeType(lib);
 
-    fs::path library = outRoot / spec.library;
+    fs::path library = outRoot / recipe.library;
     fs::create_directories(library.parent_path());
     std::string error;
     if (!writer.writeFile(library.string(), error)) die("cannot write " + library.string() + ": " + error);

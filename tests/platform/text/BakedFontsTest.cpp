@@ -142,7 +142,7 @@ TEST(BakedFonts, BakingTwiceGivesTheSameBytes) {
     const fs::path tool = fs::path(QF_BUILD_DIR) / "qf-fontbake";
     const fs::path out = fs::path(QF_TEST_BINARY_DIR) / "fontbake-again";
     fs::remove_all(out);
-    std::string cmd = tool.string() + " --spec " + (CONTENT / "locale/ko/fonts.bake").string() + " --source-root " +
+    std::string cmd = tool.string() + " --recipe " + (CONTENT / "locale/ko/fonts.bake").string() + " --source-root " +
                       CONTENT.string() + " --out-root " + out.string() +
                       " --font-path /usr/share/fonts/truetype/dejavu:/usr/share/fonts/truetype/nanum > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
