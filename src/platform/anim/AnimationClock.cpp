@@ -10,8 +10,22 @@ void AnimationClock::markDropped(Animatable* o) {
     if (auto* t = dynamic_cast<Tween*>(o)) t->dropped_ = true;
 }
 
+bool AnimationClock::drives(const Animatable* object) const {
+    for (auto& o : objects_) {
+        if (!o) continue;
+        if (o.get() == object) return true;
+        if (auto* nested = dynamic_cast<const AnimationClock*>(o.get()); nested && nested->drives(object)) return true;
+    }
+    return false;
+}
+
 void AnimationClock::add(std::shared_ptr<Animatable> object) {
     if (!object || object.get() == this || contains(object.get())) return;
+    // A clock inside one of its own nested clocks would advance itself without end.
+    if (auto* nested = dynamic_cast<const AnimationClock*>(object.get()); nested && nested->drives(this)) {
+        Log::write("An animation clock cannot be added to a clock that it drives itself; ignored");
+        return;
+    }
     if (auto* t = dynamic_cast<Tween*>(object.get())) t->dropped_ = false;
     objects_.push_back(std::move(object));
 }

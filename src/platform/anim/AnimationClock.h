@@ -22,6 +22,8 @@ public:
     void add(std::shared_ptr<Animatable> object);
     void remove(const Animatable* object);
     bool contains(const Animatable* object) const;
+    // Whether the object is on this clock or on any clock nested in it.
+    bool drives(const Animatable* object) const;
     // Drops every tween, delayed call and object, nested clocks' contents included,
     // without running any callback.
     void purge();

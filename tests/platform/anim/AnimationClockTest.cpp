@@ -111,6 +111,22 @@ TEST(AnimationClock, NestedClocksAdvanceWithTheirParent) {
     EXPECT_NEAR(inner->elapsedTime(), 0.4, 1e-9);
 }
 
+TEST(AnimationClock, AClockNeverEndsUpInsideItself) {
+    auto outer = std::make_shared<AnimationClock>();
+    auto middle = std::make_shared<AnimationClock>();
+    auto inner = std::make_shared<AnimationClock>();
+    outer->add(middle);
+    middle->add(inner);
+    inner->add(outer);  // would loop: outer -> middle -> inner -> outer
+    middle->add(middle);
+    EXPECT_FALSE(inner->contains(outer.get()));
+    EXPECT_FALSE(middle->contains(middle.get()));
+    EXPECT_TRUE(outer->drives(inner.get()));
+    outer->advanceTime(0.5);
+    EXPECT_NEAR(inner->elapsedTime(), 0.5, 1e-9);
+    EXPECT_NEAR(outer->elapsedTime(), 0.5, 1e-9);
+}
+
 TEST(DelayedCall, RunsOnceWithArgumentsUnlessCancelled) {
     auto clock = std::make_shared<AnimationClock>();
     std::vector<std::string> log;
