@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     defaults.appDir = QF_DEFAULT_APP_DIR;
     defaults.assetsDir = QF_DEFAULT_ASSETS_DIR;
     defaults.saveDir = platform::AppOptions::defaultSaveDir();
-    auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene"});
+    auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene show the renderer's showcase scene instead of the game"});
     if (!parsed.options) {
         std::fputs((parsed.message + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;

@@ -47,7 +47,14 @@ std::string AppOptions::helpText(const std::vector<std::string>& extraFlags) {
          "  --screenshot FILE[@N]  PNG of the stage after frame N (default: the last frame); repeatable\n"
          "  --input FILE           timed touches and keys (see docs/input-script.md)\n"
          "  --log FILE             also write the log to FILE\n";
-    for (const auto& f : extraFlags) o << "  --" << f << "\n";
+    // An extra switch may carry its help after a blank: "demo-scene show the renderer's showcase".
+    for (const auto& f : extraFlags) {
+        auto blank = f.find(' ');
+        std::string name = "--" + f.substr(0, blank);
+        o << "  " << name;
+        if (blank != std::string::npos) o << std::string(name.size() < 23 ? 23 - name.size() : 1, ' ') << f.substr(blank + 1);
+        o << "\n";
+    }
     return o.str();
 }
 
@@ -126,7 +133,9 @@ AppOptionsResult AppOptions::parse(int argc, const char* const* argv, const AppO
         } else if (a == "--log") {
             if (!value(opt.logFile) || opt.logFile.empty()) return fail("--log needs a file");
         } else if (a.rfind("--", 0) == 0 &&
-                   std::find(extraFlags.begin(), extraFlags.end(), a.substr(2)) != extraFlags.end()) {
+                   std::any_of(extraFlags.begin(), extraFlags.end(), [&](const std::string& f) {
+                       return f.substr(0, f.find(' ')) == a.substr(2);
+                   })) {
             opt.extraOptions.push_back(a.substr(2));
         } else {
             return fail("unknown option '" + a + "'");

@@ -30,7 +30,8 @@ struct AppOptions {
     std::vector<std::string> arguments;     // the whole command line, for the launch log line
 
     // Defaults are the folders of the build tree. `extraFlags` are further
-    // "--name" switches without a value that the caller accepts (e.g. a demo scene).
+    // "--name" switches without a value that the caller accepts, each written
+    // "name help text" (e.g. a demo scene).
     static struct AppOptionsResult parse(int argc, const char* const* argv, const AppOptions& defaults,
                         const std::vector<std::string>& extraFlags = {});
     static std::string helpText(const std::vector<std::string>& extraFlags = {});

@@ -94,6 +94,12 @@ TEST(AppOptions, RejectsBadValues) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.message.find("see --help"), std::string::npos);
     }
+    const char* extra[] = {"q", "--demo"};
+    auto withExtra = AppOptions::parse(2, extra, {}, {"demo show the demo"});
+    ASSERT_TRUE(withExtra.options);
+    EXPECT_EQ(withExtra.options->extraOptions, std::vector<std::string>{"demo"});
+    EXPECT_NE(AppOptions::helpText({"demo show the demo"}).find("--demo"), std::string::npos);
+    EXPECT_NE(AppOptions::helpText({"demo show the demo"}).find("show the demo"), std::string::npos);
     const char* help[] = {"q", "--help"};
     auto r = AppOptions::parse(2, help, {});
     EXPECT_FALSE(r.options);
