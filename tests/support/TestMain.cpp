@@ -1,8 +1,7 @@
-// Test main of every test program: headless drivers, a bounded software
-// rasteriser, and GL libraries pinned so sanitizer reports stay readable.
+// Test main of every test program: headless drivers and a bounded software
+// rasteriser. The GL libraries are pinned by Application::open, the only way
+// tests get a context.
 #include <gtest/gtest.h>
-
-#include "platform/app/Application.h"
 
 #include <cstdlib>
 
@@ -10,7 +9,6 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LP_NUM_THREADS", "2", 0);
-    platform::Application::pinGraphicsDrivers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
