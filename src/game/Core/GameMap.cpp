@@ -20,12 +20,10 @@
 #include "Core/NumberAttribute.h"
 #include "Core/SceneItemCharacter.h"
 #include "Core/SubTitleSet.h"
-#include "Core/SubtitleItem.h"
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 #include "Interactive/ClassesList.h"
 #include "Tracer.h"
-#include "qx/NumberText.h"
 
 using namespace std::string_view_literals;
 
@@ -130,23 +128,8 @@ void GameMap::loadTitles(const pugi::xml_node& document) {
     if (document.type() == pugi::node_document)
         for (root = document.first_child(); root && root.type() != pugi::node_element; root = root.next_sibling()) {
         }
-    for (auto vs : root.children("videosubtitles")) {
-        for (auto setNode : vs.children("subtitleset")) {
-            auto set = std::make_shared<SubTitleSet>();
-            set->id = text(setNode, "id");
-            EngineVars::subtitlesSets->add(set);
-            for (auto sub : setNode.children("subtitle")) {
-                auto item = std::make_shared<SubtitleItem>(
-                    text(sub, "text"),
-                    // The bounds are converted also when absent: "" reads as 0.
-                    qx::NumberText::toUInt32(NumberAttribute::convert(sub, "startframe", text(sub, "startframe"), 0)),
-                    qx::NumberText::toUInt32(NumberAttribute::convert(sub, "endframe", text(sub, "endframe"), 0)),
-                    qx::NumberText::toUInt32(NumberAttribute::read(sub, "color", 0)));
-                item->vo = text(sub, "vo");
-                set->params.push_back(item);
-            }
-        }
-    }
+    for (auto vs : root.children("videosubtitles"))
+        for (auto setNode : vs.children("subtitleset")) EngineVars::subtitlesSets->add(SubTitleSet::fromXML(setNode));
 }
 
 std::shared_ptr<SubTitleSet> GameMap::getSubtitlesSetById(const std::string& id) {
