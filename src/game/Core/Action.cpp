@@ -1,11 +1,13 @@
 #include "Core/Action.h"
 
+#include <string_view>
+
 #include "Core/ActionsDiary.h"
+#include "Core/Attributes.h"
 #include "Core/Consts.h"
 #include "Core/GlobalVariables.h"
 #include "Core/NumberAttribute.h"
 #include "Core/Utils.h"
-#include "qx/NumberText.h"
 #include "qx/QXMath.h"
 
 std::string Action::storedParameter(int index) const {
@@ -36,52 +38,51 @@ bool Action::canFireAccordingToProbability() const { return qx::QXMath::random()
 
 namespace {
 
-// The attribute of the element followed by the same attribute of its
-// descendants, in document order, joined without a separator.
-std::string joinedAttribute(const pugi::xml_node& element, const char* name) {
-    std::string out = element.attribute(name).value();
-    struct Walker : pugi::xml_tree_walker {
-        const char* name;
-        std::string* out;
-        bool for_each(pugi::xml_node& node) override {
-            if (node.type() == pugi::node_element) *out += node.attribute(name).value();
-            return true;
+// The attribute of the element followed by those of its descendants in document
+// order, joined. Walked without recursion: nesting depth is the document's choice.
+std::string joinedAttr(const pugi::xml_node& node, const char* attr) {
+    std::string out = node.attribute(attr).value();
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (at.type() == pugi::node_element) out += at.attribute(attr).value();
+        if (at.first_child()) {
+            at = at.first_child();
+            continue;
         }
-    } walker;
-    walker.name = name;
-    walker.out = &out;
-    pugi::xml_node node = element;
-    node.traverse(walker);
+        while (at && at != node && !at.next_sibling()) at = at.parent();
+        at = at == node ? pugi::xml_node() : at.next_sibling();
+    }
     return out;
-}
-
-// An absent, empty or unreadable number keeps the field's default.
-void readNumber(const pugi::xml_node& element, const char* name, double& field) {
-    field = NumberAttribute::read(element, name, field);
 }
 
 }  // namespace
 
+// Every action of the game script comes through here, so it reads the element's
+// attributes in one pass and walks descendants only when there are some.
 std::shared_ptr<Action> Action::readFromXML(const pugi::xml_node& element) {
-    auto action = std::make_shared<Action>(joinedAttribute(element, "type"));
-    action->setId(element.attribute("id").value());
-    action->enabled = Utils::strToBool(element.attribute("enabled").value(), true);
-
-    std::string conditions = joinedAttribute(element, "conditions");
+    enum { ID, TYPE, ENABLED, CONDITIONS, REPEAT, PROBABILITY, DELAY, BLOCKER, TARGET_CHAPTER, P0, P1, P2, P3, P4 };
+    static const Attributes<14>::Names names = {"id",          "type",  "enabled", "conditions",     "repeatCount",
+                                                "probability", "delay", "blocker", "target_chapter", "param0",
+                                                "param1",      "param2", "param3", "param4"};
+    const Attributes<14> at(element, names);
+    // type and conditions also take the attributes of elements inside the action.
+    const bool nested = element.first_child().type() == pugi::node_element || element.find_child([](const pugi::xml_node& n) {
+        return n.type() == pugi::node_element;
+    });
+    auto action = std::make_shared<Action>(nested ? joinedAttr(element, "type") : std::string(at[TYPE]));
+    action->setId(std::string(at[ID]));
+    action->enabled = Utils::strToBool(std::string(at[ENABLED]), true);
+    const std::string conditions = nested ? joinedAttr(element, "conditions") : std::string(at[CONDITIONS]);
     if (!conditions.empty()) {
         action->szConditions = conditions;
         for (auto& e : Expression::parseConditions(conditions)) action->addCondition(std::move(e));
     }
-
-    readNumber(element, "repeatCount", action->repeatCount);
-    readNumber(element, "probability", action->probability);
-    readNumber(element, "delay", action->delay);
-    std::string blocker = element.attribute("blocker").value();
-    if (!blocker.empty()) action->blocker = Utils::strToBool(blocker, false);
-    std::string targetChapter = element.attribute("target_chapter").value();
-    if (!targetChapter.empty()) action->targetChapter = targetChapter;
-
-    static const char* const params[] = {"param0", "param1", "param2", "param3", "param4"};
-    for (const char* p : params) action->addParameter(element.attribute(p).value());
+    action->repeatCount = NumberAttribute::read(element, "repeatCount", at[REPEAT], action->repeatCount);
+    action->probability = NumberAttribute::read(element, "probability", at[PROBABILITY], action->probability);
+    action->delay = NumberAttribute::read(element, "delay", at[DELAY], action->delay);
+    if (!at[BLOCKER].empty()) action->blocker = Utils::strToBool(std::string(at[BLOCKER]), false);
+    if (!at[TARGET_CHAPTER].empty()) action->targetChapter = std::string(at[TARGET_CHAPTER]);
+    action->reserveParameters(5);
+    for (int p = P0; p <= P4; ++p) action->addParameter(std::string(at[std::size_t(p)]));
     return action;
 }

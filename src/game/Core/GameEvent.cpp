@@ -23,15 +23,9 @@ void GameEvent::parseCompoundAction(const Action& action) {
     if (action.paramCount() == 0) return;
     std::string rest = Utils::fullTrim(action.getParameter(0));
     while (!rest.empty()) {
-        std::string clause;
-        auto semi = rest.find(';');
-        if (semi == std::string::npos) {
-            clause = Utils::fullTrim(rest);
-            rest.clear();
-        } else {
-            clause = Utils::fullTrim(rest.substr(0, semi));
-            rest = rest.substr(semi + 1);
-        }
+        Utils::Token split = Utils::getToken(rest, ';');
+        const std::string clause = Utils::fullTrim(split.token);
+        rest = std::move(split.string);
 
         auto space = clause.find(' ');
         std::string typeWord = clause.substr(0, space);

@@ -1,6 +1,5 @@
 #include "Core/GameMap.h"
 
-#include <array>
 #include <exception>
 #include <string_view>
 
@@ -8,6 +7,7 @@
 #include "Core/Action.h"
 #include "Core/ActionsDiary.h"
 #include "Core/AnimationItem.h"
+#include "Core/Attributes.h"
 #include "Core/Consts.h"
 #include "Core/Dialogs.h"
 #include "Core/EngineVars.h"
@@ -20,64 +20,16 @@
 #include "Core/NumberAttribute.h"
 #include "Core/SceneItemCharacter.h"
 #include "Core/SubTitleSet.h"
-#include "Core/SubtitleItem.h"
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 #include "Interactive/ClassesList.h"
 #include "Tracer.h"
-#include "qx/NumberText.h"
 
 using namespace std::string_view_literals;
 
 namespace {
 
-// Converted only when the attribute is not empty (the rule every reader shares).
-double numberOr(const pugi::xml_node& node, const char* attr, std::string_view text, double fallback) {
-    return text.empty() ? fallback : NumberAttribute::convert(node, attr, text, fallback);
-}
-
 std::string text(const pugi::xml_node& node, const char* attr) { return node.attribute(attr).value(); }
-
-// The attributes of one element that a reader wants, found in one pass over the
-// element instead of one search per name (items and actions carry dozens).
-template <std::size_t N>
-class Attributes {
-public:
-    using Names = std::array<std::string_view, N>;
-
-    Attributes(const pugi::xml_node& node, const Names& names) {
-        for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
-            const std::string_view name = a.name();
-            for (std::size_t i = 0; i < N; ++i)
-                if (names[i] == name) {
-                    if (!values_[i]) values_[i] = a.value();
-                    break;
-                }
-        }
-    }
-    // "" when absent.
-    std::string_view operator[](std::size_t i) const { return values_[i] ? std::string_view(values_[i]) : std::string_view(); }
-
-private:
-    std::array<const char*, N> values_{};
-};
-
-// The attribute of the element followed by those of its descendants in document
-// order, joined. Walked without recursion: nesting depth is the document's choice.
-std::string joinedAttr(const pugi::xml_node& node, const char* attr) {
-    std::string out = node.attribute(attr).value();
-    pugi::xml_node at = node.first_child();
-    while (at) {
-        if (at.type() == pugi::node_element) out += at.attribute(attr).value();
-        if (at.first_child()) {
-            at = at.first_child();
-            continue;
-        }
-        while (at && at != node && !at.next_sibling()) at = at.parent();
-        at = at == node ? pugi::xml_node() : at.next_sibling();
-    }
-    return out;
-}
 
 bool isActiveByDefault(const std::string& type) {
     return type == "active_area"sv || type == "active_to_subscene"sv || type == "active_to_scene"sv ||
@@ -176,23 +128,8 @@ void GameMap::loadTitles(const pugi::xml_node& document) {
     if (document.type() == pugi::node_document)
         for (root = document.first_child(); root && root.type() != pugi::node_element; root = root.next_sibling()) {
         }
-    for (auto vs : root.children("videosubtitles")) {
-        for (auto setNode : vs.children("subtitleset")) {
-            auto set = std::make_shared<SubTitleSet>();
-            set->id = text(setNode, "id");
-            EngineVars::subtitlesSets->add(set);
-            for (auto sub : setNode.children("subtitle")) {
-                auto item = std::make_shared<SubtitleItem>(
-                    text(sub, "text"),
-                    // The bounds are converted also when absent: "" reads as 0.
-                    qx::NumberText::toUInt32(NumberAttribute::convert(sub, "startframe", text(sub, "startframe"), 0)),
-                    qx::NumberText::toUInt32(NumberAttribute::convert(sub, "endframe", text(sub, "endframe"), 0)),
-                    qx::NumberText::toUInt32(NumberAttribute::read(sub, "color", 0)));
-                item->vo = text(sub, "vo");
-                set->params.push_back(item);
-            }
-        }
-    }
+    for (auto vs : root.children("videosubtitles"))
+        for (auto setNode : vs.children("subtitleset")) EngineVars::subtitlesSets->add(SubTitleSet::fromXML(setNode));
 }
 
 std::shared_ptr<SubTitleSet> GameMap::getSubtitlesSetById(const std::string& id) {
@@ -202,33 +139,7 @@ std::shared_ptr<SubTitleSet> GameMap::getSubtitlesSetById(const std::string& id)
     return nullptr;
 }
 
-std::shared_ptr<Action> GameMap::readAction(const pugi::xml_node& element) {
-    enum { ID, TYPE, ENABLED, CONDITIONS, REPEAT, PROBABILITY, DELAY, BLOCKER, TARGET_CHAPTER, P0, P1, P2, P3, P4 };
-    static const Attributes<14>::Names names = {"id",          "type",  "enabled", "conditions",     "repeatCount",
-                                                "probability", "delay", "blocker", "target_chapter", "param0",
-                                                "param1",      "param2", "param3", "param4"};
-    const Attributes<14> at(element, names);
-    // type and conditions also take the attributes of elements inside the action.
-    const bool nested = element.first_child().type() == pugi::node_element || element.find_child([](const pugi::xml_node& n) {
-        return n.type() == pugi::node_element;
-    });
-    auto action = std::make_shared<Action>(nested ? joinedAttr(element, "type") : std::string(at[TYPE]));
-    action->setId(std::string(at[ID]));
-    action->enabled = Utils::strToBool(std::string(at[ENABLED]), true);
-    const std::string conditions = nested ? joinedAttr(element, "conditions") : std::string(at[CONDITIONS]);
-    if (!conditions.empty()) {
-        action->szConditions = conditions;
-        parseConditions(conditions, *action);
-    }
-    action->repeatCount = numberOr(element, "repeatCount", at[REPEAT], -1);
-    action->probability = numberOr(element, "probability", at[PROBABILITY], 1);
-    action->delay = numberOr(element, "delay", at[DELAY], -1);
-    if (!at[BLOCKER].empty()) action->blocker = Utils::strToBool(std::string(at[BLOCKER]), false);
-    if (!at[TARGET_CHAPTER].empty()) action->targetChapter = std::string(at[TARGET_CHAPTER]);
-    action->reserveParameters(5);
-    for (int p = P0; p <= P4; ++p) action->addParameter(std::string(at[std::size_t(p)]));
-    return action;
-}
+std::shared_ptr<Action> GameMap::readAction(const pugi::xml_node& element) { return Action::readFromXML(element); }
 
 void GameMap::parseConditions(const std::string& source, Action& action) {
     for (auto& e : Expression::parseConditions(source)) action.addCondition(std::move(e));
@@ -409,10 +320,10 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     if (!at[ON_TAKE_MSG].empty()) item->onTakeMsg = str(ON_TAKE_MSG);
     item->isDynamic = !at[DYNAMIC].empty();
     if (!at[PUT_UNDER].empty()) item->putUnder = str(PUT_UNDER);
-    item->width = numberOr(node, "width", at[WIDTH], 1366);
-    item->height = numberOr(node, "height", at[HEIGHT], 768);
-    item->alpha = numberOr(node, "alpha", at[ALPHA], -1);
-    item->framerate = numberOr(node, "framerate", at[FRAMERATE], 0);
+    item->width = NumberAttribute::read(node, "width", at[WIDTH], 1366);
+    item->height = NumberAttribute::read(node, "height", at[HEIGHT], 768);
+    item->alpha = NumberAttribute::read(node, "alpha", at[ALPHA], -1);
+    item->framerate = NumberAttribute::read(node, "framerate", at[FRAMERATE], 0);
     if (!at[REPEAT_DELAY].empty()) {
         auto parts = Utils::getToken(str(REPEAT_DELAY), '-');
         // A missing part reads as 0.

@@ -29,9 +29,13 @@ double NumberAttribute::convert(const pugi::xml_node& element, const char* attri
     return fallback;
 }
 
-double NumberAttribute::read(const pugi::xml_node& element, const char* attribute, double fallback) {
-    const std::string_view text = element.attribute(attribute).value();
+double NumberAttribute::read(const pugi::xml_node& element, const char* attribute, std::string_view text,
+                             double fallback) {
     return text.empty() ? fallback : convert(element, attribute, text, fallback);
+}
+
+double NumberAttribute::read(const pugi::xml_node& element, const char* attribute, double fallback) {
+    return read(element, attribute, element.attribute(attribute).value(), fallback);
 }
 
 void NumberAttribute::forgetReported() { reported().clear(); }

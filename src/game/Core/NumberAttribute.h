@@ -12,6 +12,8 @@ class NumberAttribute {
 public:
     // The attribute's number; the fallback when it is absent, empty or not a number.
     static double read(const pugi::xml_node& element, const char* attribute, double fallback);
+    // The same for the attribute's text when the reader has found it already.
+    static double read(const pugi::xml_node& element, const char* attribute, std::string_view text, double fallback);
     // The same rule for a text taken from the element already (a part of an
     // attribute, or one that is converted also when empty, where "" reads as 0).
     static double convert(const pugi::xml_node& element, const char* attribute, std::string_view text,

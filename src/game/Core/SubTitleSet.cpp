@@ -1,16 +1,18 @@
 #include "Core/SubTitleSet.h"
 
-#include "qx/NumberText.h"
+#include "Core/NumberAttribute.h"
 
 std::shared_ptr<SubTitleSet> SubTitleSet::fromXML(const pugi::xml_node& element) {
     auto set = std::make_shared<SubTitleSet>();
     set->id = element.attribute("id").value();
     for (pugi::xml_node s : element.children("subtitle")) {
-        // Absent bounds and colour read as 0, unlike the constructor's defaults.
-        auto line = std::make_shared<SubtitleItem>(s.attribute("text").value(),
-                                                   qx::NumberText::parse(s.attribute("startframe").value()),
-                                                   qx::NumberText::parse(s.attribute("endframe").value()),
-                                                   qx::NumberText::parse(s.attribute("color").value()));
+        // The bounds are converted also when absent ("" reads as 0), unlike the
+        // constructor's defaults; an absent colour is 0 too.
+        auto line = std::make_shared<SubtitleItem>(
+            s.attribute("text").value(),
+            NumberAttribute::convert(s, "startframe", s.attribute("startframe").value(), 0),
+            NumberAttribute::convert(s, "endframe", s.attribute("endframe").value(), 0),
+            NumberAttribute::read(s, "color", 0));
         line->vo = s.attribute("vo").value();
         set->params.push_back(std::move(line));
     }
