@@ -18,6 +18,7 @@
 #include "Interactive/InteractiveAbstractClass.h"
 #include "Tracer.h"
 #include "qx/NumberText.h"
+#include "qx/TextOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,15 +223,15 @@ void GameCore::completeScene(const std::shared_ptr<HOScene>& sc) {
 
 namespace {
 
-const char* boolText(bool v) { return v ? "true" : "false"; }
-
 void setNumber(pugi::xml_node node, const char* name, double value) {
     node.append_attribute(name) = qx::NumberText::format(value).c_str();
 }
 void setText(pugi::xml_node node, const char* name, const std::string& value) {
     node.append_attribute(name) = value.c_str();
 }
-void setBool(pugi::xml_node node, const char* name, bool value) { node.append_attribute(name) = boolText(value); }
+void setBool(pugi::xml_node node, const char* name, bool value) {
+    node.append_attribute(name) = qx::textOf(value).c_str();
+}
 
 std::string textOf(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
 bool has(const pugi::xml_node& node, const char* name) { return bool(node.attribute(name)); }
@@ -610,7 +611,7 @@ GameCore::LoadResult GameCore::load(const pugi::xml_node& xml) {
     }
 
     auto applyTutorialWish = [&] {
-        const std::string wish = Variables::showTutorial ? "true" : "false";
+        const std::string wish = qx::textOf(Variables::showTutorial);
         GlobalVariables::instance().setVarValue(GameVariable::TUTORIAL_WISH, wish);
         activePlayer->variables.setVarValue(GameVariable::TUTORIAL_WISH, wish);
     };

@@ -6,12 +6,11 @@
 #include "Core/StringList.h"
 #include "Core/Utils.h"
 #include "Tracer.h"
+#include "qx/TextOf.h"
 
 namespace {
 
 const std::string BUILD_STATUS = "VAR_GLOBAL_BUILD_STATUS";
-
-const char* boolText(bool v) { return v ? "true" : "false"; }
 
 }  // namespace
 
@@ -109,10 +108,10 @@ void PlayerManager::save(pugi::xml_node document) {
         auto node = root.append_child("player");
         node.append_attribute("name") = p->name.c_str();
         node.append_attribute("chapter") = p->playingChapter.c_str();
-        node.append_attribute("hasSave") = boolText(p->hasSave);
-        node.append_attribute("hasBonusSave") = boolText(p->hasBonusSave);
-        node.append_attribute("casualComplete") = boolText(p->casualComplete);
-        node.append_attribute("normalComplete") = boolText(p->normalComplete);
+        node.append_attribute("hasSave") = qx::textOf(p->hasSave).c_str();
+        node.append_attribute("hasBonusSave") = qx::textOf(p->hasBonusSave).c_str();
+        node.append_attribute("casualComplete") = qx::textOf(p->casualComplete).c_str();
+        node.append_attribute("normalComplete") = qx::textOf(p->normalComplete).c_str();
         node.append_attribute("filename") = p->filename.c_str();
         for (const auto& v : p->variables) {
             if (!v || v->id() == BUILD_STATUS) continue;
@@ -126,7 +125,7 @@ void PlayerManager::save(pugi::xml_node document) {
             if (!item) continue;
             auto si = node.append_child("si");
             si.append_attribute("id") = item->id().c_str();
-            si.append_attribute("inUse") = boolText(item->inUse);
+            si.append_attribute("inUse") = qx::textOf(item->inUse).c_str();
         }
     }
 }
