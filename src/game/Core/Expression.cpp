@@ -3,41 +3,16 @@
 #include "Core/GlobalVariables.h"
 #include "Core/Utils.h"
 #include "Tracer.h"
+#include "platform/text/Utf8.h"
 #include "qx/NumberText.h"
 
 namespace {
 
-// Decodes UTF-8 into UTF-16 code units; a malformed byte becomes U+FFFD.
+// UTF-16 code units of a UTF-8 text; a malformed byte becomes U+FFFD.
 std::u16string utf16Of(const std::string& s) {
     std::u16string out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else {
-            std::size_t need = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-            if (need && i + need <= s.size()) {
-                char32_t v = c & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-                bool ok = true;
-                for (std::size_t k = 1; k < need; ++k) {
-                    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                    if ((cc & 0xC0) != 0x80) {
-                        ok = false;
-                        break;
-                    }
-                    v = (v << 6) | (cc & 0x3F);
-                }
-                bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
-                if (ok && !overlong && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                    cp = v;
-                    len = need;
-                }
-            }
-        }
+    for (char32_t cp : platform::utf8::decode(s)) {
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(char16_t(0xD800 + (cp >> 10)));
@@ -45,7 +20,6 @@ std::u16string utf16Of(const std::string& s) {
         } else {
             out.push_back(char16_t(cp));
         }
-        i += len;
     }
     return out;
 }

@@ -3,49 +3,37 @@
 namespace platform::utf8 {
 
 std::vector<char32_t> decode(std::string_view s) {
+    // Strict: a byte that starts no well-formed sequence (bad lead, cut-off tail,
+    // overlong form, surrogate, beyond U+10FFFF) becomes one U+FFFD and decoding
+    // goes on with the next byte.
     std::vector<char32_t> out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            extra = 3;
+        auto c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
         } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (extra && i + std::size_t(extra) >= s.size()) {
-            out.push_back(0xFFFD);
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto c = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-                break;
+            std::size_t need = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            if (need && i + need <= s.size()) {
+                char32_t v = c & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
+                bool ok = true;
+                for (std::size_t k = 1; k < need && ok; ++k) {
+                    auto cc = static_cast<unsigned char>(s[i + k]);
+                    ok = (cc & 0xC0) == 0x80;
+                    v = (v << 6) | (cc & 0x3F);
+                }
+                bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
+                if (ok && !overlong && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+                    cp = v;
+                    len = need;
+                }
             }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
         }
         out.push_back(cp);
-        i += std::size_t(extra) + 1;
+        i += len;
     }
     return out;
 }
