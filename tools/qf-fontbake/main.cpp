@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/anim/LibraryWriter.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/text/Utf8.h"
 
@@ -54,11 +55,10 @@ struct Recipe {
 }
 
 std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) die("cannot read " + p.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    platform::AssetStore::Bytes bytes;
+    std::string error;
+    if (!platform::AssetStore::readFile(p.string(), bytes, error)) die("cannot read " + p.string() + ": " + error);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 Recipe readRecipe(const fs::path& path) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/Utf8.h"
+
 namespace qflibgen {
 
 Color Paint::at(float x, float y) const {
@@ -108,24 +110,6 @@ float polygonDistance(float x, float y, const std::vector<float>& pts) {
     return inside ? -best : best;
 }
 
-namespace {
-
-// Next code point of UTF-8 text; bad bytes read as U+FFFD.
-char32_t nextCodePoint(const std::string& s, std::size_t& i) {
-    unsigned char c = s[i++];
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
-}  // namespace
-
 bool drawText(Canvas& canvas, const std::string& fontPath, float pixelSize, float x, float y, const std::string& text,
               const Paint& paint, std::string& error) {
     FT_Library lib = nullptr;
@@ -142,8 +126,7 @@ bool drawText(Canvas& canvas, const std::string& fontPath, float pixelSize, floa
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1.0f, std::round(pixelSize))));
     float pen = x;
     FT_UInt previous = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = nextCodePoint(text, i);
+    for (char32_t cp : platform::utf8::decode(text)) {
         FT_UInt glyph = FT_Get_Char_Index(face, cp);
         if (previous && glyph && FT_HAS_KERNING(face)) {
             FT_Vector k;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "LibviewRender.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/display/Image.h"
 
 using nlohmann::json;
@@ -177,14 +177,13 @@ int main(int argc, char** argv) {
         } else if (a == "--steps") {
             steps = splitSteps(v, ';');
         } else if (a == "--script") {
-            std::ifstream in(v);
-            if (!in) {
-                std::cerr << "qf-libview: cannot open script \"" << v << "\"\n";
+            AssetStore::Bytes bytes;
+            std::string why;
+            if (!AssetStore::readFile(v, bytes, why)) {
+                std::cerr << "qf-libview: cannot open script \"" << v << "\": " << why << "\n";
                 return 1;
             }
-            std::stringstream ss;
-            ss << in.rdbuf();
-            steps = splitSteps(ss.str(), '\n');
+            steps = splitSteps(std::string(bytes.begin(), bytes.end()), '\n');
         } else if (a == "--png") {
             pngDir = v;
         } else {

@@ -11,10 +11,6 @@
 namespace platform::anim {
 namespace {
 
-bool endsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Far above any atlas picture (a 4096 by 4096 RGBA picture stored raw is 64 MiB).
 constexpr zip_uint64_t MAX_ENTRY_BYTES = zip_uint64_t(512) << 20;
 
@@ -47,7 +43,7 @@ bool readLibraryContent(const std::uint8_t* archive, std::size_t size, float con
         const char* rawName = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName) continue;
         std::string name = rawName;
-        bool wanted = name == "library.json" || name == "version" || endsWith(name, ".png") || endsWith(name, ".atf");
+        bool wanted = name == "library.json" || name == "version" || name.ends_with(".png") || name.ends_with(".atf");
         if (!wanted) continue;
         zip_stat_t st;
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {

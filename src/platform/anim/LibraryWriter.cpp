@@ -167,8 +167,7 @@ bool LibraryWriter::build(std::vector<std::uint8_t>& archive, std::string& error
             ok = false;
             break;
         }
-        bool isPng = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-        zip_set_file_compression(za, zip_uint64_t(idx), isPng ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+        zip_set_file_compression(za, zip_uint64_t(idx), name.ends_with(".png") ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
         zip_file_set_dostime(za, zip_uint64_t(idx), kDosTime, kDosDate, 0);
     }
     if (!ok) {

@@ -7,16 +7,21 @@
 #include "platform/render/Texture.h"
 
 namespace platform {
+namespace {
+
+// Rounded c*a/255.
+std::uint8_t premultiplied(unsigned c, unsigned a) {
+    unsigned v = c * a + 128;
+    return std::uint8_t((v + (v >> 8)) >> 8);
+}
+
+}  // namespace
 
 void premultiplyAlpha(std::vector<std::uint8_t>& rgba) {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
         if (a == 255) continue;
-        // Rounded x*a/255.
-        for (int c = 0; c < 3; ++c) {
-            unsigned v = rgba[i + c] * a + 128;
-            rgba[i + c] = std::uint8_t((v + (v >> 8)) >> 8);
-        }
+        for (int c = 0; c < 3; ++c) rgba[i + c] = premultiplied(rgba[i + c], a);
     }
 }
 
@@ -44,10 +49,7 @@ bool decodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& out,
             dst[i] = pixels[i], dst[i + 1] = pixels[i + 1], dst[i + 2] = pixels[i + 2], dst[i + 3] = 255;
             continue;
         }
-        for (int c = 0; c < 3; ++c) {
-            unsigned v = pixels[i + c] * a + 128;
-            dst[i + c] = std::uint8_t((v + (v >> 8)) >> 8);
-        }
+        for (int c = 0; c < 3; ++c) dst[i + c] = premultiplied(pixels[i + c], a);
         dst[i + 3] = std::uint8_t(a);
     }
     stbi_image_free(pixels);
