@@ -17,14 +17,6 @@ std::uint8_t premultiplied(unsigned c, unsigned a) {
 
 }  // namespace
 
-void premultiplyAlpha(std::vector<std::uint8_t>& rgba) {
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba[i + c] = premultiplied(rgba[i + c], a);
-    }
-}
-
 bool decodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& out, std::string& error) {
     if (size > std::size_t(INT_MAX)) {
         error = "picture too large";

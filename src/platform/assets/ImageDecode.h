@@ -17,7 +17,6 @@ struct DecodedImage {
 
 // PNG (or another format the decoder knows) to premultiplied RGBA; false with a reason.
 bool decodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& out, std::string& error);
-void premultiplyAlpha(std::vector<std::uint8_t>& rgba);
 // A root texture of the decoded picture at `scale` pixels per point.
 std::shared_ptr<Texture> textureFromImage(DecodedImage image, float scale = 1.0f);
 
