@@ -1,6 +1,5 @@
 // The program shell end to end: the real executable, headless, with a screenshot.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "support/PngFile.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -37,14 +37,13 @@ TEST(Shell, HeadlessRunWritesABlackStageScreenshot) {
     std::filesystem::remove(png);
     std::string log;
     ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png, &log), 0) << log;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr) << log;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(qftest::readPngFile(png, w, h, px)) << log;
     EXPECT_EQ(w, 1366);
     EXPECT_EQ(h, 768);
     bool black = true;
     for (int i = 0; i < w * h * 4; i += 4) black = black && px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
-    stbi_image_free(px);
     EXPECT_TRUE(black);
     EXPECT_NE(log.find("Starting game"), std::string::npos) << log;
 }
