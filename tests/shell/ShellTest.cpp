@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/PngFile.h"
@@ -49,21 +50,34 @@ TEST(Shell, HeadlessRunWritesABlackStageScreenshot) {
 }
 
 TEST(Shell, BadOptionsExitNonZeroWithAMessage) {
+    // Special files as input scripts: a FIFO with no writer, an endless device, a folder.
+    const std::string fifo = qftest::binaryDir() + "/shell_fifo_" + std::to_string(getpid());
+    const std::string folder = qftest::binaryDir() + "/shell_folder_" + std::to_string(getpid());
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder);
+    auto input = [](const std::string& path) { return "--input " + path + " --headless --frames 1"; };
+    auto refused = [](const std::string& path) { return "Bad input script " + path + ": " + path + " is not a regular file"; };
     struct Case {
-        const char* args;
-        const char* message;
+        std::string args;
+        std::string message;
     } cases[] = {
         {"--frobnicate", "unknown option '--frobnicate'"},
         {"--frames x", "--frames needs a whole number"},
         {"--window 10", "bad --window value"},
         {"--fixed-dt -3", "--fixed-dt needs milliseconds"},
         {"--input /nonexistent/script.txt --headless --frames 1", "cannot read /nonexistent/script.txt"},
+        {input(fifo), refused(fifo)},
+        {input("/dev/zero"), refused("/dev/zero")},
+        {input(folder), "Bad input script " + folder + ": "},
     };
     for (const auto& c : cases) {
         std::string out;
         EXPECT_NE(runQuenfell(c.args, &out), 0) << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << " printed: " << out;
     }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(folder);
 }
 
 TEST(Shell, HelpListsTheOptionsAndSucceeds) {
