@@ -568,7 +568,8 @@ TEST(Library, ASymbolThatBuildsTooMuchIsRefusedWithALogLine) {
         } catch (const std::length_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+        // Well inside a second in a release build; unbounded, the first took a minute and 6.7 GB.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
         EXPECT_EQ(log.count(c.message), 1) << c.message;
         // The library stays usable: a symbol within the bounds still builds.
         EXPECT_EQ(c.lib->createMovie(c.lib == cases[0].lib ? "m10" : "m60")->numChildren(), c.lib == cases[0].lib ? 2 : 1);
