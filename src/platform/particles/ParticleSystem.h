@@ -24,7 +24,8 @@ namespace platform {
 
 class ParticleSystem : public DisplayObject, public CustomDrawable, public Animatable {
 public:
-    // Dispatched once a timed emission has run out and its last particle has died.
+    // Dispatched once after each emission, when it has ended (run out or stopped) and
+    // its last particle has died.
     static inline const std::string COMPLETE = "complete";
 
     // `texture` may be null: the particles are then drawn as solid squares.
