@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr double kEndless = std::numeric_limits<double>::infinity();
+// Sums of frame times drift by rounding; what is left below this is nothing.
+constexpr double kTimeEpsilon = 1e-9;
 
 std::optional<std::uint64_t> g_defaultSeed;
 std::uint64_t g_seedCounter = 0;
@@ -246,7 +248,10 @@ void ParticleSystem::advanceTime(double seconds) {
         if (rate > 0) {
             double between = 1.0 / rate;
             frameTime_ += seconds;
-            while (frameTime_ > 0 && numParticles_ < capacity) {
+            // Particles older than the longest life would die at once: skip them whole.
+            double longest = double(settings_.lifespan) + std::fabs(double(settings_.lifespanVariance));
+            if (frameTime_ > longest + between) frameTime_ -= std::floor((frameTime_ - longest) / between) * between;
+            while (frameTime_ > kTimeEpsilon && numParticles_ < capacity) {
                 Particle& p = pool_[std::size_t(numParticles_)];
                 initParticle(p);
                 if (p.totalTime > 0) {
@@ -256,9 +261,12 @@ void ParticleSystem::advanceTime(double seconds) {
                 frameTime_ -= between;
             }
             // A full pool skips what it could not emit, rather than catching up later.
-            if (frameTime_ > 0) frameTime_ -= std::ceil(frameTime_ / between) * between;
+            if (frameTime_ > kTimeEpsilon) frameTime_ -= std::ceil(frameTime_ / between) * between;
         }
-        if (emissionTime_ != kEndless) emissionTime_ = std::max(0.0, emissionTime_ - seconds);
+        if (emissionTime_ != kEndless) {
+            emissionTime_ -= seconds;
+            if (emissionTime_ < kTimeEpsilon) emissionTime_ = 0;
+        }
     }
 
     if (completePending_ && emissionTime_ <= 0 && numParticles_ == 0) {
