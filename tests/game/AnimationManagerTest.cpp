@@ -534,3 +534,26 @@ TEST_F(AnimationManagerTest, MissingClocksAndAssetsAreLoggedAndTheGameGoesOn) {
     step(2);
     EXPECT_EQ(calls, 2) << "the flight goes on without its trail";
 }
+
+TEST_F(AnimationManagerTest, DemoParticleContentReadsCleanly) {
+    // Settings by name, with the interface picture each one is drawn with.
+    const std::pair<const char*, const char*> documents[] = {
+        {"particle_click_flood", "particle_click_flood"}, {"particle_glint", "particle_glint"},
+        {"particle_glint_showall", "particle_glint"},     {"particle_hidden", "particle_hidden"},
+        {"particle_hidden_draggable", "particle_hidden"}, {"particle_hidden_strike", "particle_hidden_strike"},
+        {"particle_inv", "particle_inv"},                 {"par_shop_buy", "par_shop_buy"},
+        {"par_mainmenu", "par_mainmenu"},
+    };
+    for (const auto& [settings, image] : documents) {
+        qftest::LogCapture log;
+        std::string error;
+        auto ps = ParticleSystem::fromXml(assets->getXml(settings).get(), library->getImageTexture(image), settings, &error);
+        ASSERT_TRUE(ps) << settings << ": " << error;
+        EXPECT_TRUE(log.lines.empty()) << settings << ": " << log.lines.front();
+        ps->populate(ps->maxNumParticles());
+        EXPECT_GT(ps->numParticles(), ps->maxNumParticles() / 2) << settings;
+    }
+    auto fallback = assets->getTexture("par_mainmenu");
+    ASSERT_TRUE(fallback) << "the application's fallback particle picture";
+    EXPECT_EQ(fallback->pixelWidth(), 32);
+}
