@@ -557,3 +557,25 @@ TEST_F(AnimationManagerTest, DemoParticleContentReadsCleanly) {
     ASSERT_TRUE(fallback) << "the application's fallback particle picture";
     EXPECT_EQ(fallback->pixelWidth(), 32);
 }
+
+TEST_F(AnimationManagerTest, ALaterFlightTakesTheTrailOverAndTheFirstToEndTakesItOut) {
+    auto a = box(100, 600), b = box(1000, 600);
+    auto ta = box(100, 200), tb = box(900, 500);
+    for (auto& o : {a, b, ta, tb}) stage->addChild(o);
+    int aDone = 0, bDone = 0;
+    AnimationManager::animateApplyInventory(a, ta, [&] { ++aDone; });
+    auto trail = std::dynamic_pointer_cast<ParticleSystem>(stage->getChildAt(-2));
+    ASSERT_TRUE(trail);
+    step(0.3);
+    AnimationManager::animateApplyInventory(b, tb, [&] { ++bDone; });
+    EXPECT_EQ(stage->getChildAt(-2), trail) << "moved below the new icon";
+    step(0.7);  // b's first leg is over; a's tweens no longer pull the trail
+    EXPECT_NEAR(trail->emitterX(), 950, 1e-3);
+    EXPECT_NEAR(trail->emitterY(), 300, 1e-3);
+    step(0.41);  // a ends first and takes the trail out
+    EXPECT_EQ(aDone, 1);
+    EXPECT_FALSE(trail->parent());
+    step(0.3);
+    EXPECT_EQ(bDone, 1);
+    EXPECT_NEAR(b->x(), 900, 1e-3);
+}
