@@ -579,3 +579,26 @@ TEST_F(AnimationManagerTest, ALaterFlightTakesTheTrailOverAndTheFirstToEndTakesI
     EXPECT_EQ(bDone, 1);
     EXPECT_NEAR(b->x(), 900, 1e-3);
 }
+
+TEST_F(AnimationManagerTest, ASharedTrailDisposedWithItsSceneIsMadeAgain) {
+    auto oldScene = std::make_shared<Sprite>();
+    stage->addChild(oldScene);
+    auto clip = box(10, 10);
+    oldScene->addChild(clip);
+    AnimationManager::animateFoundHOItem(clip, {683, 384}, {400, 768}, {}, nullptr);
+    step(2.1);
+    auto oldTrail = std::dynamic_pointer_cast<ParticleSystem>(oldScene->getChildAt(0));
+    ASSERT_TRUE(oldTrail);
+    oldScene->removeFromParent(true);  // the scene is taken down with the trail in it
+    ASSERT_TRUE(oldTrail->isDisposed());
+
+    auto newScene = std::make_shared<Sprite>();
+    stage->addChild(newScene);
+    auto next = box(20, 20);
+    newScene->addChild(next);
+    AnimationManager::animateFoundHOItem(next, {683, 384}, {400, 768}, {}, nullptr);
+    auto trail = std::dynamic_pointer_cast<ParticleSystem>(newScene->getChildAt(0));
+    ASSERT_TRUE(trail);
+    EXPECT_NE(trail, oldTrail);
+    EXPECT_TRUE(trail->isEmitting());
+}
