@@ -189,7 +189,8 @@ void Movie::goToAndStop(int frame) {
 void Movie::goToAndStop(std::string_view label) { goToAndStop(frameFor(label)); }
 void Movie::goToAndPlay(int frame) {
     checkFrame(frame);
-    playing_ = true;
+    // The play rule holds for a jump too: landing on the stop frame stands.
+    playing_ = !(stopFrame_ && *stopFrame_ == frame);
     goTo(frame);
 }
 void Movie::goToAndPlay(std::string_view label) { goToAndPlay(frameFor(label)); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/anim/AnimationClock.h"
@@ -428,6 +429,43 @@ TEST(Movie, PlayControls) {
     m->stop();
     m->advanceTime(1);
     EXPECT_EQ(m->currentFrame(), 9);
+}
+
+// Jump-and-play onto the stop frame stands, by frame or by label, and its nested
+// movies get no further tick; onto any other frame it plays on to the stop frame.
+TEST(Movie, JumpAndPlayOntoTheStopFrameStands) {
+    auto lib = makeLibrary(json::array({
+        movie("inner", json::array({layer("l", json::array({kf(0, 10, {{"ref", "A"}})}))})),
+        movie("outer", json::array({layer("host", json::array({kf(0, 10, {{"ref", "inner"}, {"label", "f0"}})})),
+                                    layer("marks", json::array({kf(0, 3, {{"ref", "B"}}), kf(3, 7, {{"ref", "C"}, {"label", "three"}})}))})),
+    }));
+    struct Case {
+        const char* how;
+        std::function<void(Movie&)> jump;
+        bool playing;
+        int frameAfterTick;
+    } cases[] = {
+        {"frame 3", [](Movie& m) { m.goToAndPlay(3); }, false, 3},
+        {"label three", [](Movie& m) { m.goToAndPlay("three"); }, false, 3},
+        {"frame 1", [](Movie& m) { m.goToAndPlay(1); }, true, 2},
+    };
+    for (const Case& c : cases) {
+        auto outer = lib->createMovie("outer");
+        auto inner = std::dynamic_pointer_cast<Movie>(outer->layerDisplay(0));
+        ASSERT_NE(inner, nullptr);
+        outer->setStopFrame(3);
+        c.jump(*outer);
+        EXPECT_EQ(outer->isPlaying(), c.playing) << c.how;
+        int innerBefore = inner->currentFrame();
+        outer->advanceTime(1.0 / 30);
+        EXPECT_EQ(outer->currentFrame(), c.frameAfterTick) << c.how;
+        if (!c.playing) {
+            EXPECT_EQ(inner->currentFrame(), innerBefore) << c.how;
+        }
+        // Play on the stop frame stands as well; a later jump elsewhere plays again.
+        outer->play();
+        EXPECT_EQ(outer->isPlaying(), outer->currentFrame() != 3) << c.how;
+    }
 }
 
 TEST(Movie, NestedMoviesIgnoreTheirFirstTickAndFreezeWithAStandingParent) {
