@@ -132,9 +132,12 @@ void Movie::buildLayers(const Library& library) {
 
 void Movie::dispose() {
     removeFromClock();
+    // Only the displays it still holds: one moved elsewhere (into a pixel mask, or out of
+    // a movie flattened into a container) belongs to its new parent.
     for (Layer& layer : layers_) {
         for (std::size_t i = 0; i < layer.displays.size(); ++i)
-            if (i == 0 || layer.displays[i] != layer.displays[i - 1]) layer.displays[i]->dispose();
+            if ((i == 0 || layer.displays[i] != layer.displays[i - 1]) && layer.displays[i]->parent() == this)
+                layer.displays[i]->dispose();
         layer.current.reset();
         layer.currentMovie = nullptr;
         layer.displays.clear();
