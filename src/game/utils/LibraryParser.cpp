@@ -11,6 +11,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Image.h"
 #include "platform/display/PixelMaskContainer.h"
+#include "platform/particles/ParticleSystem.h"
 #include "qx/QXUtils.h"
 #include "qx/debug/Error.h"
 #include "qx/debug/Trace.h"
@@ -219,9 +220,34 @@ bool LibraryParser::convertParticle(const std::shared_ptr<DisplayObjectContainer
         report("CAN'T ADD PARTICLE TO THE MOVIE OR CONTAINER IS NULL");
         return false;
     }
-    (void)clock;
     container->removeChildren(0, -1, true);
-    return false;
+    const std::string name = container->name();
+    std::shared_ptr<platform::Texture> texture;
+    if (stuffLibrary && !stuffLibrary->isDisposed() && stuffLibrary->isImageSymbol(name))
+        texture = stuffLibrary->getImageTexture(name);
+    if (!texture && assets_) texture = assets_->getTexture(PARTICLE_FALLBACK_TEXTURE);
+    if (!texture) {
+        qx::debug::_trace("PARSER: particle", name, "has no texture (neither in the stuff library nor",
+                          PARTICLE_FALLBACK_TEXTURE + ")");
+        return false;
+    }
+    std::shared_ptr<pugi::xml_document> settings = assets_ ? assets_->getXml(name) : nullptr;
+    std::string error;
+    auto system = platform::ParticleSystem::fromXml(settings.get(), texture, name, &error);
+    if (!system) {
+        qx::debug::_trace("PARSER: PARTICLE LOAD ERROR", name, error);
+        return false;
+    }
+    // The placeholder's own x and y; its pivot, scale and rotation do not apply.
+    system->setPosition(container->x(), container->y());
+    system->start();
+    parent->addChildAt(system, parent->getChildIndex(container.get()));
+    if (clock) clock->add(system);
+    system->setName(name);
+    system->setTouchable(touchable_);
+    container->setName(name + "_converted");
+    debugTrace("particle", name, "emitting");
+    return true;
 }
 
 void LibraryParser::findMaskForObject(const std::shared_ptr<DisplayObject>& object) {

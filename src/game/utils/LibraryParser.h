@@ -32,6 +32,8 @@ public:
     static inline std::shared_ptr<platform::anim::Library> stuffLibrary;
     // Trace lines for every step of a parse; changes nothing else.
     static inline bool FOR_DEBUG = false;
+    // The application picture a particle layer falls back on.
+    static inline const std::string PARTICLE_FALLBACK_TEXTURE = "par_mainmenu";
 
     // The application-folder asset store the parse reads from: the "ui" document, the
     // particle settings documents and the fallback particle picture "par_mainmenu".
