@@ -38,6 +38,16 @@ void report(const char* text) {
     }
 }
 
+// One layer's conversion: whatever fails in it is logged, and the parse goes on.
+template <typename F>
+void guarded(const std::string& layer, F&& convert) {
+    try {
+        convert();
+    } catch (const std::exception& e) {
+        qx::debug::_trace("PARSER: layer", layer, "left as it is:", e.what());
+    }
+}
+
 // The texture of the image inside an image symbol's container; null for anything else.
 std::shared_ptr<platform::Texture> imageTexture(const DisplayObject* object) {
     const DisplayObjectContainer* c = object ? object->asContainer() : nullptr;
@@ -95,16 +105,18 @@ void LibraryParser::parseToContainer(const std::shared_ptr<Movie>& movie,
         container->addChildAt(child, 0);
         child->setTouchable(touchable_);
         debugTrace("moved", child->name().empty() ? "(unnamed)" : child->name(), "to", container->name());
-        if (auto nested = std::dynamic_pointer_cast<Movie>(child)) {
-            parseMovie(nested, clock);
-            if (nested->parent() == container.get()) nested->addToClock(clock);
-            findMaskForObject(nested);
-            // Wrapped into a pixel mask while on stage, it left its clock with its parent.
-            if (!nested->parent() && !nested->name().empty() && clock && !clock->contains(nested.get()))
-                nested->addToClock(clock);
-        } else if (!child->name().empty()) {
-            convertImage(child, false, clock);
-        }
+        guarded(child->name(), [&] {
+            if (auto nested = std::dynamic_pointer_cast<Movie>(child)) {
+                parseMovie(nested, clock);
+                if (nested->parent() == container.get()) nested->addToClock(clock);
+                findMaskForObject(nested);
+                // Wrapped into a pixel mask while on stage, it left its clock with its parent.
+                if (!nested->parent() && !nested->name().empty() && clock && !clock->contains(nested.get()))
+                    nested->addToClock(clock);
+            } else if (!child->name().empty()) {
+                convertImage(child, false, clock);
+            }
+        });
     }
 }
 
@@ -128,10 +140,12 @@ void LibraryParser::parseMovie(const std::shared_ptr<Movie>& movie,
     for (const auto& child : children) {
         if (child->parent() != movie.get() || child->name().empty()) continue;
         child->setTouchable(touchable_);
-        if (auto nested = std::dynamic_pointer_cast<Movie>(child))
-            parseMovie(nested, clock);
-        else
-            convertImage(child, movie->isAnimated(), clock);
+        guarded(child->name(), [&] {
+            if (auto nested = std::dynamic_pointer_cast<Movie>(child))
+                parseMovie(nested, clock);
+            else
+                convertImage(child, movie->isAnimated(), clock);
+        });
     }
 }
 
@@ -295,7 +309,10 @@ pugi::xml_node LibraryParser::getXML(const std::string& section, const std::stri
     std::shared_ptr<pugi::xml_document> doc = assets_ ? assets_->getXml("ui") : nullptr;
     if (!doc) return {};
     pugi::xml_node element = TextFieldQB::findElement(*doc, section, objectName);
-    if (element) debugTrace("ui.xml element", objectName, "in section", section);
+    if (FOR_DEBUG) {
+        if (doc->document_element().child(section.c_str())) debugTrace("ui.xml section", section);
+        if (element) debugTrace("ui.xml element", objectName, "in section", section);
+    }
     return element;
 }
 

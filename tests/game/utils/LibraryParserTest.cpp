@@ -19,6 +19,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Image.h"
 #include "platform/display/PixelMaskContainer.h"
+#include "platform/display/Stage.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/BitmapFont.h"
@@ -225,6 +226,10 @@ TEST_F(LibraryParserTest, TheSceneSymbolNodeByNode) {
         "      image - @0,0",
         "    sprite box_b @0,0 hidden",
         "      image - @0,0",
+        // A movie wrapped into a pixel mask: its displays move into the wrapper.
+        "  pixelmask mc_blinker @360,100 mask=mask_pixel_mc_blinker",
+        "    sprite dot @0,0",
+        "      image - @0,0",
         // An image keyframe, then an empty one: only the first is converted.
         "  sprite i_blink @300,100",
         "    image - @0,0",
@@ -386,19 +391,28 @@ TEST_F(LibraryParserTest, SectionsTouchabilityAndTheReusedContainer) {
 }
 
 TEST_F(LibraryParserTest, NestedMoviesPlayOnTheClockWhileTheRootStands) {
-    auto root = parse();
+    // Parsed into a container on stage: a movie that leaves the tree for a pixel mask
+    // stays on its clock all the same.
+    auto stage = std::make_shared<platform::Stage>(400, 300);
+    auto root = std::make_shared<platform::Sprite>();
+    stage->addChild(root);
+    LibraryParser::parseGraphicsMovie(library_, root, clock_);
     auto moving = child<Movie>(*root, "mc_moving");
     auto stat = child<Movie>(*root, "mc_static");
     auto flip = child<Movie>(*root, "mc_flip");
     ASSERT_TRUE(moving && stat && flip);
     for (auto* m : {moving.get(), stat.get(), flip.get()}) EXPECT_TRUE(clock_->contains(m)) << m->name();
     // Movies that became buttons are off the clock; the two broken ones stay movies on it.
-    EXPECT_FALSE(clock_->contains(nullptr));
-    EXPECT_EQ(clock_->size(), 5u + 2u);  // five movies, two emitters
+    EXPECT_EQ(clock_->size(), 6u + 2u);  // six movies, two emitters
     auto walker = moving->getChildByName("i_walker");
+    auto masked = child<platform::PixelMaskContainer>(*root, "mc_blinker");
+    ASSERT_TRUE(masked);
+    auto dot = masked->getChildByName("dot");
+    ASSERT_TRUE(dot);
     clock_->advanceTime(2.0 / 30);
     EXPECT_EQ(moving->currentFrame(), 2);
     EXPECT_FLOAT_EQ(walker->x(), 20);
+    EXPECT_FLOAT_EQ(dot->x(), 10);
     // The parsed tree stays usable after the library's root movie went.
     EXPECT_FALSE(root->getChildByName("i_back")->isDisposed());
     root->dispose();

@@ -641,3 +641,18 @@ TEST(Movie, AHandlerMayDisposeTheParentWhileItDrivesItsNestedMovies) {
         EXPECT_EQ(weakOuter.lock(), nullptr) << when;
     }
 }
+
+// Disposing a movie disposes the displays it still holds; one that moved into another
+// container belongs there and stays usable.
+TEST(Movie, DisposeLeavesDisplaysThatMovedOut) {
+    auto lib = makeLibrary(json::array({movie("m", json::array({layer("a", json::array({kf(0, 1, {{"ref", "A"}})})),
+                                                               layer("b", json::array({kf(0, 1, {{"ref", "B"}})}))}))}));
+    auto m = lib->createMovie("m");
+    auto moved = m->layerDisplay(0), kept = m->layerDisplay(1);
+    auto elsewhere = std::make_shared<Sprite>();
+    elsewhere->addChild(moved);
+    m->dispose();
+    EXPECT_FALSE(moved->isDisposed());
+    EXPECT_EQ(moved->parent(), elsewhere.get());
+    EXPECT_TRUE(kept->isDisposed());
+}
