@@ -62,6 +62,14 @@ void insertAbove(DisplayObjectContainer& parent, const std::shared_ptr<DisplayOb
     parent.addChildAt(o, parent.getChildIndex(below) + 1);
 }
 
+// A shared emitter moves to the effect that starts now: out of its old place, and the
+// old effect's tweens no longer pull its emission point.
+void takeOver(ParticleSystem& emitter) {
+    emitter.removeFromParent();
+    for (auto& clock : {EngineVars::interfaceJuggler, EngineVars::sceneJuggler})
+        if (clock) clock->removeTweens(static_cast<DisplayObject*>(&emitter));
+}
+
 void removeAndDispose(const std::shared_ptr<DisplayObject>& o) {
     if (!o) return;
     o->removeFromParent(true);
@@ -106,7 +114,7 @@ void AnimationManager::twoLegFlight(const Object& object, double legTime, Point 
     DisplayObjectContainer* parent = object->parent();
     auto trail = shared(dragTrail_, PARTICLE_DRAG, PARTICLE_FOUND);
     if (trail) {
-        trail->removeFromParent();
+        takeOver(*trail);
         trail->start(trailTime);
         trail->setEmitterPosition(object->x(), object->y());
         clock->add(trail);
@@ -222,7 +230,7 @@ void AnimationManager::animateFoundHOItem(const Object& clip, Point firstPoint, 
     const double first = 1.3, second = 0.7;
     auto trail = shared(foundTrail_, PARTICLE_FOUND, PARTICLE_FOUND);
     if (trail) {
-        trail->removeFromParent();
+        takeOver(*trail);
         trail->start(first + 0.85 * second);
         trail->setEmitterPosition(clip->x(), clip->y());
         clock->add(trail);
@@ -268,14 +276,14 @@ void AnimationManager::animateFoundHOItemName(const Object& entry, Callback call
         clock->delayedCall(done, 0.5);  // the callback keeps its time
         return;
     }
-    sweep->removeFromParent();
+    takeOver(*sweep);
     sweep->start(0.5);
     sweep->setEmitterPosition(area.x, area.y + area.height / 2);
     clock->add(sweep);
     grandparent->addChild(sweep);
-    auto t = clock->tween(sweep, 0.5, Transitions::easeOut);
-    t->animate("emitterX", area.x + area.width);
-    t->onComplete = done;
+    clock->tween(sweep, 0.5, Transitions::easeOut)->animate("emitterX", area.x + area.width);
+    // Apart from the tween, which a later sweep may take away.
+    clock->delayedCall(done, 0.5);
 }
 
 bool AnimationManager::glowAllBlocked() {

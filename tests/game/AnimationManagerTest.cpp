@@ -534,3 +534,71 @@ TEST_F(AnimationManagerTest, MissingClocksAndAssetsAreLoggedAndTheGameGoesOn) {
     step(2);
     EXPECT_EQ(calls, 2) << "the flight goes on without its trail";
 }
+
+TEST_F(AnimationManagerTest, DemoParticleContentReadsCleanly) {
+    // Settings by name, with the interface picture each one is drawn with.
+    const std::pair<const char*, const char*> documents[] = {
+        {"particle_click_flood", "particle_click_flood"}, {"particle_glint", "particle_glint"},
+        {"particle_glint_showall", "particle_glint"},     {"particle_hidden", "particle_hidden"},
+        {"particle_hidden_draggable", "particle_hidden"}, {"particle_hidden_strike", "particle_hidden_strike"},
+        {"particle_inv", "particle_inv"},                 {"par_shop_buy", "par_shop_buy"},
+        {"par_mainmenu", "par_mainmenu"},
+    };
+    for (const auto& [settings, image] : documents) {
+        qftest::LogCapture log;
+        std::string error;
+        auto ps = ParticleSystem::fromXml(assets->getXml(settings).get(), library->getImageTexture(image), settings, &error);
+        ASSERT_TRUE(ps) << settings << ": " << error;
+        EXPECT_TRUE(log.lines.empty()) << settings << ": " << log.lines.front();
+        ps->populate(ps->maxNumParticles());
+        EXPECT_GT(ps->numParticles(), ps->maxNumParticles() / 2) << settings;
+    }
+    auto fallback = assets->getTexture("par_mainmenu");
+    ASSERT_TRUE(fallback) << "the application's fallback particle picture";
+    EXPECT_EQ(fallback->pixelWidth(), 32);
+}
+
+TEST_F(AnimationManagerTest, ALaterFlightTakesTheTrailOverAndTheFirstToEndTakesItOut) {
+    auto a = box(100, 600), b = box(1000, 600);
+    auto ta = box(100, 200), tb = box(900, 500);
+    for (auto& o : {a, b, ta, tb}) stage->addChild(o);
+    int aDone = 0, bDone = 0;
+    AnimationManager::animateApplyInventory(a, ta, [&] { ++aDone; });
+    auto trail = std::dynamic_pointer_cast<ParticleSystem>(stage->getChildAt(-2));
+    ASSERT_TRUE(trail);
+    step(0.3);
+    AnimationManager::animateApplyInventory(b, tb, [&] { ++bDone; });
+    EXPECT_EQ(stage->getChildAt(-2), trail) << "moved below the new icon";
+    step(0.7);  // b's first leg is over; a's tweens no longer pull the trail
+    EXPECT_NEAR(trail->emitterX(), 950, 1e-3);
+    EXPECT_NEAR(trail->emitterY(), 300, 1e-3);
+    step(0.41);  // a ends first and takes the trail out
+    EXPECT_EQ(aDone, 1);
+    EXPECT_FALSE(trail->parent());
+    step(0.3);
+    EXPECT_EQ(bDone, 1);
+    EXPECT_NEAR(b->x(), 900, 1e-3);
+}
+
+TEST_F(AnimationManagerTest, ASharedTrailDisposedWithItsSceneIsMadeAgain) {
+    auto oldScene = std::make_shared<Sprite>();
+    stage->addChild(oldScene);
+    auto clip = box(10, 10);
+    oldScene->addChild(clip);
+    AnimationManager::animateFoundHOItem(clip, {683, 384}, {400, 768}, {}, nullptr);
+    step(2.1);
+    auto oldTrail = std::dynamic_pointer_cast<ParticleSystem>(oldScene->getChildAt(0));
+    ASSERT_TRUE(oldTrail);
+    oldScene->removeFromParent(true);  // the scene is taken down with the trail in it
+    ASSERT_TRUE(oldTrail->isDisposed());
+
+    auto newScene = std::make_shared<Sprite>();
+    stage->addChild(newScene);
+    auto next = box(20, 20);
+    newScene->addChild(next);
+    AnimationManager::animateFoundHOItem(next, {683, 384}, {400, 768}, {}, nullptr);
+    auto trail = std::dynamic_pointer_cast<ParticleSystem>(newScene->getChildAt(0));
+    ASSERT_TRUE(trail);
+    EXPECT_NE(trail, oldTrail);
+    EXPECT_TRUE(trail->isEmitting());
+}

@@ -18,9 +18,6 @@ constexpr double kEndless = std::numeric_limits<double>::infinity();
 // Sums of frame times drift by rounding; what is left below this is nothing.
 constexpr double kTimeEpsilon = 1e-9;
 
-std::optional<std::uint64_t> g_defaultSeed;
-std::uint64_t g_seedCounter = 0;
-
 // splitmix64: a small, fast generator whose stream is the same on every platform.
 std::uint64_t nextRandom(std::uint64_t& state) {
     std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
@@ -33,7 +30,7 @@ float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
 // The blend factors of a document, as the premultiplied blends of the painter.
 gpu::Blend blendOfFactors(int source, int destination) {
-    constexpr int ZERO = 0, ONE = 1, SRC_COLOR = 0x300, ONE_MINUS_SRC_COLOR = 0x301, SRC_ALPHA = 0x302,
+    constexpr int ZERO = 0, ONE = 1, ONE_MINUS_SRC_COLOR = 0x301, SRC_ALPHA = 0x302,
                   ONE_MINUS_SRC_ALPHA = 0x303, DST_COLOR = 0x306;
     bool sourceIsAlpha = source == ONE || source == SRC_ALPHA;
     if (sourceIsAlpha && destination == ONE) return gpu::Blend::Add;
@@ -41,7 +38,6 @@ gpu::Blend blendOfFactors(int source, int destination) {
     if (source == DST_COLOR && (destination == ONE_MINUS_SRC_ALPHA || destination == ZERO)) return gpu::Blend::Multiply;
     if (source == ONE && destination == ONE_MINUS_SRC_COLOR) return gpu::Blend::Screen;
     if (source == ZERO && destination == ONE_MINUS_SRC_ALPHA) return gpu::Blend::Erase;
-    (void)SRC_COLOR;
     return gpu::Blend::Normal;
 }
 
@@ -49,11 +45,11 @@ gpu::Blend blendOfFactors(int source, int destination) {
 
 ParticleSystem::ParticleSystem(ParticleSettings settings, std::shared_ptr<Texture> texture)
     : texture_(std::move(texture)) {
-    if (g_defaultSeed) {
-        setRandomSeed(*g_defaultSeed);
+    if (defaultSeed_) {
+        setRandomSeed(*defaultSeed_);
     } else {
         auto now = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-        setRandomSeed(now ^ (++g_seedCounter * 0x9e3779b97f4a7c15ull));
+        setRandomSeed(now ^ (++seedCounter_ * 0x9e3779b97f4a7c15ull));
     }
     setSettings(settings);
 }
@@ -100,7 +96,7 @@ void ParticleSystem::setMaxNumParticles(int n) {
 
 void ParticleSystem::setRandomSeed(std::uint64_t seed) { rng_ = seed; }
 
-void ParticleSystem::setDefaultRandomSeed(std::optional<std::uint64_t> seed) { g_defaultSeed = seed; }
+void ParticleSystem::setDefaultRandomSeed(std::optional<std::uint64_t> seed) { defaultSeed_ = seed; }
 
 float ParticleSystem::random() { return float(nextRandom(rng_) >> 40) * (1.0f / 16777216.0f); }
 

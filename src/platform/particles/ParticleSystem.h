@@ -114,6 +114,8 @@ private:
     double frameTime_ = 0;     // emission time not yet turned into particles
     bool completePending_ = false;
     std::uint64_t rng_ = 0;
+    static inline std::optional<std::uint64_t> defaultSeed_;
+    static inline std::uint64_t seedCounter_ = 0;
 };
 
 }  // namespace platform

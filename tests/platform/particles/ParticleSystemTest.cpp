@@ -11,6 +11,7 @@
 #include "platform/render/DemoArt.h"
 #include "platform/render/GpuTestSupport.h"
 #include "platform/render/Renderer.h"
+#include "support/TestPaths.h"
 
 using namespace platform;
 
@@ -250,5 +251,6 @@ TEST(ParticleSystemGolden, OneEmitterAtAFixedMomentInOneDrawCall) {
     root->addChild(ps);
     auto image = renderer.renderToImage(*root, Matrix{}, 128, 96, 1, 0x182030);
     EXPECT_EQ(renderer.drawCalls(), 1) << "all particles in one batch";
-    EXPECT_TRUE(qftest::matchesGolden("particles_fountain", image));
+    EXPECT_TRUE(qftest::matchesGoldenFile(qftest::sourceDir() + "/platform/particles/golden/fountain.png",
+                                          "particles_fountain", image));
 }
