@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CONFIG/Config.h"
 #include "Core/ActionsDiary.h"
@@ -24,6 +27,7 @@
 #include "TempSaveFolder.h"
 #include "Tracer.h"
 #include "qx/NumberText.h"
+#include "qx/TextOf.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -60,8 +64,91 @@ void dumpEvents(std::ostringstream& o, const EventList* list, const std::string&
     }
 }
 
+// The global values the save carries (and the world root's own two), each with a
+// way to set it to another value. Before a load each one is moved off its saved
+// value, so that a field the load leaves out cannot pass by keeping it.
+struct GlobalField {
+    const char* name;
+    std::function<std::string()> get;
+    std::function<void()> change;
+};
+
+GlobalField flag(const char* name, bool& v) {
+    return {name, [&v] { return qx::textOf(v); }, [&v] { v = !v; }};
+}
+template <typename Number>
+GlobalField number(const char* name, Number& v) {
+    return {name, [&v] { return num(double(v)); }, [&v] { v = v + 1; }};
+}
+GlobalField text(const char* name, std::string& v) {
+    return {name, [&v] { return v; }, [&v] { v += "~"; }};
+}
+
+std::vector<GlobalField> globalFields(GameCore& core) {
+    return {
+        // Before SHOW_HINT and SHOW_SKIP, which it sets.
+        {"difficulty_norm_extended", [] { return qx::textOf(EngineVars::difficulty_norm_extended()); },
+         [] { EngineVars::difficulty_norm_extended(!EngineVars::difficulty_norm_extended()); }},
+        number("HINT_TIME", EngineVars::HINT_TIME),
+        number("SKIP_TIME", EngineVars::SKIP_TIME),
+        number("FLOOD_MAXIMAL_CLICKS", EngineVars::FLOOD_MAXIMAL_CLICKS),
+        flag("SHOW_HO_SILHOUETTE", EngineVars::SHOW_HO_SILHOUETTE),
+        flag("COLORIZE_HIDDEN", EngineVars::COLORIZE_HIDDEN),
+        flag("SHOW_GLINT", EngineVars::SHOW_GLINT),
+        flag("SHOW_HINT", EngineVars::SHOW_HINT),
+        flag("SHOW_SKIP", EngineVars::SHOW_SKIP),
+        text("task", EngineVars::diaryTask),
+        text("comment", EngineVars::diaryTaskComment),
+        flag("custom_difficulty", EngineVars::custom_difficulty),
+        flag("custom_casual_glints", EngineVars::custom_casual_glints),
+        flag("custom_ho_glow", EngineVars::custom_ho_glow),
+        flag("custom_ho_penalty", EngineVars::custom_ho_penalty),
+        flag("custom_ho_silhouette", EngineVars::custom_ho_silhouette),
+        number("custom_hint_charge_time", EngineVars::custom_hint_charge_time),
+        number("custom_skip_charge_time", EngineVars::custom_skip_charge_time),
+        flag("rated", EngineVars::rated),
+        flag("difficultNorm", Variables::difficultNorm),
+        flag("showTutorial", Variables::showTutorial),
+        text("hintMessage", Variables::hintMessage),
+        flag("hintButtonVisible", Variables::hintButtonVisible),
+        flag("interfaceVisible", Variables::interfaceVisible),
+        flag("showClickFloodMessage", Variables::showClickFloodMessage),
+        flag("collectibleShown", Variables::collectibleShown),
+        number("diary_page", Diary::currentPage),
+        number("diary_last_page", Diary::lastPage),
+        text("player", core.player),
+        flag("firstTutorialShown", core.firstTutorialShown),
+        {"shownTexts",
+         [] {
+             std::string all;
+             for (const auto& t : EngineVars::shownTexts) all += "[" + t + "]";
+             return all;
+         },
+         [] { EngineVars::shownTexts.add("~"); }},
+    };
+}
+
+// What globalFields and the global variables hold now, by name.
+std::map<std::string, std::string> savedValues(GameCore& core) {
+    std::map<std::string, std::string> values;
+    for (const auto& f : globalFields(core)) values[f.name] = f.get();
+    for (const auto& v : GlobalVariables::instance()) values["VAR " + v->id()] = v->storedValue();
+    return values;
+}
+
+// Moves every field and global variable off the value it had when `saved` was taken.
+void moveOffSavedValues(GameCore& core, const std::map<std::string, std::string>& saved) {
+    for (const auto& f : globalFields(core)) {
+        if (f.get() == saved.at(f.name)) f.change();
+        EXPECT_NE(f.get(), saved.at(f.name)) << f.name;
+    }
+    for (const auto& v : GlobalVariables::instance())
+        if (auto it = saved.find("VAR " + v->id()); it != saved.end() && it->second == v->storedValue())
+            v->setValue(v->storedValue() + "~");
+}
+
 // Every part of the world and of the global state that the save carries.
-std::string dumpWorld(const GameCore& core) {
+std::string dumpWorld(GameCore& core) {
     std::ostringstream o;
     auto chapter = core.gameMap->currentChapter();
     o << "chapter " << (chapter ? chapter->id() : "-") << "\n";
@@ -116,19 +203,11 @@ std::string dumpWorld(const GameCore& core) {
           << core.currentDialog->shown;
         for (const auto& c : *core.currentDialog) o << " " << c->id() << c->enabled;
     }
-    o << "\nstate " << num(EngineVars::HINT_TIME) << " " << num(EngineVars::SKIP_TIME) << " "
-      << EngineVars::FLOOD_MAXIMAL_CLICKS << " " << EngineVars::SHOW_HO_SILHOUETTE << EngineVars::COLORIZE_HIDDEN
-      << EngineVars::SHOW_GLINT << EngineVars::SHOW_HINT << EngineVars::SHOW_SKIP << " task=" << EngineVars::diaryTask
-      << " comment=" << EngineVars::diaryTaskComment << " custom=" << EngineVars::custom_difficulty
-      << EngineVars::custom_casual_glints << EngineVars::custom_ho_glow << EngineVars::custom_ho_penalty
-      << EngineVars::custom_ho_silhouette << " " << num(EngineVars::custom_hint_charge_time) << " "
-      << num(EngineVars::custom_skip_charge_time) << " ext=" << EngineVars::difficulty_norm_extended()
-      << " rated=" << EngineVars::rated << " norm=" << Variables::difficultNorm << " tut=" << Variables::showTutorial
-      << " hint=" << Variables::hintMessage << " hintVisible=" << Variables::hintButtonVisible
-      << " ifc=" << Variables::interfaceVisible << " flood=" << Variables::showClickFloodMessage
-      << " coll=" << Variables::collectibleShown << " player=" << core.player << " ftut=" << core.firstTutorialShown
-      << "\ntexts";
-    for (const auto& t : EngineVars::shownTexts) o << " [" << t << "]";
+    o << "\nstate";
+    for (const auto& f : globalFields(core)) o << " " << f.name << "=" << f.get();
+    o << "\nplayer variables";
+    if (auto p = PlayerManager::instance().activePlayer())
+        for (const auto& v : p->variables) o << " " << v->id() << "=" << v->storedValue();
     o << "\n";
     return o.str();
 }
@@ -211,7 +290,11 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
     auto library = std::dynamic_pointer_cast<HOScene>(chapter->getSceneById("sc_library"));
     ASSERT_TRUE(hall && library);
 
-    EngineVars::difficulty_norm_extended(true);
+    // Hint and skip switched off without the extended mode, which would switch them
+    // off too: only their own attributes bring them back.
+    EngineVars::difficulty_norm_extended(false);
+    EngineVars::SHOW_HINT = false;
+    EngineVars::SHOW_SKIP = false;
     EngineVars::HINT_TIME = 44000;
     EngineVars::rated = true;
     Variables::showTutorial = false;
@@ -226,6 +309,7 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
     globals.getVariableByName("VAR_CAT_MOOD")->setValue("awake");
     // The controller keeps the tutorial wish in step with showTutorial.
     globals.setVarValue(GameVariable::TUTORIAL_WISH, "false");
+    player->variables.setVarValue(GameVariable::TUTORIAL_WISH, "false");
 
     // Items taken and moved.
     hall->wasOpened = true;
@@ -318,11 +402,14 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
     core->save(controllerRoot(doc, "sc_hall"));
     ASSERT_TRUE(ExternalUtils::save(doc, player->saveFileName()));
     const std::string before = dumpWorld(*core);
+    const auto saved = savedValues(*core);
 
-    // A new run: fresh statics, a fresh map from the script, then the load.
+    // A new run: fresh statics, a fresh map from the script, every value the save
+    // carries set to another one, then the load.
     freshRun();
     core.reset();
     auto loaded = std::make_shared<GameCore>();
+    moveOffSavedValues(*loaded, saved);
     ASSERT_EQ(loaded->loadFile(player->saveFileName()), GameCore::LoadResult::Ok);
     const std::string after = dumpWorld(*loaded);
     EXPECT_TRUE(after == before) << "see save_before.txt and save_after.txt in the test folder";
