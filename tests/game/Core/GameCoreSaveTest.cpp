@@ -437,6 +437,82 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
         << "the other mode's twin does not overwrite this mode's item";
 }
 
+// Every value of a saved document changed, its ids and names kept.
+void changeEveryValue(pugi::xml_node node) {
+    for (auto a : node.attributes()) {
+        const std::string name = a.name(), value = a.value();
+        if (name == "id" || name == "name" || name == "savedScene" || name == "scene") continue;
+        if (value == "true" || value == "false") a.set_value(value == "true" ? "false" : "true");
+        else if (qx::NumberText::isNumeric(value)) a.set_value(num(qx::NumberText::parse(value) + 1).c_str());
+        else a.set_value((value + "~").c_str());
+    }
+    for (auto child : node.children()) changeEveryValue(child);
+}
+
+TEST_F(GameCoreSaveTest, ARefusedLoadChangesNothing) {
+    for (const bool partial : {false, true}) {
+        SCOPED_TRACE(partial ? "chapters read when asked for" : "every chapter read at once");
+        freshRun();
+        GameMap::partitialLoad = partial;
+        EngineVars::particles.clear();
+        auto source = std::make_shared<GameCore>();
+        source->gameMap->loadFromXMLAndConfigure("ch1");
+        source->gameMap->setCurrentChapter(source->gameMap->getChapterById("ch1"));
+        Variables::difficultNorm = true;
+        EngineVars::setDifficultyNorm();
+        Variables::hintMessage = "HINT_OPEN_CHEST";
+        EngineVars::shownTexts.add("Tap the key");
+        source->gameMap->diary->getItemById("d_half1")->visible = true;
+        source->currentDialog = source->gameMap->dialogs->getDialogById("d_cat");
+        pugi::xml_document good;
+        source->save(controllerRoot(good, "sc_hall"));
+        source.reset();
+
+        // The good game, loaded.
+        freshRun();
+        GameMap::partitialLoad = partial;
+        EngineVars::particles.clear();
+        auto core = std::make_shared<GameCore>();
+        core->gameMap->loadFromXMLAndConfigure("ch1");
+        ASSERT_EQ(core->load(good), GameCore::LoadResult::Ok);
+        const std::string before = dumpWorld(*core);
+        const auto particles = EngineVars::particles.count();
+
+        // Files that differ from it in every value and are refused late.
+        struct Case {
+            const char* what;
+            std::function<void(pugi::xml_node)> spoil;
+        } cases[] = {
+            {"unknown chapter", [](pugi::xml_node root) { root.child("chapter").attribute("id") = "ch_gone"; }},
+            {"no chapter", [](pugi::xml_node root) { root.remove_child("chapter"); }},
+            {"unknown scene to resume", [](pugi::xml_node root) { root.attribute("savedScene") = "sc_gone"; }},
+            {"unknown scene of the view",
+             [](pugi::xml_node root) {
+                 root.attribute("savedScene") = "";
+                 root.child("vars").attribute("scene") = "sc_gone";
+             }},
+            {"a chapter not yet read, and an unknown scene to resume",
+             [](pugi::xml_node root) {
+                 root.child("chapter").attribute("id") = "ch2";
+                 root.attribute("savedScene") = "sc_gone";
+             }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            pugi::xml_document bad;
+            bad.reset(good);
+            auto root = bad.document_element();
+            changeEveryValue(root);
+            root.append_child("tutorial").append_attribute("id") = "From the bad file";
+            root.append_child("visibleDiaryRecord").append_attribute("id") = "d_from_the_bad_file";
+            c.spoil(root);
+            EXPECT_EQ(core->load(bad), GameCore::LoadResult::Corrupt);
+            EXPECT_TRUE(dumpWorld(*core) == before) << dumpWorld(*core) << "\nwas\n" << before;
+            EXPECT_EQ(EngineVars::particles.count(), particles);
+        }
+    }
+}
+
 TEST_F(GameCoreSaveTest, TheWrittenDocumentHasTheFormOfTheSaveFile) {
     auto core = std::make_shared<GameCore>();
     auto chapter = core->gameMap->getChapterById("ch1");
