@@ -81,6 +81,8 @@ constexpr const char* PROBABILITY = "probability";
 constexpr const char* BLOCKER = "blocker";
 constexpr int OLD_FORM_PARAMETERS = 5;
 
+constexpr std::uint32_t MAX_LOAD_LINES = 1000;
+
 // "p0", "raw3": built by appending, which also keeps a compiler warning quiet.
 std::string indexed(const char* prefix, int index) {
     std::string name(prefix);
@@ -484,6 +486,9 @@ void SaveGameCodec::save(const GameCore& core, pugi::xml_node node) {
 GameCore::LoadResult SaveGameCodec::load(GameCore& core, const pugi::xml_node& xml) {
     using LoadResult = GameCore::LoadResult;
     const auto& C = Consts::instance();
+    // A real save gives a few lines per scene (the items the scene view adds); a
+    // hostile one could give one per record, or per condition clause.
+    Tracer::Cap lines(MAX_LOAD_LINES);
     auto activePlayer = PlayerManager::instance().activePlayer();
     if (!activePlayer) {
         Tracer::show("game load refused: no active player");

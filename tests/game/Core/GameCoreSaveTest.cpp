@@ -2,6 +2,7 @@
 // change it, saved, and loaded over a fresh map, compared field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -511,6 +512,25 @@ TEST_F(GameCoreSaveTest, ARefusedLoadChangesNothing) {
             EXPECT_EQ(EngineVars::particles.count(), particles);
         }
     }
+}
+
+TEST_F(GameCoreSaveTest, RecordsThatEachGiveALineGiveABoundedLog) {
+    auto source = std::make_shared<GameCore>();
+    source->gameMap->setCurrentChapter(source->gameMap->getChapterById("ch1"));
+    pugi::xml_document doc;
+    source->save(controllerRoot(doc, "sc_hall"));
+    auto hall = doc.document_element().child("chapter").find_child_by_attribute("scene", "id", "sc_hall");
+    for (int i = 0; i < 5000; ++i) hall.append_child("i").append_attribute("id") = ("gone_" + std::to_string(i)).c_str();
+    auto core = std::make_shared<GameCore>();
+    Tracer::resetForTests();
+    ASSERT_EQ(core->load(doc), GameCore::LoadResult::Ok);
+    const std::string& log = Tracer::buffer();
+    EXPECT_NE(log.find("Can't find item gone_0"), std::string::npos);
+    EXPECT_EQ(log.find("Can't find item gone_4999"), std::string::npos);
+    EXPECT_NE(log.find("more lines of the same work not shown"), std::string::npos);
+    EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 1001);
+    Tracer::show("after the load");
+    EXPECT_NE(Tracer::buffer().find("after the load"), std::string::npos) << "the cap ends with the load";
 }
 
 TEST_F(GameCoreSaveTest, TheWrittenDocumentHasTheFormOfTheSaveFile) {
