@@ -158,7 +158,8 @@ void GameCore::showHideObject(const std::string& objId, const Chapter& chapter, 
     const bool mode = Variables::difficultNorm;
     if (auto scene = chapter.getSceneById(sceneId)) {
         auto item = scene->getItemById(objId);
-        if (item && (item->difficulty_norm == mode || item->dualDifficulty || item->type == Consts::instance().ITEM_TYPE_HIDDENOBJECT)) {
+        if (item && (item->difficulty_norm == mode || item->dualDifficulty ||
+                     item->type == Consts::instance().ITEM_TYPE_HIDDENOBJECT)) {
             applyShow(*item, *scene, show);
             return;
         }
@@ -217,7 +218,9 @@ void GameCore::saveGameEvents(const EventList& eventList, pugi::xml_node parentN
     SaveGameCodec::saveGameEvents(eventList, parentNode);
 }
 
-void GameCore::loadEvents(EventList& eventList, const pugi::xml_node& xml) { SaveGameCodec::loadEvents(eventList, xml); }
+void GameCore::loadEvents(EventList& eventList, const pugi::xml_node& xml) {
+    SaveGameCodec::loadEvents(eventList, xml);
+}
 
 void GameCore::loadGameEvents(EventList& eventList, const pugi::xml_node& xml) {
     SaveGameCodec::loadGameEvents(eventList, xml);

@@ -33,8 +33,9 @@ std::string text(const pugi::xml_node& node, const char* attr) { return node.att
 
 bool isActiveByDefault(const std::string& type) {
     const Consts& C = Consts::instance();
-    return type == C.ITEM_TYPE_ACTIVE_AREA || type == C.ITEM_TYPE_ACTIVE_TO_SUBSCENE || type == C.ITEM_TYPE_ACTIVE_TO_SCENE ||
-           type == C.ITEM_TYPE_CLICKABLE_ITEM || type == C.ITEM_TYPE_STANDARD_INVENTORY || type == C.ITEM_TYPE_INTERACTIVE ||
+    return type == C.ITEM_TYPE_ACTIVE_AREA || type == C.ITEM_TYPE_ACTIVE_TO_SUBSCENE ||
+           type == C.ITEM_TYPE_ACTIVE_TO_SCENE || type == C.ITEM_TYPE_CLICKABLE_ITEM ||
+           type == C.ITEM_TYPE_STANDARD_INVENTORY || type == C.ITEM_TYPE_INTERACTIVE ||
            type == C.ITEM_TYPE_HIDDENOBJECT || type == C.ITEM_TYPE_INFO_AREA;
 }
 
@@ -253,7 +254,8 @@ void GameMap::readScene(const pugi::xml_node& node, Chapter& chapter) {
     scene->source = text(node, "source");
     if (type == C.SCENE_TYPE_SUBSCENE && scene->source.empty()) scene->source = scene->id();
     const std::string contour = text(node, "showContour");
-    scene->showContour = type == C.SCENE_TYPE_HIDDENOBJECT && !contour.empty() ? Utils::strToBool(contour, false) : true;
+    scene->showContour =
+        type == C.SCENE_TYPE_HIDDENOBJECT && !contour.empty() ? Utils::strToBool(contour, false) : true;
     loadEvents(node.child("events"), *scene->events, chapter.diarychapter);
     for (auto i : node.children("item")) readItem(i, *scene, chapter.diarychapter);
 }
@@ -316,7 +318,8 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     item->setActive(at[ACTIVE].empty() ? isActiveByDefault(type) : Utils::strToBool(str(ACTIVE), false));
     item->visible = at[VISIBLE].empty() ? true : Utils::strToBool(str(VISIBLE), false);
     item->casualHintShow = at[CASUAL_HINT].empty()
-                               ? (type == C.ITEM_TYPE_HIDDENOBJECT || type == C.ITEM_TYPE_CLICKABLE_ITEM || type == C.ITEM_TYPE_STANDARD_INVENTORY)
+                               ? (type == C.ITEM_TYPE_HIDDENOBJECT || type == C.ITEM_TYPE_CLICKABLE_ITEM ||
+                                  type == C.ITEM_TYPE_STANDARD_INVENTORY)
                                : Utils::strToBool(str(CASUAL_HINT), false);
     if (!at[GLINT].empty()) item->hoGlintShow = Utils::strToBool(str(GLINT), false);
     if (!at[IS_HIDDEN].empty()) item->isHidden = Utils::strToBool(str(IS_HIDDEN), false);
@@ -341,9 +344,11 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     if (type == C.ITEM_TYPE_ACTIVE_TO_SCENE || type == C.ITEM_TYPE_ACTIVE_TO_SUBSCENE) {
         item->type = "active_area";
         firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)
-            ->addAction(makeAction(type == C.ITEM_TYPE_ACTIVE_TO_SCENE ? C.ACTION_LOAD_SCENE : C.ACTION_LOAD_SUBSCENE, item->target));
+            ->addAction(makeAction(type == C.ITEM_TYPE_ACTIVE_TO_SCENE ? C.ACTION_LOAD_SCENE : C.ACTION_LOAD_SUBSCENE,
+                                   item->target));
     } else if (type == C.ITEM_TYPE_STANDARD_INVENTORY) {
-        firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)->insertAction(makeAction(C.ACTION_PUT_ITEM_TO_INVENTORY, item->id()), 0);
+        firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)
+            ->insertAction(makeAction(C.ACTION_PUT_ITEM_TO_INVENTORY, item->id()), 0);
     }
 }
 
@@ -359,13 +364,16 @@ void GameMap::configureItems(Chapter& chapter) {
         for (const auto& item : scene->items) {
             scene->defaults.fillItem(*item);
             if (item->cursor.empty()) {
-                if (item->type == C.ITEM_TYPE_INVENTORY || item->type == C.ITEM_TYPE_INTERACTIVE) item->cursor = C.CURSOR_QUESTION;
-                else if (item->type == C.ITEM_TYPE_ACTIVE_AREA || item->type == C.ITEM_TYPE_INFO_AREA) item->cursor = C.CURSOR_LOOK;
+                if (item->type == C.ITEM_TYPE_INVENTORY || item->type == C.ITEM_TYPE_INTERACTIVE)
+                    item->cursor = C.CURSOR_QUESTION;
+                else if (item->type == C.ITEM_TYPE_ACTIVE_AREA || item->type == C.ITEM_TYPE_INFO_AREA)
+                    item->cursor = C.CURSOR_LOOK;
                 else if (item->type == C.ITEM_TYPE_HIDDENOBJECT) item->cursor = C.CURSOR_STANDARD;
             }
             if (item->type == C.ITEM_TYPE_ACTIVE_AREA || item->type == C.ITEM_TYPE_INFO_AREA) item->visible = false;
             if (item->type == C.ITEM_TYPE_INFO_AREA)
-                firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)->addAction(makeAction(C.ACTION_SHOW_MESSAGE, item->message));
+                firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)
+                    ->addAction(makeAction(C.ACTION_SHOW_MESSAGE, item->message));
             if (item->type == "particle"sv) EngineVars::particles.add(item->id());
         }
     }

@@ -592,7 +592,8 @@ GameCore::LoadResult SaveGameCodec::load(GameCore& core, const pugi::xml_node& x
     if (!gameMap.diary) gameMap.diary = std::make_shared<Diary>();
     if (root.child(VISIBLE_DIARY_RECORD)) {
         Diary& diary = *gameMap.diary;
-        const auto saved = std::distance(root.children(VISIBLE_DIARY_RECORD).begin(), root.children(VISIBLE_DIARY_RECORD).end());
+        const auto savedRecords = root.children(VISIBLE_DIARY_RECORD);
+        const auto saved = std::distance(savedRecords.begin(), savedRecords.end());
         FirstById<std::shared_ptr<DiaryItem>> records;
         records.reserve(std::size_t(diary.itemsCount() + saved));
         for (int i = 0; i < diary.itemsCount(); ++i)

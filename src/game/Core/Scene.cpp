@@ -37,7 +37,8 @@ bool Scene::fitsDifficulty(const SceneItem& item, bool difficultyNorm) {
 
 bool Scene::interact(const SceneItemPtr& inventoryItem, const SceneItemPtr& interactiveItem, bool callInteract) {
     if (!interactiveItem || !inventoryItem || interactiveItem == inventoryItem) return false;
-    auto event = interactiveItem->events->getEventForCondition(Consts::instance().EVENT_ON_INTERACT, inventoryItem->id());
+    auto event =
+        interactiveItem->events->getEventForCondition(Consts::instance().EVENT_ON_INTERACT, inventoryItem->id());
     inventoryItem->keepInHand = false;
     if (!event) return false;
     interactiveItem->found = true;
@@ -119,13 +120,15 @@ bool Scene::hasHiddenObjects() const {
 }
 
 bool Scene::isItemIsEnteringToScene(const SceneItem& item, const std::string& sceneId) const {
-    if (item.type == Consts::instance().ITEM_TYPE_ACTIVE_TO_SUBSCENE && (item.target == sceneId || sceneId.empty())) return true;
+    if (item.type == Consts::instance().ITEM_TYPE_ACTIVE_TO_SUBSCENE && (item.target == sceneId || sceneId.empty()))
+        return true;
     return holdsLoadSubscene(item, &sceneId);
 }
 
 bool Scene::isAllHOItemsFound() const {
     for (const auto& it : items)
-        if (it && it->type == Consts::instance().ITEM_TYPE_HIDDENOBJECT && it->difficulty_norm == Variables::difficultNorm && !it->found)
+        if (it && it->type == Consts::instance().ITEM_TYPE_HIDDENOBJECT &&
+            it->difficulty_norm == Variables::difficultNorm && !it->found)
             return false;
     return true;
 }
@@ -152,7 +155,8 @@ bool Scene::isAnimationItem(const std::string& itemId) const {
             if (!ev) continue;
             for (int a = 0; a < ev->actionsCount(); ++a) {
                 auto act = ev->getAction(a);
-                if (act && act->type == Consts::instance().ACTION_PLAY_ANIMATION && act->getParameter(0) == itemId) return true;
+                if (act && act->type == Consts::instance().ACTION_PLAY_ANIMATION && act->getParameter(0) == itemId)
+                    return true;
             }
         }
     }
@@ -214,7 +218,8 @@ void Scene::runEvent(const std::string& eventId) {
 
 SceneItemPtr Scene::getNotFoundAndActiveInventoryItem() const {
     for (const auto& it : items)
-        if (it && it->type == Consts::instance().ITEM_TYPE_STANDARD_INVENTORY && !it->found && it->active() && it->visible &&
+        if (it && it->type == Consts::instance().ITEM_TYPE_STANDARD_INVENTORY && !it->found && it->active() &&
+            it->visible &&
             !it->userInteracted && it->events->getEventById(Consts::instance().EVENT_ON_CLICK))
             return it;
     return nullptr;
@@ -223,7 +228,8 @@ SceneItemPtr Scene::getNotFoundAndActiveInventoryItem() const {
 SceneItemPtr Scene::getNotFoundAndActiveItemWhoGetsInventory() const {
     for (const auto& it : items)
         if (it && !it->found && it->active() && it->visible && !it->userInteracted &&
-            it->events->hasActionInEvent(Consts::instance().ACTION_PUT_ITEM_TO_INVENTORY, Consts::instance().EVENT_ON_CLICK))
+            it->events->hasActionInEvent(Consts::instance().ACTION_PUT_ITEM_TO_INVENTORY,
+                                         Consts::instance().EVENT_ON_CLICK))
             return it;
     return nullptr;
 }

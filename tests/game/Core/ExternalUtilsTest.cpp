@@ -83,7 +83,8 @@ TEST_F(ExternalUtilsTest, ALeftoverAtTheTemporaryNameNeverStopsASave) {
         const char* what;
         std::function<void(const std::string&)> plant;
     } cases[] = {
-        {"a folder with content", [](const std::string& p) { std::filesystem::create_directories(p + "/inner"); }},
+        {"a folder with content",
+         [](const std::string& p) { std::filesystem::create_directories(p + "/inner"); }},
         {"an empty folder", [](const std::string& p) { std::filesystem::create_directories(p); }},
         {"a file of a killed save", [](const std::string& p) { std::ofstream(p) << "<half"; }},
         {"a link", [&](const std::string& p) { std::filesystem::create_symlink(path("../outside.xml"), p); }},

@@ -520,7 +520,8 @@ TEST_F(GameCoreSaveTest, RecordsThatEachGiveALineGiveABoundedLog) {
     pugi::xml_document doc;
     source->save(controllerRoot(doc, "sc_hall"));
     auto hall = doc.document_element().child("chapter").find_child_by_attribute("scene", "id", "sc_hall");
-    for (int i = 0; i < 5000; ++i) hall.append_child("i").append_attribute("id") = ("gone_" + std::to_string(i)).c_str();
+    for (int i = 0; i < 5000; ++i)
+        hall.append_child("i").append_attribute("id") = ("gone_" + std::to_string(i)).c_str();
     auto core = std::make_shared<GameCore>();
     Tracer::resetForTests();
     ASSERT_EQ(core->load(doc), GameCore::LoadResult::Ok);
