@@ -72,6 +72,8 @@ std::shared_ptr<PcmSound> PcmSound::decode(const std::uint8_t* data, std::size_t
         error = "empty sound file";
         return nullptr;
     }
+    // Our own log lines say what failed; the decoder's notes would only be noise.
+    av_log_set_level(AV_LOG_ERROR);
     MemoryReader reader{data, size};
     Decoding d;
     const int bufSize = 16384;

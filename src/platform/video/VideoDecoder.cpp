@@ -21,6 +21,7 @@ struct VideoDecoder::Context {
     AVFrame* frame = nullptr;
     AudioResampler resampler;
     bool flushed = false;  // end of file reached, decoders drained
+    double startTime = 0;  // of the file: times are counted from it
     ~Context() {
         sws_freeContext(sws);
         av_frame_free(&frame);
@@ -56,6 +57,7 @@ VideoDecoder::~VideoDecoder() = default;
 bool VideoDecoder::hasSound() const { return c_ && c_->audio; }
 
 bool VideoDecoder::open(const std::string& path, std::string& error) {
+    av_log_set_level(AV_LOG_ERROR);
     c_ = std::make_unique<Context>();
     if (avformat_open_input(&c_->format, path.c_str(), nullptr, nullptr) < 0) {
         c_.reset();
@@ -97,6 +99,7 @@ bool VideoDecoder::open(const std::string& path, std::string& error) {
     AVStream* vs = c_->format->streams[c_->videoStream];
     AVRational rate = av_guess_frame_rate(c_->format, vs, nullptr);
     frameRate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
+    if (c_->format->start_time != AV_NOPTS_VALUE) c_->startTime = double(c_->format->start_time) / AV_TIME_BASE;
     duration_ = c_->format->duration > 0 ? double(c_->format->duration) / AV_TIME_BASE : 0;
     c_->packet = av_packet_alloc();
     c_->frame = av_frame_alloc();
@@ -110,7 +113,7 @@ VideoDecoder::Item VideoDecoder::next(Picture& picture, std::vector<std::int16_t
         // What the decoders already hold comes first.
         if (avcodec_receive_frame(c_->video, f) == 0) {
             int64_t ts = f->best_effort_timestamp;
-            picture.time = seconds(ts, c_->format->streams[c_->videoStream]->time_base);
+            picture.time = seconds(ts, c_->format->streams[c_->videoStream]->time_base) - c_->startTime;
             if (picture.time < 0) picture.time = 0;
             picture.rgba.resize(std::size_t(width_) * height_ * 4);
             uint8_t* dst[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
@@ -120,7 +123,8 @@ VideoDecoder::Item VideoDecoder::next(Picture& picture, std::vector<std::int16_t
             return Item::Picture;
         }
         if (c_->audio && avcodec_receive_frame(c_->audio, f) == 0) {
-            soundTime = seconds(f->best_effort_timestamp, c_->format->streams[c_->audioStream]->time_base);
+            soundTime =
+                seconds(f->best_effort_timestamp, c_->format->streams[c_->audioStream]->time_base) - c_->startTime;
             sound.clear();
             c_->resampler.convert(f, sound);
             av_frame_unref(f);
@@ -146,7 +150,7 @@ VideoDecoder::Item VideoDecoder::next(Picture& picture, std::vector<std::int16_t
 
 bool VideoDecoder::seek(double to) {
     if (!c_) return false;
-    int64_t ts = int64_t(to * AV_TIME_BASE);
+    int64_t ts = int64_t((to + c_->startTime) * AV_TIME_BASE);
     if (av_seek_frame(c_->format, -1, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(c_->video);
     if (c_->audio) avcodec_flush_buffers(c_->audio);
