@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/util/Log.h"
@@ -77,6 +78,7 @@ void VideoStream::Shared::run(std::weak_ptr<Shared> self) {
             eof = !ok;
             skipBefore = ok ? t : 0;
             soundBase = wallBase = ok ? t : 0;
+            pausedAt = wallBase;  // a seek while paused resumes from where it went
             anchor = Clock::now();
             wall = !sound;
             draining = false;
@@ -185,7 +187,8 @@ void VideoStream::play(const std::string& path) {
     started_ = true;
     auto decoder = std::make_unique<VideoDecoder>();
     std::string error;
-    if (!decoder->open(path, error)) {
+    // The external root may be given as a "file://" URL.
+    if (!decoder->open(AssetStore::pathOfUrl(path), error)) {
         Log::write("Video: cannot play \"" + path + "\": " + error);
         // The end comes as for a stream that played out, on the next frame.
         std::weak_ptr<Shared> weak = shared_;

@@ -22,7 +22,7 @@ public:
     VideoStream(const VideoStream&) = delete;
     VideoStream& operator=(const VideoStream&) = delete;
 
-    // Opens the file and starts playback; a second call is ignored.
+    // Opens the file (a path or a "file://" URL) and starts playback; a second call is ignored.
     void play(const std::string& path);
     void pause();
     void resume();
