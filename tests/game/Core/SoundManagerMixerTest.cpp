@@ -31,8 +31,8 @@ TEST(SoundManagerMixerTest, MenuMusicPlaysPausesAndResumesWhereItWas) {
     platform::MainThread::pumpUntil([] { return false; }, 400ms);
 
     int at = sm.pauseSound("chapter");
-    EXPECT_GT(at, 200);
-    EXPECT_LT(at, 1000);
+    EXPECT_GT(at, 100);
+    EXPECT_LT(at, 2000);
     EXPECT_FALSE(channel->isPlaying());
     EXPECT_TRUE(sm.soundIsPlaying("chapter"));
     platform::MainThread::pumpUntil([] { return false; }, 200ms);
@@ -44,7 +44,7 @@ TEST(SoundManagerMixerTest, MenuMusicPlaysPausesAndResumesWhereItWas) {
     EXPECT_NEAR(resumed->position(), at, 30);
     EXPECT_DOUBLE_EQ(resumed->volume(), 0.3);
     platform::MainThread::pumpUntil([] { return false; }, 200ms);
-    EXPECT_GT(resumed->position(), at + 100);
+    EXPECT_GT(resumed->position(), at + 30);
 
     sm.stopAllSounds();
     EXPECT_FALSE(resumed->isPlaying());

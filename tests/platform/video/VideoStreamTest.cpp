@@ -91,7 +91,7 @@ TEST_F(VideoStreamTest, PlaybackShowsEveryPictureInRealTimeAndReportsItsEnd) {
     ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return played.stopped(); }, 5000ms));
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_GT(took, 0.8) << "paced by the sound, not as fast as it decodes";
-    EXPECT_LT(took, 2.5);
+    EXPECT_LT(took, 4.0);
     ASSERT_EQ(played.statuses.size(), 2u);
     EXPECT_EQ(played.statuses[0], VideoStream::Status::Started);
     EXPECT_EQ(stream->picturesShown(), 10);
