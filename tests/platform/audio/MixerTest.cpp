@@ -11,6 +11,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/PcmSound.h"
 #include "platform/util/MainThread.h"
+#include "support/LogCapture.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -127,6 +128,25 @@ TEST_F(MixerTest, AStreamedSourceClocksWhatTheMixerPulled) {
     EXPECT_LE(played, 0.5);
     run(1000ms);
     EXPECT_DOUBLE_EQ(stream.playedSeconds(), 0.5) << "a starved stream's clock stands still";
+}
+
+TEST(MixerFallbackTest, WithoutASoundDeviceTheGameRunsSilentWithOneLogLine) {
+    platform::AudioDevice::shutdown();
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    std::string before = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    qftest::LogCapture log;
+    EXPECT_TRUE(platform::AudioDevice::open());
+    EXPECT_TRUE(platform::AudioDevice::isSilent());
+    EXPECT_EQ(log.count("Audio: no sound device"), 1);
+    EXPECT_EQ(log.lines.size(), 1u);
+    // Sounds still run their course.
+    bool ended = false;
+    auto c = tone(0.1)->play(0, 1, 1, 0);
+    c->setOnEnd([&] { ended = true; });
+    EXPECT_TRUE(platform::MainThread::pumpUntil([&] { return ended; }, 2000ms));
+    platform::AudioDevice::shutdown();
+    setenv("SDL_AUDIODRIVER", before.c_str(), 1);
 }
 
 }  // namespace
