@@ -272,7 +272,9 @@ int Application::run(AppDelegate& delegate) {
         double seconds = options_.fixedDtMs > 0 ? options_.fixedDtMs / 1000.0
                                                 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
-        // Background results (loaded assets, libraries) arrive between frames.
+        // Background results (loaded assets, libraries) arrive between frames. A fixed-step
+        // run waits for the work started so far, so that every run sees them on the same frame.
+        if (options_.fixedDtMs > 0) BackgroundWorker::shared().waitIdle();
         MainThread::drain();
         delegate.onFrame(seconds);
 
