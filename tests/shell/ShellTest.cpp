@@ -32,21 +32,30 @@ int runQuenfell(const std::string& args, std::string* output = nullptr) {
 
 }  // namespace
 
-TEST(Shell, HeadlessRunWritesABlackStageScreenshot) {
-    std::string png = qftest::binaryDir() + "/shell_black.png";
+TEST(Shell, HeadlessRunShowsTheProgressFlowerAtTheStageCentre) {
+    // Frame 1 is drawn while the flower is up: a fixed-step run delivers the loads on frame 0
+    // and the flower leaves 0.05 s of stage time after the queue has completed.
+    std::string png = qftest::binaryDir() + "/shell_flower.png";
     std::filesystem::remove(png);
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png, &log), 0) << log;
+    ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png + "@1", &log), 0) << log;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
     ASSERT_NE(px, nullptr) << log;
     EXPECT_EQ(w, 1366);
     EXPECT_EQ(h, 768);
-    bool black = true;
-    for (int i = 0; i < w * h * 4; i += 4) black = black && px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
+    auto at = [&](int x, int y) { const unsigned char* p = px + (y * w + x) * 4; return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2]; };
+    EXPECT_NE(at(683, 384), 0x000000);  // the flower's heart
+    EXPECT_EQ(at(10, 10), 0x000000);    // the black background
     stbi_image_free(px);
-    EXPECT_TRUE(black);
+    EXPECT_NE(log.find("SIZE 1366 x 768"), std::string::npos) << log;
     EXPECT_NE(log.find("Starting game"), std::string::npos) << log;
+}
+
+TEST(Shell, AMissingApplicationFolderExitsNonZeroNamingIt) {
+    std::string out;
+    EXPECT_NE(runQuenfell("--headless --frames 1 --app-dir /nonexistent/quenfell-app", &out), 0);
+    EXPECT_NE(out.find("/nonexistent/quenfell-app"), std::string::npos) << out;
 }
 
 TEST(Shell, BadOptionsExitNonZeroWithAMessage) {
