@@ -1,13 +1,11 @@
 #include "Main.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 #include "Constants.h"
 #include "Core/EngineVars.h"
 #include "Core/ExternalUtils.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/util/Log.h"
 #include "qx/debug/Debug.h"
@@ -94,16 +92,6 @@ std::vector<std::string> Main::startupQueue(const std::string& appFolder) {
             appFolder + "locale/" + Constants::LANGUAGE + "/Locale.xml"};
 }
 
-std::vector<std::string> Main::systemLanguages() {
-    std::vector<std::string> out;
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        for (SDL_Locale* l = locales; l->language; ++l)
-            out.push_back(std::string(l->language) + (l->country ? std::string("-") + l->country : std::string()));
-        SDL_free(locales);
-    }
-    return out;
-}
-
 std::optional<std::string> Main::applicationFolderProblem(const std::string& appFolder) {
     std::error_code ec;
     if (appFolder.empty()) return std::string("No application folder was given (--app-dir)");
@@ -124,13 +112,10 @@ void Main::onStart() {
     ExternalUtils::setAppFolder(app_.options().appDir);
 
     Device device;
-    device.platformName = SDL_GetPlatform();
-    if (char* base = SDL_GetBasePath()) {
-        device.programFolder = base;
-        SDL_free(base);
-    }
+    device.platformName = platform::DeviceInfo::platformName();
+    device.programFolder = platform::DeviceInfo::programFolder();
     device.assetsOverride = app_.options().assetsDir;
-    if (const char* home = std::getenv("HOME")) device.homeFolder = home;
+    device.homeFolder = platform::DeviceInfo::homeFolder();
     std::weak_ptr<bool> alive = alive_;
     findExternalRoot(device, expansionFiles_, [this, alive](const std::string& root) {
         if (!alive.expired()) setUp(root);
@@ -150,7 +135,7 @@ void Main::setUp(const std::string& externalRoot) {
     renderer_.attach(app_, stage());
 
     const auto& lang = app_.options().lang;
-    FontManager::defineLocale(lang ? std::vector<std::string>{*lang} : systemLanguages());
+    FontManager::defineLocale(lang ? std::vector<std::string>{*lang} : platform::DeviceInfo::preferredLanguages());
 
     const std::string appFolder = withSeparator(app_.options().appDir);
     auto assets = std::make_shared<platform::AssetStore>();

@@ -50,8 +50,6 @@ public:
     static std::string desktopExternalRoot(const std::string& programFolder);
     // The application-folder entries of the start-up queue for the current language, in order.
     static std::vector<std::string> startupQueue(const std::string& appFolder);
-    // The system's preferred languages, most wanted first ("de-DE", "en-US").
-    static std::vector<std::string> systemLanguages();
     // Why the application folder cannot be used, or nullopt when it can.
     static std::optional<std::string> applicationFolderProblem(const std::string& appFolder);
 
