@@ -13,12 +13,12 @@
 
 namespace {
 
-int runQuenfell(const std::string& args, std::string* output = nullptr) {
+int runQuenfell(const std::string& args, std::string* output = nullptr, const std::string& prefix = "") {
     // Tests run in parallel processes: the name must be unique per process and call.
     static int calls = 0;
     std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(getpid()) + "_" +
                       std::to_string(++calls) + ".txt";
-    std::string cmd = qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
+    std::string cmd = prefix + qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) {
         std::ifstream f(out);
@@ -82,4 +82,12 @@ TEST(Shell, HelpListsTheOptionsAndSucceeds) {
     for (const char* opt : {"--app-dir", "--assets", "--save-dir", "--lang", "--window", "--fullscreen",
                             "--headless", "--frames", "--fixed-dt", "--screenshot", "--input", "--log"})
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
+}
+
+TEST(Shell, WithoutADisplayAWindowedRunSaysSoAndPointsAtHeadless) {
+    std::string out;
+    // No X11 or Wayland, and no video driver picked by hand.
+    EXPECT_NE(runQuenfell("--frames 1", &out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "), 0);
+    EXPECT_NE(out.find("No display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }

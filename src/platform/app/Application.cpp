@@ -8,6 +8,7 @@
 #include <link.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -80,6 +81,16 @@ bool Application::open() {
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to a driver that draws nowhere: a window asked for
+    // would never be seen, so say so instead of running invisibly.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!options_.headless && !(asked && *asked) && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        Log::write("No display to open the window on (neither X11 nor Wayland answers); "
+                   "run with --headless to play without a window");
+        return false;
+    }
     // Mouse and touch are kept apart: the shell merges them itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
