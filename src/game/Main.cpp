@@ -19,7 +19,7 @@ namespace {
 bool endsWithSeparator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 
 std::string withSeparator(std::string s) {
-    if (!endsWithSeparator(s)) s += '/';
+    if (!s.empty() && !endsWithSeparator(s)) s += '/';
     return s;
 }
 
@@ -103,6 +103,7 @@ std::optional<std::string> Main::applicationFolderProblem(const std::string& app
 }
 
 void Main::onStart() {
+    app_.bringToFront();
     // The log window exists before anything else is logged; hidden in this game.
     qx::debug::Debug::initialize(&app_, false);
     std::string args;

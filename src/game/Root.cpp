@@ -9,6 +9,7 @@
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Stage.h"
+#include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
 #include "platform/util/Log.h"
 #include "qx/QXUtils.h"
@@ -30,7 +31,13 @@ Root::~Root() {
 
 platform::AssetStore* Root::assets() { return g_assets.get(); }
 std::shared_ptr<platform::AssetStore> Root::sharedAssets() { return g_assets; }
-void Root::resetForTests() { g_assets.reset(); }
+void Root::resetForTests() {
+    // The installed sources read the store: they go with it.
+    Locale::setDocumentSource(nullptr);
+    FontManager::setDescriptorSource(nullptr);
+    FontManager::setLibraryLoader(nullptr);
+    g_assets.reset();
+}
 
 int Root::flowerFrame(int frames, double ratio) {
     // The cap keeps the index below the frame count on the last report.
@@ -178,6 +185,8 @@ void Root::checkStalled() {
 void Root::showFailure(const std::string& line) {
     qx::debug::_traceExtended(16711680, 0, line);
     if (!message_) {
+        // Drawn in the built-in font: the game's fonts may be what is missing.
+        platform::FontRegistry::registerMiniFont();
         message_ = std::make_shared<platform::TextField>(float(Constants::STAGE_WIDTH) - 200, 300.0f, "");
         message_->setName("startupMessage");
         message_->setHAlign(platform::HAlign::Center);

@@ -48,7 +48,7 @@ public:
     // The message shown when start-up cannot go on as it should ("" when none).
     std::string failureMessage() const;
 
-    // Test support: forget the published store.
+    // Test support: forget the published store and the sources installed on it.
     static void resetForTests();
 
 private:

@@ -135,6 +135,12 @@ bool Application::open() {
     return true;
 }
 
+void Application::bringToFront() {
+    if (!window_ || options_.headless) return;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 int Application::drawableWidth() const {
     int w = 0, h = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
