@@ -57,13 +57,16 @@ struct RecordingController : IRootController {
 
 // A stage with Root on it, driven like the shell does: deliveries between frames of 16 ms.
 struct StartUp {
-    explicit StartUp(const std::string& appFolder, bool withController = true) {
+    using Maker = std::function<std::unique_ptr<IRootController>(std::vector<std::string>& calls)>;
+    static std::unique_ptr<IRootController> recording(std::vector<std::string>& calls) {
+        return std::make_unique<RecordingController>(calls);
+    }
+    explicit StartUp(const std::string& appFolder, Maker make = recording) {
         logSink = Log::addSink([this](std::string_view l) {
             if (l.find("Starting game") != std::string_view::npos) calls.push_back("Starting game");
         });
         Root::ControllerFactory factory;
-        if (withController)
-            factory = [this] { return std::make_unique<RecordingController>(calls); };
+        if (make) factory = [this, make] { return make(calls); };
         root = std::make_shared<Root>(appFolder, factory);
         stage->addChild(root);
         auto assets = std::make_shared<AssetStore>();
@@ -122,6 +125,7 @@ TEST(Root, StartsTheControllerAfterTheQueueAndTheFontsInOrder) {
                                                  "scene ''", "initializeCore", "initializeUIIngame"}));
     EXPECT_EQ(s.root->flower(), nullptr);
     EXPECT_EQ(flower->parent(), nullptr);
+    EXPECT_TRUE(flower->isDisposed());
     // The scene sprite lies on top of what start-up showed.
     ASSERT_NE(s.root->sceneSprite(), nullptr);
     EXPECT_EQ(s.root->getChildAt(s.root->numChildren() - 1).get(), s.root->sceneSprite().get());
@@ -131,6 +135,30 @@ TEST(Root, StartsTheControllerAfterTheQueueAndTheFontsInOrder) {
     EXPECT_NE(Root::assets()->getXml("Init"), nullptr);
     EXPECT_NE(Root::assets()->getXml("Candara36"), nullptr);
     EXPECT_NE(FontRegistry::has("Candara36"), false);
+}
+
+TEST(Root, AControllerThatRaisesWhileStartingIsCaughtAndStartUpGoesOn) {
+    SavedLanguage saved;
+    FontManager::defineLocale({"en"});
+    struct Raising : RecordingController {
+        using RecordingController::RecordingController;
+        void setWorkingPlace(std::shared_ptr<DisplayObjectContainer>) override { throw std::runtime_error("no stage"); }
+    };
+    {
+        StartUp s(demoAppFolder(), [](std::vector<std::string>& calls) -> std::unique_ptr<IRootController> {
+            return std::make_unique<Raising>(calls);
+        });
+        ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
+        EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "create", "chapter ''", "scene ''", "initializeCore",
+                                                     "initializeUIIngame"}));
+    }
+    // A factory that raises leaves start-up without a controller, and nothing breaks.
+    StartUp s(demoAppFolder(), [](std::vector<std::string>&) -> std::unique_ptr<IRootController> {
+        throw std::runtime_error("cannot create");
+    });
+    ASSERT_TRUE(s.runUntil([&] { return s.root->sceneSprite() != nullptr; }));
+    EXPECT_EQ(s.root->controller(), nullptr);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game"}));
 }
 
 TEST(Root, KoreanSystemLanguageQueuesItsFontsAndLocaleAndKeepsTheFlower) {
