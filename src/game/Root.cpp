@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AnimationManager.h"
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "platform/anim/Library.h"
@@ -34,6 +35,7 @@ std::shared_ptr<platform::AssetStore> Root::sharedAssets() { return g_assets; }
 void Root::resetForTests() {
     // The installed sources read the store: they go with it.
     Locale::setDocumentSource(nullptr);
+    AnimationManager::setApplicationAssets(nullptr);
     FontManager::setDescriptorSource(nullptr);
     FontManager::setLibraryLoader(nullptr);
     g_assets.reset();
@@ -51,9 +53,10 @@ platform::AnimationClock* Root::clock() {
 
 void Root::start(std::shared_ptr<platform::AssetStore> assets) {
     g_assets = std::move(assets);
-    // The translations and the font descriptors come from this store, the font pages
-    // from the language's font library of the application folder.
+    // The translations, the font descriptors and the particle settings come from this
+    // store, the font pages from the language's font library of the application folder.
     Locale::setDocumentSource(Locale::documentSourceFor(*g_assets));
+    AnimationManager::setApplicationAssets(g_assets);
     FontManager::setDescriptorSource(FontManager::descriptorSourceFor(*g_assets));
     std::weak_ptr<bool> alive = alive_;
     FontManager::setLibraryLoader(FontManager::libraryLoaderFor(

@@ -133,6 +133,8 @@ TEST(Root, StartsTheControllerAfterTheQueueAndTheFontsInOrder) {
     // The store is published, and the translations and fonts come from it.
     ASSERT_NE(Root::assets(), nullptr);
     EXPECT_NE(Root::assets()->getXml("Init"), nullptr);
+    EXPECT_NE(Root::assets()->getXml("particle_glint"), nullptr);
+    EXPECT_NE(Root::assets()->getTexture("par_mainmenu"), nullptr);
     EXPECT_NE(Root::assets()->getXml("Candara36"), nullptr);
     EXPECT_NE(FontRegistry::has("Candara36"), false);
 }
