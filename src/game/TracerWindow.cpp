@@ -7,6 +7,7 @@
 #include "Tracer.h"
 #include "platform/display/Quad.h"
 #include "platform/input/KeyboardEvent.h"
+#include "platform/input/WheelEvent.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
 
@@ -37,6 +38,10 @@ TracerWindow::TracerWindow(float width, float height) {
     float lineHeight = 0;
     if (const auto& font = outputField_->font()) lineHeight = font->lineHeight();
     visibleLines_ = lineHeight > 0 ? std::max(1, int((height - 50) / lineHeight)) : 20;
+    // One line per notch; the window is touchable only while it shows.
+    addEventListener(platform::WheelEvent::MOUSE_WHEEL, [this](platform::Event& e) {
+        if (auto* w = e.as<platform::WheelEvent>(); w && w->delta() != 0) scrollLines(w->delta() > 0 ? -1 : 1);
+    });
 }
 
 void TracerWindow::handleKeyDown(platform::KeyboardEvent& e) {

@@ -26,6 +26,8 @@ public:
     // The visible part of the output moves by whole lines; the end shows the last lines.
     void scrollLines(int lines);
     void scrollToEnd();
+    // The first output line in view, from 0.
+    int firstShownLine() const { return firstLine_; }
 
     const std::string& input() const;
     void setInput(const std::string& text);

@@ -14,6 +14,7 @@
 #include "platform/display/Stage.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/input/KeyboardEvent.h"
+#include "platform/input/StageDriver.h"
 #include "support/TestPaths.h"
 
 using namespace platform;
@@ -96,6 +97,34 @@ TEST_F(TracerConsole, BackquoteAndEscapeToggleTheWindowWhichShowsTheBufferedLine
     type("ls");
     press("Backquote");
     EXPECT_EQ(window->input(), "");
+}
+
+TEST_F(TracerConsole, TheWheelOverTheShownWindowScrollsTheOutputByALine) {
+    install();
+    StageDriver driver(stage);
+    auto wheel = [&](int delta) {
+        InputEvent e;
+        e.type = InputEvent::Type::Wheel;
+        e.x = 500;
+        e.y = 100;
+        e.wheel = delta;
+        driver.onInput(e);
+    };
+    for (int i = 0; i < 200; ++i) Tracer::show("line", i);
+    press("Backquote");
+    auto window = Tracer::window();
+    const int end = window->firstShownLine();
+    ASSERT_GT(end, 2);
+    wheel(3);
+    EXPECT_EQ(window->firstShownLine(), end - 1);
+    wheel(-1);
+    EXPECT_EQ(window->firstShownLine(), end);
+    wheel(-1);
+    EXPECT_EQ(window->firstShownLine(), end) << "the last lines stay at the bottom";
+    // Hidden, the console lets the wheel go by.
+    press("Backquote");
+    wheel(1);
+    EXPECT_EQ(window->firstShownLine(), end);
 }
 
 TEST_F(TracerConsole, CommandsExpandShortcutsAndHelpSendsNothing) {
