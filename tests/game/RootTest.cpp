@@ -17,6 +17,7 @@
 #include "Main.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/display/Stage.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/util/MainThread.h"
@@ -242,5 +243,6 @@ TEST(Root, SoundsLoadIntoThePublishedStoreAndFadeOnTheStageClock) {
     s.stage->advanceTime(0.5);
     EXPECT_NEAR(sm.getSoundVolume("chapter"), 0.4, 1e-6);
     sm.stopAllSounds();
+    platform::AudioDevice::shutdown();
     Constants::EXTERNAL_STORAGE_URL = savedUrl;
 }
