@@ -236,6 +236,11 @@ void Application::pollEvents(AppDelegate& delegate) {
                 delegate.onInput(in);
                 break;
             }
+            case SDL_TEXTINPUT:
+                in.type = InputEvent::Type::Text;
+                in.text = ev.text.text;
+                if (!in.text.empty()) delegate.onInput(in);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (ev.key.repeat) break;

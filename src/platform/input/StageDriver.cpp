@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/input/TextInputEvent.h"
 #include "platform/input/WheelEvent.h"
 
 namespace platform {
@@ -34,6 +35,11 @@ void StageDriver::onInput(const InputEvent& e) {
             std::string name = escapeIsBack_ && e.key == "Escape" ? "Back" : e.key;
             bool proceed = dispatchKey(type, name);
             if (proceed && name == "Back" && e.type == InputEvent::Type::KeyDown && backDefault_) backDefault_();
+            break;
+        }
+        case InputEvent::Type::Text: {
+            TextInputEvent text(e.text);
+            stage_->dispatchEvent(text);
             break;
         }
         case InputEvent::Type::Wheel:

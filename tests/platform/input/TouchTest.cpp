@@ -6,6 +6,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/input/StageDriver.h"
+#include "platform/input/TextInputEvent.h"
 #include "platform/input/TouchProcessor.h"
 #include "platform/input/WheelEvent.h"
 
@@ -199,6 +200,14 @@ TEST(StageDriver, TurnsShellEventsIntoTouchesKeysAndFrames) {
     esc.key = "Escape";
     driver.onInput(esc);
     EXPECT_EQ(log.back(), "key Escape 27");
+    // What a key typed reaches the stage as text.
+    stage->addEventListener(TextInputEvent::TEXT_INPUT,
+                            [&](Event& e) { log.push_back("text " + e.as<TextInputEvent>()->text()); });
+    InputEvent typed;
+    typed.type = InputEvent::Type::Text;
+    typed.text = "_";
+    driver.onInput(typed);
+    EXPECT_EQ(log.back(), "text _");
 
     driver.onFrame(0.016);
     EXPECT_DOUBLE_EQ(ticked, 0.016);
