@@ -39,6 +39,9 @@ public:
 
 class Application {
 public:
+    // The most play time one frame advances, whatever the frame took (or --fixed-dt gives).
+    static constexpr double MAX_FRAME_SECONDS = 0.1;
+
     explicit Application(AppOptions options);
     ~Application();
     Application(const Application&) = delete;
@@ -49,6 +52,9 @@ public:
     // Runs the loop until the window closes, --frames is reached or quit() is called.
     int run(AppDelegate& delegate);
     void quit() { quitRequested_ = true; }
+    // Makes this window's GL context the current one again (after another
+    // application's context was current); false when there is none.
+    bool makeCurrent() const;
 
     const AppOptions& options() const { return options_; }
     long frameIndex() const { return frame_; }

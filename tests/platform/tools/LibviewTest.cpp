@@ -13,14 +13,15 @@
 
 #include "platform/assets/ImageDecode.h"
 #include "support/LibraryFixtures.h"
+#include "support/TempDir.h"
 
 using nlohmann::json;
 
 namespace {
 
 // Stdout only: it must hold nothing but the JSON lines (log lines go to stderr).
-std::vector<json> runLibview(const std::string& args) {
-    std::string cmd = std::string(QF_BUILD_DIR) + "/qf-libview " + args + " 2>" + qftest::binaryDir() + "/libview-stderr.txt";
+std::vector<json> runLibview(const std::string& args, const qftest::TempDir& scratch) {
+    std::string cmd = std::string(QF_BUILD_DIR) + "/qf-libview " + args + " 2>" + (scratch / "stderr.txt");
     std::vector<json> lines;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     if (!pipe) return lines;
@@ -68,10 +69,11 @@ std::uint32_t pixel(const platform::DecodedImage& image, int x, int y) {
 }  // namespace
 
 TEST(Libview, ShowsFramesLabelsAndNamesStepByStep) {
-    auto pngDir = qftest::binaryDir() + "/libview-steps";
-    std::filesystem::remove_all(pngDir);
+    const qftest::TempDir scratch("libview-steps");
+    auto pngDir = scratch.path().string();
     auto lines = runLibview(qftest::libraryFixture("basic") + " mc_scene --png " + pngDir +
-                            " --steps \"goto 3; goto 4; goto spin; tick 0.0333334; tick 0.0333334; gotoAndStop @last; bogus 1\"");
+                                " --steps \"goto 3; goto 4; goto spin; tick 0.0333334; tick 0.0333334; gotoAndStop @last; bogus 1\"",
+                            scratch);
     ASSERT_EQ(lines.size(), 8u);
     for (const auto& l : lines) ASSERT_FALSE(l.is_discarded());
     const json& start = lines[0]["tree"];
