@@ -11,6 +11,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/InputEvent.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/PixelImage.h"
 #include "platform/display/StageFit.h"
 
 struct SDL_Window;
@@ -18,12 +19,6 @@ struct SDL_Window;
 namespace platform {
 
 enum class LifecycleEvent { Activate, Deactivate, Exiting };
-
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // top row first, straight alpha
-};
 
 class AppDelegate {
 public:
