@@ -13,6 +13,7 @@
 #include "platform/anim/AnimationClock.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/particles/ParticleSystem.h"
 
 namespace platform::anim {
 class Library;
@@ -36,8 +37,8 @@ class SubTitleSet;
     X(std::shared_ptr<platform::anim::Library>, interfaceLibrary, nullptr) \
     /* The sound effects loaded during play, apart from the start-up store. */ \
     X(std::shared_ptr<platform::AssetStore>, soundAssets, std::make_shared<platform::AssetStore>()) \
-    /* floodParticle (the click-flood particle system, none until its first use) joins */ \
-    /* here with the particle systems. */ \
+    /* The click-flood particle system: none until the scene view first needs it, then kept. */ \
+    X(std::shared_ptr<platform::ParticleSystem>, floodParticle, nullptr) \
     X(std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>>, subtitlesSets, nullptr) \
     X(bool, subtitlesInitialized, false) \
     X(std::shared_ptr<SceneMovie>, currentSceneMovie, nullptr) \

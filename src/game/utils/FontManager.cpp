@@ -72,7 +72,7 @@ void FontManager::registerFonts() {
             continue;
         }
         std::string error;
-        auto descriptor = platform::BitmapFontDescriptor::parse(*doc, &error);
+        auto descriptor = platform::BitmapFontDescriptor::parse(*doc, &error, asset);
         if (!descriptor) {
             Tracer::show("FONTS: descriptor", asset, "cannot be read:", error);
             continue;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 
@@ -72,6 +73,8 @@ constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TI
 }  // namespace
 
 Application::~Application() {
+    // The mixer goes before SDL does.
+    AudioDevice::shutdown();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_QuitSubSystem(kSdlSubsystems);

@@ -16,6 +16,7 @@ void scribbleOverGlobals() {
     EngineVars::sceneJuggler = std::make_shared<platform::AnimationClock>();
     EngineVars::animationPlace->addChild(std::make_shared<platform::DisplayObjectContainer>());
     EngineVars::soundAssets->enqueue("sound/fx/click.mp3");
+    EngineVars::floodParticle = std::make_shared<platform::ParticleSystem>(platform::ParticleSettings{}, nullptr);
     EngineVars::subtitlesSets = std::make_shared<ObjectList<std::shared_ptr<SubTitleSet>>>();
     EngineVars::subtitlesInitialized = true;
     EngineVars::visibleItemsInHO.add(std::make_shared<IdableObject>());
@@ -76,6 +77,7 @@ TEST(GlobalStateDefaults, InitialValues) {
     EXPECT_EQ(EngineVars::animationPlace->numChildren(), 0);
     EXPECT_FALSE(EngineVars::interfaceJuggler);
     EXPECT_FALSE(EngineVars::sceneJuggler);
+    EXPECT_FALSE(EngineVars::floodParticle);
     EXPECT_EQ(EngineVars::particles.count(), 0);
     EXPECT_FALSE(EngineVars::interfaceLibrary);
     EXPECT_FALSE(EngineVars::currentSceneMovie);

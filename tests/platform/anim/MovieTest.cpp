@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/anim/AnimationClock.h"
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
+#include "support/LogCapture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -430,6 +433,43 @@ TEST(Movie, PlayControls) {
     EXPECT_EQ(m->currentFrame(), 9);
 }
 
+// Jump-and-play onto the stop frame stands, by frame or by label, and its nested
+// movies get no further tick; onto any other frame it plays on to the stop frame.
+TEST(Movie, JumpAndPlayOntoTheStopFrameStands) {
+    auto lib = makeLibrary(json::array({
+        movie("inner", json::array({layer("l", json::array({kf(0, 10, {{"ref", "A"}})}))})),
+        movie("outer", json::array({layer("host", json::array({kf(0, 10, {{"ref", "inner"}, {"label", "f0"}})})),
+                                    layer("marks", json::array({kf(0, 3, {{"ref", "B"}}), kf(3, 7, {{"ref", "C"}, {"label", "three"}})}))})),
+    }));
+    struct Case {
+        const char* how;
+        std::function<void(Movie&)> jump;
+        bool playing;
+        int frameAfterTick;
+    } cases[] = {
+        {"frame 3", [](Movie& m) { m.goToAndPlay(3); }, false, 3},
+        {"label three", [](Movie& m) { m.goToAndPlay("three"); }, false, 3},
+        {"frame 1", [](Movie& m) { m.goToAndPlay(1); }, true, 2},
+    };
+    for (const Case& c : cases) {
+        auto outer = lib->createMovie("outer");
+        auto inner = std::dynamic_pointer_cast<Movie>(outer->layerDisplay(0));
+        ASSERT_NE(inner, nullptr);
+        outer->setStopFrame(3);
+        c.jump(*outer);
+        EXPECT_EQ(outer->isPlaying(), c.playing) << c.how;
+        int innerBefore = inner->currentFrame();
+        outer->advanceTime(1.0 / 30);
+        EXPECT_EQ(outer->currentFrame(), c.frameAfterTick) << c.how;
+        if (!c.playing) {
+            EXPECT_EQ(inner->currentFrame(), innerBefore) << c.how;
+        }
+        // Play on the stop frame stands as well; a later jump elsewhere plays again.
+        outer->play();
+        EXPECT_EQ(outer->isPlaying(), outer->currentFrame() != 3) << c.how;
+    }
+}
+
 TEST(Movie, NestedMoviesIgnoreTheirFirstTickAndFreezeWithAStandingParent) {
     auto lib = makeLibrary(json::array({
         movie("inner", json::array({layer("l", json::array({kf(0, 10, {{"ref", "A"}})}))})),
@@ -532,6 +572,48 @@ TEST(Library, OperationsAndErrors) {
     EXPECT_EQ(a->currentFrame(), 1);  // a movie made before stays usable
 }
 
+TEST(Library, ASymbolThatBuildsTooMuchIsRefusedWithALogLine) {
+    // Content made in code passes no load: the build itself stops, whatever the shape.
+    auto library = [](int levels, int layersEach) {
+        LibraryContent content;
+        content.data.frameRate = 30;
+        for (int i = 0; i <= levels; ++i) {
+            MovieData m;
+            m.id = "m" + std::to_string(i);
+            for (int l = 0; l < layersEach; ++l) {
+                KeyframeData k;
+                k.duration = 1;
+                if (i < levels) k.ref = "m" + std::to_string(i + 1);
+                m.layers.push_back(LayerData{"l" + std::to_string(l), {k}});
+            }
+            content.data.movies.push_back(std::move(m));
+        }
+        return Library::fromContent(std::move(content), "hostile.zip");
+    };
+    struct Case {
+        std::shared_ptr<Library> lib;
+        const char* message;
+    } cases[] = {
+        {library(22, 2), "animation library \"hostile.zip\": symbol \"m0\" builds more than 100000 display objects"},
+        {library(150, 1), "animation library \"hostile.zip\": symbol \"m0\" nests movies more than 100 deep"},
+    };
+    for (const Case& c : cases) {
+        qftest::LogCapture log;
+        auto t0 = std::chrono::steady_clock::now();
+        try {
+            c.lib->createMovie("m0");
+            ADD_FAILURE() << c.message;
+        } catch (const std::length_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        // Well inside a second in a release build; unbounded, the first took a minute and 6.7 GB.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+        EXPECT_EQ(log.count(c.message), 1) << c.message;
+        // The library stays usable: a symbol within the bounds still builds.
+        EXPECT_EQ(c.lib->createMovie(c.lib == cases[0].lib ? "m10" : "m60")->numChildren(), c.lib == cases[0].lib ? 2 : 1);
+    }
+}
+
 TEST(Movie, LeavingTheStageTakesItOffItsClock) {
     auto lib = makeLibrary(json::array({movie("m", json::array({layer("l", json::array({kf(0, 10, {{"ref", "A"}})}))}))}));
     auto stage = std::make_shared<Stage>();
@@ -602,4 +684,19 @@ TEST(Movie, AHandlerMayDisposeTheParentWhileItDrivesItsNestedMovies) {
         EXPECT_EQ(stage->numChildren(), 0) << when;
         EXPECT_EQ(weakOuter.lock(), nullptr) << when;
     }
+}
+
+// Disposing a movie disposes the displays it still holds; one that moved into another
+// container belongs there and stays usable.
+TEST(Movie, DisposeLeavesDisplaysThatMovedOut) {
+    auto lib = makeLibrary(json::array({movie("m", json::array({layer("a", json::array({kf(0, 1, {{"ref", "A"}})})),
+                                                               layer("b", json::array({kf(0, 1, {{"ref", "B"}})}))}))}));
+    auto m = lib->createMovie("m");
+    auto moved = m->layerDisplay(0), kept = m->layerDisplay(1);
+    auto elsewhere = std::make_shared<Sprite>();
+    elsewhere->addChild(moved);
+    m->dispose();
+    EXPECT_FALSE(moved->isDisposed());
+    EXPECT_EQ(moved->parent(), elsewhere.get());
+    EXPECT_TRUE(kept->isDisposed());
 }
