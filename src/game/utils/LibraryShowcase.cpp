@@ -2,6 +2,9 @@
 
 #include "Constants.h"
 #include "Core/Locale.h"
+#include "Main.h"
+#include "Tracer.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/anim/Library.h"
 #include "platform/events/Event.h"
 #include "platform/particles/ParticleSystem.h"
@@ -25,7 +28,10 @@ void LibraryShowcase::onStart() {
     attach(app_);
     renderer_.attach(app_, stage());
     const auto& options = app_.options();
-    Constants::EXTERNAL_STORAGE_URL = options.assetsDir + "/";
+    // The same external folder the game itself reads: beside the program unless --assets names one.
+    Constants::EXTERNAL_STORAGE_URL = options.assetsDir.empty()
+                                          ? Main::desktopExternalRoot(platform::DeviceInfo::programFolder())
+                                          : options.assetsDir + "/";
     if (auto pick = FontManager::pickLanguage({options.lang.value_or("en")})) {
         Constants::LANGUAGE = pick->language;
         Constants::FONT_DIR = pick->fontDir;
@@ -50,7 +56,7 @@ void LibraryShowcase::onStart() {
 }
 
 void LibraryShowcase::loadLibrary() {
-    const std::string file = app_.options().assetsDir + "/" + LIBRARY_FILE;
+    const std::string file = Constants::EXTERNAL_STORAGE_URL + LIBRARY_FILE;
     std::weak_ptr<bool> alive = alive_;
     platform::anim::Library::load(
         file, 1.0f,
@@ -61,7 +67,7 @@ void LibraryShowcase::loadLibrary() {
             }
             build(std::move(library));
         },
-        [file](const std::string& reason) { platform::Log::write("Showcase: " + file + " not loaded: " + reason); });
+        [file](const std::string& reason) { Tracer::show("Showcase: " + file + " not loaded: " + reason); });
 }
 
 void LibraryShowcase::build(std::shared_ptr<platform::anim::Library> library) {
@@ -75,7 +81,7 @@ void LibraryShowcase::build(std::shared_ptr<platform::anim::Library> library) {
     try {
         screen_ = LibraryParser::parseGraphicsMovie(library_, nullptr, clock_, ROOT_SYMBOL);
     } catch (const std::exception& e) {
-        platform::Log::write(std::string("Showcase: ") + e.what());
+        Tracer::show(std::string("Showcase: ") + e.what());
         return;
     }
     stage()->addChild(screen_);

@@ -50,6 +50,8 @@ public:
     // Makes this window's GL context the current one again (after another
     // application's context was current); false when there is none.
     bool makeCurrent() const;
+    // Restores a visible window, raises it and gives it the focus; nothing when headless.
+    void bringToFront();
 
     const AppOptions& options() const { return options_; }
     long frameIndex() const { return frame_; }
