@@ -6,7 +6,9 @@
 #include "Constants.h"
 #include "Core/EngineVars.h"
 #include "Core/ExternalUtils.h"
+#include "Interactive/InteractiveAbstractClass.h"
 #include "platform/util/Log.h"
+#include "qx/QXMath.h"
 #include "qx/debug/Debug.h"
 #include "qx/debug/Trace.h"
 
@@ -24,6 +26,8 @@ void Main::onStart() {
     std::string args;
     for (std::size_t i = 1; i < app_.options().arguments.size(); ++i) args += " " + app_.options().arguments[i];
     platform::Log::write("Launch arguments:" + (args.empty() ? std::string(" none") : args));
+    // Scripted runs with random effects repeat exactly under a given seed.
+    if (app_.options().seed) qx::QXMath::seed(*app_.options().seed);
     ExternalUtils::setSaveFolder(app_.options().saveDir);
     ExternalUtils::setAppFolder(app_.options().appDir);
 
@@ -34,6 +38,8 @@ void Main::onStart() {
     EngineVars::dy = fit.dy;
     qx::debug::_traceExtended(16711680, 0, "SIZE", Constants::STAGE_WIDTH, "x", Constants::STAGE_HEIGHT);
     renderer_.attach(app_, stage());
+    // The default clock of the interactive objects and of the controller's timers.
+    InteractiveAbstractClass::mainJuggler = stage()->clock();
 }
 
 void Main::onRender() {

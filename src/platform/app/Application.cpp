@@ -13,6 +13,7 @@
 
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/RealTime.h"
 
 namespace platform {
 namespace {
@@ -256,6 +257,8 @@ void Application::takeScreenshots(bool lastFrame) {
 
 int Application::run(AppDelegate& delegate) {
     if (!window_ && !open()) return 1;
+    // A fixed step drives real time too, so timers on it repeat with the frames.
+    RealTime::useFixedStep(options_.fixedDtMs > 0);
     delegate.onStart();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -274,6 +277,7 @@ int Application::run(AppDelegate& delegate) {
         last = frameStart;
         // Background results (loaded assets, libraries) arrive between frames.
         MainThread::drain();
+        if (options_.fixedDtMs > 0) RealTime::advanceFixedStep(options_.fixedDtMs);
         delegate.onFrame(seconds);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
