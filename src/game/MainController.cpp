@@ -381,7 +381,9 @@ void MainController::handleEvent(const EventEx& e) {
             const bool loadedOpening = chapter && chapter->loaded && event->id() == C().EVENT_ON_OPEN;
             for (const auto& a : *event) {
                 if (!a) continue;
-                const bool cutscene = diary.getActionTranslation(a->type) == C().ACTION_LOAD_CUTSCENE_MOVIE;
+                // The name table is asked only where the answer matters.
+                const bool cutscene = (loadedOpening || a->isFromSave) &&
+                                      diary.getActionTranslation(a->type) == C().ACTION_LOAD_CUTSCENE_MOVIE;
                 // After a load the chapter's opening cutscene is not played again.
                 if (cutscene && loadedOpening) continue;
                 stamp(a);

@@ -6,25 +6,15 @@ namespace {
 const ActionQueue::ActionPtr NONE;
 }
 
-void ActionQueue::counted(const Action* action, int delta) {
-    auto it = occurrences_.find(action);
-    if (it == occurrences_.end()) {
-        if (delta > 0) occurrences_.emplace(action, delta);
-        return;
-    }
-    it->second += delta;
-    if (it->second <= 0) occurrences_.erase(it);
-}
-
 void ActionQueue::add(ActionPtr action) {
     if (!action) return;
-    counted(action.get(), 1);
+    ++action->queued.count;
     items_.push_back(std::move(action));
 }
 
 void ActionQueue::insertAtHead(ActionPtr action) {
     if (!action) return;
-    counted(action.get(), 1);
+    ++action->queued.count;
     items_.push_front(std::move(action));
 }
 
@@ -32,19 +22,18 @@ const ActionQueue::ActionPtr& ActionQueue::head() const { return items_.empty() 
 
 void ActionQueue::removeHead() {
     if (items_.empty()) return;
-    const Action* action = items_.front().get();
-    auto it = occurrences_.find(action);
-    const bool more = it != occurrences_.end() && it->second > 1;
-    if (!more) {
-        if (it != occurrences_.end()) occurrences_.erase(it);
-        items_.pop_front();
+    Action* action = items_.front().get();
+    if (action->queued.count > 1) {
+        removeObject(action);
         return;
     }
-    removeObject(action);
+    action->queued.count = 0;
+    items_.pop_front();
 }
 
-void ActionQueue::removeObject(const Action* action) {
-    if (!occurrences_.erase(action)) return;
+void ActionQueue::removeObject(Action* action) {
+    if (!action || action->queued.count == 0) return;
+    action->queued.count = 0;
     items_.erase(std::remove_if(items_.begin(), items_.end(), [action](const ActionPtr& a) { return a.get() == action; }),
                  items_.end());
 }
@@ -60,6 +49,6 @@ int ActionQueue::getItemIndex(const Action* action) const {
 }
 
 void ActionQueue::clear() {
+    for (const auto& a : items_) a->queued.count = 0;
     items_.clear();
-    occurrences_.clear();
 }

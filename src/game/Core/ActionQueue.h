@@ -2,18 +2,21 @@
 // The controller's queue of actions waiting to run, head first. It holds the
 // script's own action objects, so one object may stand in it more than once;
 // taking the head off removes every occurrence. The head is taken in constant
-// time: each object's occurrences are counted, and only an object queued more
+// time: each action counts its own occurrences, and only an object queued more
 // than once costs a pass over the queue.
-#include <cstddef>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 
 #include "Core/Action.h"
 
 class ActionQueue {
 public:
     using ActionPtr = std::shared_ptr<Action>;
+
+    ActionQueue() = default;
+    ~ActionQueue() { clear(); }
+    ActionQueue(const ActionQueue&) = delete;
+    ActionQueue& operator=(const ActionQueue&) = delete;
 
     void add(ActionPtr action);
     // At the head; the rest moves back.
@@ -23,7 +26,7 @@ public:
     // Removes the head and every other occurrence of that object.
     void removeHead();
     // Every occurrence; nothing when absent.
-    void removeObject(const Action* action);
+    void removeObject(Action* action);
 
     int count() const { return int(items_.size()); }
     bool empty() const { return items_.empty(); }
@@ -36,8 +39,5 @@ public:
     auto end() const { return items_.end(); }
 
 private:
-    void counted(const Action* action, int delta);
-
     std::deque<ActionPtr> items_;
-    std::unordered_map<const Action*, int> occurrences_;
 };
