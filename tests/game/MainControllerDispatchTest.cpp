@@ -48,7 +48,43 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
         {"show_options", {}, "UIOptions.show"},
         {"process_options_hide", {}, ""},
         {"show_achievements", {}, "UIAchievementsWindow.show"},
-        {"show_main_menu", {}, "", [](DispatchTest&) { EXPECT_TRUE(Locker::touchLocked()); }},
+        {"show_main_menu", {}, "",
+         [](DispatchTest& t) {
+             EXPECT_TRUE(Locker::touchLocked());
+             t.run(0.12);
+             EXPECT_FALSE(Locker::touchLocked());
+         }},
+        {"show_main_menu", {}, "",
+         [](DispatchTest& t) {
+             t.run(1.9);
+             EXPECT_TRUE(Locker::touchLocked());
+             t.run(0.15);
+             EXPECT_FALSE(Locker::touchLocked());
+         },
+         [](DispatchTest& t) { t.showScene("sc_hall"); }},
+        {"unlock_back", {}, "", [](DispatchTest& t) { EXPECT_FALSE(t.mc->backLocked); },
+         [](DispatchTest& t) { t.mc->backLocked = true; }},
+        {"unfreeze_save", {}, "", [](DispatchTest&) { EXPECT_FALSE(EngineVars::saveFrozen); },
+         [](DispatchTest&) { EngineVars::saveFrozen = true; }},
+        {"enable_tap", {}, "", [](DispatchTest&) { EXPECT_FALSE(Locker::touchLocked()); },
+         [](DispatchTest&) { Locker::lockTouch(); }},
+        {"action_start_game", {}, "UIMain.hide"},
+        {"deactivate_object", {"lamp"}, "", [](DispatchTest& t) { EXPECT_FALSE(t.item("lamp")->active()); }},
+        {"show_object", {"lamp"}, "SceneMovie.showHide lamp true",
+         [](DispatchTest& t) { EXPECT_TRUE(t.item("lamp")->visible); },
+         [](DispatchTest& t) {
+             t.item("lamp")->visible = false;
+             t.showScene("sc_hall");
+         }},
+        {"hide_object", {"lamp"}, "", [](DispatchTest& t) { EXPECT_FALSE(t.item("lamp")->visible); }},
+        {"play_sound", {"../fx.mp3"}, ""},
+        {"play_sound", {"fx_door.mp3"}, "",
+         [](DispatchTest& t) {
+             t.run(0.55);
+             EXPECT_EQ(t.mc->loadedSounds.count(), 0) << "it waits for the load that runs";
+             EXPECT_TRUE(t.mc->soundQueueLoading);
+         },
+         [](DispatchTest& t) { t.mc->soundQueueLoading = true; }},
         {"show_alert", {"ALERT_TEXT", "ge_ok", ""}, "uiAlert.show ALERT_TEXT 1",
          [](DispatchTest& t) {
              t.alert->ok();

@@ -4,14 +4,18 @@
 
 namespace platform {
 
-double RealTime::nowMs() {
-    if (fixed_) return fixedNowMs_;
+namespace {
+double steadyMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
+}  // namespace
+
+double RealTime::nowMs() { return fixed_ ? fixedNowMs_ : steadyMs(); }
 
 void RealTime::useFixedStep(bool on) {
-    if (on && !fixed_) fixedNowMs_ = 0;
+    // Carries on from the present reading, so that times taken before still compare.
+    if (on && !fixed_) fixedNowMs_ = steadyMs();
     fixed_ = on;
 }
 
