@@ -1,6 +1,8 @@
 #pragma once
-// What the controller asks of the pan-and-zoom controller over the scene layer.
+// What the controller and the shared effects ask of the scene's pan-and-zoom
+// controller.
 #include <memory>
+#include <optional>
 
 #include "platform/geom/Rect.h"
 
@@ -19,7 +21,9 @@ public:
                            const std::shared_ptr<platform::AnimationClock>& clock) = 0;
     // Zoom and automatic pan stopped, scale 1.
     virtual void reset() = 0;
-    // Scale clamped; the scene point panned towards the screen centre.
-    virtual void zoom(double scale, double seconds, platform::Point scenePoint) = 0;
+    // Tweens the scene's scale to `scale` (clamped) around `scenePoint` (none: the
+    // stage centre), panning that point towards the screen centre, over `time`
+    // seconds (negative: the controller's own short time).
+    virtual void zoom(double scale = 1, double time = -1, std::optional<platform::Point> scenePoint = std::nullopt) = 0;
     virtual void setUserInputEnabled(bool enabled) = 0;
 };

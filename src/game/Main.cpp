@@ -7,6 +7,7 @@
 #include "Core/EngineVars.h"
 #include "Core/ExternalUtils.h"
 #include "Interactive/InteractiveAbstractClass.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/util/Log.h"
 #include "qx/QXMath.h"
 #include "qx/debug/Debug.h"
@@ -27,7 +28,10 @@ void Main::onStart() {
     for (std::size_t i = 1; i < app_.options().arguments.size(); ++i) args += " " + app_.options().arguments[i];
     platform::Log::write("Launch arguments:" + (args.empty() ? std::string(" none") : args));
     // Scripted runs with random effects repeat exactly under a given seed.
-    if (app_.options().seed) qx::QXMath::seed(*app_.options().seed);
+    if (app_.options().seed) {
+        qx::QXMath::seed(*app_.options().seed);
+        platform::ParticleSystem::setDefaultRandomSeed(*app_.options().seed);
+    }
     ExternalUtils::setSaveFolder(app_.options().saveDir);
     ExternalUtils::setAppFolder(app_.options().appDir);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "AnimationManager.h"
 #include "Constants.h"
 #include "Core/Achievements.h"
 #include "Core/ActionsDiary.h"
@@ -213,6 +214,9 @@ MainController::MainController() {
     // 5.
     if (platform::Device::platformName().find("Windows") == std::string::npos) platform::Device::keepAwake();
 
+    // The shared effects reach the pan-and-zoom controller through this one.
+    AnimationManager::setScroller([this] { return scroller.get(); });
+
     // 6. The bus.
     auto& bus = EventManager::instance();
     onEvent_ = bus.addEventListener(EventManager::ON_EVENT, [this](platform::Event& e) {
@@ -225,6 +229,7 @@ MainController::MainController() {
 
 MainController::~MainController() {
     // The run ends the one controller; tests make several in turn.
+    AnimationManager::setScroller({});
     auto& bus = EventManager::instance();
     bus.removeEventListener(EventManager::ON_EVENT, onEvent_);
     bus.removeEventListener(EventManager::ON_ACTION, onAction_);

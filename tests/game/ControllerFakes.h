@@ -119,8 +119,8 @@ struct Scroller : IScroller {
         log.add("Scroller.intialize");
     }
     void reset() override { log.add("Scroller.reset"); }
-    void zoom(double scale, double seconds, platform::Point p) override {
-        log.add("Scroller.zoom " + num(scale) + " " + num(seconds) + " " + num(p.x) + ";" + num(p.y));
+    void zoom(double scale, double seconds, std::optional<platform::Point> p) override {
+        log.add("Scroller.zoom " + num(scale) + " " + num(seconds) + " " + (p ? num(p->x) + ";" + num(p->y) : "-"));
     }
     void setUserInputEnabled(bool e) override { log.add("Scroller.userInputEnabled " + flag(e)); }
 };

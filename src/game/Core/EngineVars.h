@@ -13,6 +13,7 @@
 #include "platform/anim/AnimationClock.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/particles/ParticleSystem.h"
 
 namespace platform::anim {
 class Library;
@@ -38,8 +39,8 @@ public:
     static inline std::shared_ptr<platform::anim::Library> interfaceLibrary;
     // The sound effects loaded during play, apart from the start-up store.
     static inline std::shared_ptr<platform::AssetStore> soundAssets = std::make_shared<platform::AssetStore>();
-    // floodParticle (the click-flood particle system, none until its first use) joins
-    // here with the particle systems.
+    // The click-flood particle system: none until the scene view first needs it, then kept.
+    static inline std::shared_ptr<platform::ParticleSystem> floodParticle;
     static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
     static inline bool subtitlesInitialized = false;
     // Mirrors of the controller's current scene view, written by its setter.
