@@ -30,10 +30,10 @@
 namespace platform {
 class DelayedCall;
 class Image;
-class Movie;
 class RenderTexture;
 namespace anim {
 class Library;
+class Movie;
 }
 }  // namespace platform
 
@@ -193,8 +193,8 @@ public:
 
     // Start-up and loading display.
     std::shared_ptr<platform::Image> splash1;
-    std::shared_ptr<platform::Movie> mcSplash;
-    std::shared_ptr<platform::Movie> loadingScreen;
+    std::shared_ptr<platform::anim::Movie> mcSplash;
+    std::shared_ptr<platform::anim::Movie> loadingScreen;
     std::shared_ptr<platform::RenderTexture> loadingTexture;
     std::shared_ptr<platform::Image> loadingImage;
     std::string firstTutorialText;
