@@ -7,6 +7,7 @@
 #include "Core/EngineVars.h"
 #include "Core/ExternalUtils.h"
 #include "Interactive/InteractiveAbstractClass.h"
+#include "platform/app/AppRuntime.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/util/Log.h"
 #include "qx/QXMath.h"
@@ -44,6 +45,8 @@ void Main::onStart() {
     renderer_.attach(app_, stage());
     // The default clock of the interactive objects and of the controller's timers.
     InteractiveAbstractClass::mainJuggler = stage()->clock();
+    const auto& all = app_.options().arguments;
+    platform::AppRuntime::instance().invoke(all.empty() ? all : std::vector<std::string>(all.begin() + 1, all.end()));
 }
 
 void Main::onRender() {
@@ -52,6 +55,7 @@ void Main::onRender() {
 
 void Main::onLifecycle(platform::LifecycleEvent e) {
     StageDriver::onLifecycle(e);
+    platform::AppRuntime::instance().notify(e);
     if (e == platform::LifecycleEvent::Deactivate) stop();
     if (e == platform::LifecycleEvent::Activate) start();
 }

@@ -44,6 +44,7 @@
 #include "UI/IUITutorial.h"
 #include "UI/IUIWindow.h"
 #include "platform/anim/DelayedCall.h"
+#include "platform/app/AppRuntime.h"
 #include "platform/app/Device.h"
 #include "platform/display/Stage.h"
 #include "qx/NumberText.h"
@@ -217,7 +218,23 @@ MainController::MainController() {
     // The shared effects reach the pan-and-zoom controller through this one.
     AnimationManager::setScroller([this] { return scroller.get(); });
 
-    // 6. The bus.
+    // 6. The runtime's notices and keys, then the bus.
+    auto& runtime = platform::AppRuntime::instance();
+    runtimeListeners_.emplace_back(platform::AppRuntime::INVOKE, runtime.addInvokeListener([this](const auto& args) {
+        onInvokeEvent(args);
+    }));
+    runtimeListeners_.emplace_back(platform::AppRuntime::EXITING, runtime.addEventListener(platform::AppRuntime::EXITING,
+                                                                    [this](platform::Event&) { handleAppExit(); }));
+    runtimeListeners_.emplace_back(
+        platform::AppRuntime::DEACTIVATE,
+        runtime.addEventListener(platform::AppRuntime::DEACTIVATE, [this](platform::Event&) { handleAppDeactivate(); }));
+    runtimeListeners_.emplace_back(
+        platform::AppRuntime::ACTIVATE,
+        runtime.addEventListener(platform::AppRuntime::ACTIVATE, [this](platform::Event&) { handleAppActivate(); }));
+    runtimeListeners_.emplace_back(platform::KeyboardEvent::KEY_DOWN,
+                                   runtime.addEventListener(platform::KeyboardEvent::KEY_DOWN, [this](platform::Event& e) {
+                                       if (auto* key = e.as<platform::KeyboardEvent>()) handleKeyboardEvent(*key);
+                                   }));
     auto& bus = EventManager::instance();
     onEvent_ = bus.addEventListener(EventManager::ON_EVENT, [this](platform::Event& e) {
         if (auto* ex = e.as<EventEx>()) handleEvent(*ex);
@@ -230,6 +247,7 @@ MainController::MainController() {
 MainController::~MainController() {
     // The run ends the one controller; tests make several in turn.
     AnimationManager::setScroller({});
+    for (const auto& [type, id] : runtimeListeners_) platform::AppRuntime::instance().removeEventListener(type, id);
     auto& bus = EventManager::instance();
     bus.removeEventListener(EventManager::ON_EVENT, onEvent_);
     bus.removeEventListener(EventManager::ON_ACTION, onAction_);
@@ -303,6 +321,11 @@ void MainController::handleEnterFrame(double seconds) {
         if (auto* stage = scenePlace->stage()) stage->setTouchable(!(Locker::touchLocked() || Locker::hardLocked()));
     if (uiIngame)
         if (auto* hint = uiIngame->uiHintControl()) hint->setVisible(Variables::hintButtonVisible);
+}
+
+void MainController::onInvokeEvent(const std::vector<std::string>& arguments) {
+    // Launch arguments are only logged.
+    for (const auto& a : arguments) Tracer::show(">>>>> event: " + a);
 }
 
 void MainController::handleMainTimer() { processActions(); }
@@ -1170,3 +1193,7 @@ void MainController::processLoadCutscene(const std::string&, const std::string&,
 void MainController::processOpenMinigameAction(const std::string&) {}
 void MainController::processUseHint() {}
 void MainController::handleStageTouch(platform::TouchEvent&) {}
+void MainController::handleAppExit() {}
+void MainController::handleAppDeactivate() {}
+void MainController::handleAppActivate() {}
+void MainController::handleKeyboardEvent(platform::KeyboardEvent&) {}

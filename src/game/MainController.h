@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "Core/ActionQueue.h"
 #include "Core/Chapter.h"
@@ -25,6 +27,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/geom/Rect.h"
+#include "platform/input/KeyboardEvent.h"
 #include "platform/input/TouchEvent.h"
 
 namespace platform {
@@ -112,6 +115,10 @@ public:
     void processOpenMinigameAction(const std::string& minigameId);
     void processUseHint();
     void handleStageTouch(platform::TouchEvent& e);
+    void handleAppExit();
+    void handleAppDeactivate();
+    void handleAppActivate();
+    void handleKeyboardEvent(platform::KeyboardEvent& e);
 
     // Display layers, bottom first once configured.
     std::shared_ptr<platform::DisplayObjectContainer> scenePlace;
@@ -205,6 +212,7 @@ public:
     platform::Point utilityPoint{0, 0};
 
 private:
+    void onInvokeEvent(const std::vector<std::string>& arguments);
     void handleEnterFrame(double seconds);
     void handleMainTimer();
     void handleGlintTimer();
@@ -268,5 +276,6 @@ private:
 
     std::unordered_set<std::string> loggedOnce_;
     platform::ListenerId onEvent_ = 0, onAction_ = 0, onFrame_ = 0, onTouch_ = 0;
+    std::vector<std::pair<std::string, platform::ListenerId>> runtimeListeners_;
     std::weak_ptr<platform::DisplayObject> touchStage_;
 };

@@ -1,6 +1,8 @@
 // The controller itself: its layers, its clocks and timers, the frame pump and the
 // mirror of the scene view.
 #include "game/ControllerFixture.h"
+#include "platform/app/AppRuntime.h"
+#include "support/LogCapture.h"
 
 namespace {
 class ControllerTest : public ControllerFixture {};
@@ -93,4 +95,22 @@ TEST_F(ControllerTest, ABusActionRunsAtOncePastLocksAndFilters) {
     EventManager::instance().fireAction(a);
     EXPECT_EQ(trail(), "log+bus");
     Locker::resetActionLocks();
+}
+
+TEST_F(ControllerTest, TheRuntimeIsHeardFromConstructionOn) {
+    auto& runtime = platform::AppRuntime::instance();
+    for (const char* type : {platform::AppRuntime::INVOKE, platform::AppRuntime::EXITING,
+                             platform::AppRuntime::DEACTIVATE, platform::AppRuntime::ACTIVATE,
+                             platform::KeyboardEvent::KEY_DOWN})
+        EXPECT_TRUE(runtime.hasEventListener(type)) << type;
+    mc.reset();
+    EXPECT_FALSE(runtime.hasEventListener(platform::AppRuntime::INVOKE));
+
+    // A launch before the controller exists still reaches its log.
+    runtime.invoke({"--seed", "3"});
+    qftest::LogCapture trace;
+    mc = std::make_unique<MainController>();
+    EXPECT_EQ(trace.count(">>>>> event: --seed"), 1);
+    EXPECT_EQ(trace.count(">>>>> event: 3"), 1);
+    runtime.resetForTests();
 }
