@@ -172,6 +172,14 @@ TEST_F(QueueTest, EachOwnerFindsItsEventInItsOwnList) {
     EXPECT_FALSE(mgAction->sender.isNull());
 }
 
+TEST_F(QueueTest, AnEventThatIsNotThereStillRunsTheQueue) {
+    Locker::lockActions();
+    mc->addActionToQueue(action("set_variable", {"VAR_LOG", "+x"}));
+    Locker::unlockActions();
+    fire("lamp", "no_such_event");
+    EXPECT_EQ(trail(), "log+x");
+}
+
 TEST_F(QueueTest, RandomEventsQueueOneActionAndHighPriorityOnesGoFirst) {
     std::set<std::string> seen;
     for (int i = 0; i < 40; ++i) {
