@@ -17,12 +17,12 @@
 #include "Core/ExternalUtils.h"
 #include "Core/GlobalVariables.h"
 #include "Core/HOScene.h"
-#include "Core/ISoundManager.h"
 #include "Core/Locale.h"
 #include "Core/Locker.h"
 #include "Core/PlayerManager.h"
 #include "Core/SceneItemCharacter.h"
 #include "Core/Shop.h"
+#include "Core/SoundManager.h"
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 #include "IScroller.h"
@@ -627,7 +627,7 @@ void MainController::doProcessAction(const std::shared_ptr<Action>& actionPtr) {
                 Tracer::show(type, ": refused, not a plain file name:", file);
                 break;
             }
-            if (soundManager) soundManager->playSoundWithFileName("vo", file, "voice", EngineVars::voVolume, 1);
+            SoundManager::instance().playSoundWithFileName("vo", file, "voice", EngineVars::voVolume, 1);
             break;
         }
         case Row::ShowTutorial: processShowTutorial(action); break;
@@ -783,7 +783,7 @@ void MainController::endDialog() {
     if (scroller) scroller->setUserInputEnabled(false);
     if (uiDialog) uiDialog->hide();
     if (uiIngame) uiIngame->show();
-    if (soundManager) soundManager->stopSound("vo");
+    SoundManager::instance().stopSound("vo");
     // An ended dialogue must not travel into the next save.
     if (gameCore) gameCore->currentDialog = nullptr;
 }
@@ -1008,7 +1008,7 @@ void MainController::processPlaySound(const std::string& fileName) {
     if (auto at = id.find(".mp3"); at != std::string::npos) id.erase(at, 4);
     auto& store = *EngineVars::soundAssets;
     if (store.getSound(id)) {
-        if (soundManager) soundManager->playSound(id, Variables::soundVolume, 1);
+        SoundManager::instance().playSound(id, Variables::soundVolume, 1);
         return;
     }
     store.enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/fx/" + fileName);
@@ -1017,11 +1017,13 @@ void MainController::processPlaySound(const std::string& fileName) {
         if (ratio < 1) return;
         soundQueueLoading = false;
         loadedSounds.add(id);
-        auto sound = EngineVars::soundAssets->getSound(id);
-        if (sound && soundManager) {
-            soundManager->addSound(id, sound);
-            soundManager->playSound(id, Variables::soundVolume, 1);
-        }
+        // A file that failed to load registers nothing that plays.
+        auto& sounds = SoundManager::instance();
+        if (auto bytes = EngineVars::soundAssets->getSound(id))
+            if (auto sound = sounds.makeSound(id, *bytes)) {
+                sounds.addSound(id, sound);
+                sounds.playSound(id, Variables::soundVolume, 1);
+            }
     });
 }
 

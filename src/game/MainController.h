@@ -44,7 +44,6 @@ class IIfcTextInformer;
 class ISceneMovie;
 class IScroller;
 class ISkinFactory;
-class ISoundManager;
 class IUIAlert;
 class IUIDiary;
 class IUIDialog;
@@ -153,11 +152,10 @@ public:
     std::shared_ptr<UICheat> uiCheats;
     std::shared_ptr<IUIMain> uiMain;
     std::shared_ptr<VideoPlayer> videoplayer;
-    // The services the rows reach: the pan-and-zoom controller, the cat-face
-    // dresser and the sound channels.
+    // The services the rows reach: the pan-and-zoom controller and the cat-face
+    // dresser.
     std::shared_ptr<IScroller> scroller;
     std::shared_ptr<ISkinFactory> skinFactory;
-    std::shared_ptr<ISoundManager> soundManager;
 
     // Game and navigation state.
     std::shared_ptr<GameCore> gameCore;
