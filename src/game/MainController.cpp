@@ -45,7 +45,7 @@
 #include "UI/IUIWindow.h"
 #include "platform/anim/DelayedCall.h"
 #include "platform/app/AppRuntime.h"
-#include "platform/app/Device.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/display/Stage.h"
 #include "qx/NumberText.h"
 
@@ -213,7 +213,7 @@ MainController::MainController() {
     }
 
     // 5.
-    if (platform::Device::platformName().find("Windows") == std::string::npos) platform::Device::keepAwake();
+    if (platform::DeviceInfo::platformName().find("Windows") == std::string::npos) platform::DeviceInfo::keepAwake();
 
     // The shared effects reach the pan-and-zoom controller through this one.
     AnimationManager::setScroller([this] { return scroller.get(); });
