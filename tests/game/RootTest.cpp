@@ -24,6 +24,7 @@
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "utils/FontManager.h"
+#include "utils/LibraryParser.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -152,6 +153,26 @@ TEST(Root, AControllerThatRaisesWhileStartingIsCaughtAndStartUpGoesOn) {
     ASSERT_TRUE(s.runUntil([&] { return s.root->sceneSprite() != nullptr; }));
     EXPECT_EQ(s.root->controller(), nullptr);
     EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game"}));
+}
+
+TEST(Root, TheParserReadsTheStoreAndTracesWhileTheControllerIsMadeAndStarted) {
+    SavedLanguage saved;
+    FontManager::defineLocale({"en"});
+    LibraryParser::FOR_DEBUG = false;
+    StartUp s(demoAppFolder(), [](std::vector<std::string>& calls) -> std::unique_ptr<MainController> {
+        calls.push_back(LibraryParser::FOR_DEBUG ? "made traced" : "made quiet");
+        // A screen may switch it off; starting the controller switches it on again.
+        LibraryParser::FOR_DEBUG = false;
+        return std::make_unique<MainController>();
+    });
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "made traced"}));
+    EXPECT_TRUE(LibraryParser::FOR_DEBUG) << "the controller is started with the trace on";
+    // Texts, buttons and particle layers are configured from the published store.
+    ASSERT_NE(LibraryParser::applicationAssets(), nullptr);
+    EXPECT_EQ(LibraryParser::applicationAssets().get(), Root::assets());
+    EXPECT_NE(LibraryParser::applicationAssets()->getXml("ui"), nullptr);
+    LibraryParser::FOR_DEBUG = false;
 }
 
 TEST(Root, KoreanSystemLanguageQueuesItsFontsAndLocaleAndKeepsTheFlower) {
