@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AnimationManager.h"
+#include "MainController.h"
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "platform/anim/Library.h"
@@ -171,8 +172,8 @@ void Root::onFontsLoaded() {
         qx::debug::_trace("The game controller raised an error while starting");
     }
     if (!controller_) return;
-    controller_->setStartingChapterId("");
-    controller_->setStartingSceneId("");
+    controller_->startingChapterId = "";
+    controller_->startingSceneId = "";
     controller_->initializeCore();
     controller_->initializeUIIngame();
 }

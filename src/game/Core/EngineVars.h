@@ -19,7 +19,8 @@ namespace platform::anim {
 class Library;
 }
 
-class SceneMovie;
+class ISceneMovie;
+class Scene;
 class UIInventoryItem;
 class SubTitleSet;
 
@@ -42,13 +43,15 @@ public:
     static inline std::shared_ptr<platform::ParticleSystem> floodParticle;
     static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
     static inline bool subtitlesInitialized = false;
-    static inline std::shared_ptr<SceneMovie> currentSceneMovie;
+    // Mirrors of the controller's current scene view, written by its setter.
+    static inline std::shared_ptr<Scene> currentScene;
+    static inline std::shared_ptr<ISceneMovie> currentSceneMovie;
     static inline IdableObjectList<IdableObject> visibleItemsInHO;
     static inline std::shared_ptr<UIInventoryItem> inventoryItemInHand;
     static inline double dx = 0;
     static inline double dy = 0;
 
-    // Fields that later subsystems need (currentScene, hoDone, hint, nextHint) are
+    // Fields that later subsystems need (hoDone, hint, nextHint) are
     // added here by the code that owns them.
     // Ids of the scenes' "particle" items, appended as chapters are read.
     static inline StringList particles;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/app/AppRuntime.h"
+
 namespace platform {
 
 StageDriver::StageDriver(std::shared_ptr<Stage> stage) : stage_(std::move(stage)), touches_(*stage_) {}
@@ -39,6 +41,9 @@ void StageDriver::onInput(const InputEvent& e) {
 
 bool StageDriver::dispatchKey(const char* type, const std::string& keyName) {
     KeyboardEvent ev(type, Keyboard::codeOf(keyName), keyName);
+    // The application's key listeners first, then the stage's; either may prevent
+    // the platform's own handling.
+    AppRuntime::instance().dispatchEvent(ev);
     stage_->dispatchEvent(ev);
     return !ev.isDefaultPrevented();
 }

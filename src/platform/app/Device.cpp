@@ -1,0 +1,11 @@
+#include "platform/app/Device.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+std::string Device::platformName() { return SDL_GetPlatform(); }
+
+void Device::keepAwake() { SDL_DisableScreenSaver(); }
+
+}  // namespace platform
