@@ -5,13 +5,15 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
 #include "platform/render/DemoScene.h"
+#include "utils/LibraryShowcase.h"
 
 int main(int argc, char** argv) {
     platform::AppOptions defaults;
     defaults.appDir = QF_DEFAULT_APP_DIR;
     defaults.assetsDir = QF_DEFAULT_ASSETS_DIR;
     defaults.saveDir = platform::AppOptions::defaultSaveDir();
-    auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene show the renderer's showcase scene instead of the game"});
+    auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene show the renderer's showcase scene instead of the game",
+                                                        "demo-library show a parsed animation library instead of the game"});
     if (!parsed.options) {
         std::fputs((parsed.message + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
         // The renderer's showcase instead of the game.
         platform::DemoScene demo(app);
         return app.run(demo);
+    }
+    if (std::find(extra.begin(), extra.end(), "demo-library") != extra.end()) {
+        LibraryShowcase showcase(app);
+        return app.run(showcase);
     }
     Main game(app);
     return app.run(game);
