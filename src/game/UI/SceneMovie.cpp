@@ -304,7 +304,9 @@ void SceneMovie::getChildDisplayObject(const DisplayObjectContainer* container, 
 
 SceneMovie::DisplayPtr SceneMovie::makeBlackout(const SceneItemPtr& item) {
     if (!_movie || !item) return nullptr;
-    if (auto existing = _movie->getChildByName(item->instance)) return existing;
+    // Unnamed art never stands for an item.
+    if (!item->instance.empty())
+        if (auto existing = _movie->getChildByName(item->instance)) return existing;
     auto blackout = std::make_shared<platform::Sprite>();
     blackout->setName(item->id());
     auto black = std::make_shared<platform::Quad>(1, 1, 0x000000);
@@ -385,7 +387,7 @@ void SceneMovie::handleFloodTimer() { floodTicksCount_ = 0; }
 // Scripted operations
 
 SceneMovie::DisplayPtr SceneMovie::getChildByName(const std::string& name) const {
-    return _movie ? _movie->getChildByName(name) : nullptr;
+    return _movie && !name.empty() ? _movie->getChildByName(name) : nullptr;
 }
 
 void SceneMovie::showHide(const std::string& itemId, bool show) {
