@@ -24,7 +24,12 @@ void InteractiveGlassSafe::initialize(const qx::Value& obj, bool) {
     }
     auto first = movie_->getChildAt(0);
     const std::string name = first ? first->name() : "";
-    if (name.find("i_code_") == std::string::npos) throw std::runtime_error("SAFE CODE NOT SET!");
+    if (name.find("i_code_") == std::string::npos) {
+        // Inert: it keeps nothing of the art.
+        movie_.reset();
+        bars_ = {};
+        throw std::runtime_error("SAFE CODE NOT SET!");
+    }
     code_ = name.substr(7);
     listener_ = movie_->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) { onTouch(e); });
 }

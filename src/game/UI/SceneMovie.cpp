@@ -721,7 +721,7 @@ void SceneMovie::endInteractiveObjects() {
     if (!scene_) return;
     for (const auto& it : scene_->items)
         if (auto interactive = std::dynamic_pointer_cast<InteractiveItem>(it))
-            if (const auto& obj = interactive->object(); obj && interactive->initialized && !obj->isDestroyed)
+            if (const auto& obj = interactive->object(); obj && !obj->isDestroyed)
                 obj->destructor();
 }
 
