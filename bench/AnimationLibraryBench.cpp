@@ -1,7 +1,7 @@
 // Library loading against the bare PNG decode of its atlases, the main thread's
 // longest stall during a load, and the cost of advancing many tweened movies.
 #include <benchmark/benchmark.h>
-#include <stb_image.h>
+#include <spng.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -78,10 +78,14 @@ void BM_DecodeAtlasPngsOnly(benchmark::State& state) {
     const auto& lib = bigLibrary();
     for (auto _ : state) {
         for (const auto& png : lib.pngs) {
-            int w, h, c;
-            stbi_uc* px = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &c, 4);
-            benchmark::DoNotOptimize(px);
-            stbi_image_free(px);
+            spng_ctx* ctx = spng_ctx_new(0);
+            spng_set_png_buffer(ctx, png.data(), png.size());
+            std::size_t n = 0;
+            spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &n);
+            std::vector<std::uint8_t> px(n);
+            spng_decode_image(ctx, px.data(), n, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+            benchmark::DoNotOptimize(px.data());
+            spng_ctx_free(ctx);
         }
     }
 }

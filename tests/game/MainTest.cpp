@@ -4,7 +4,6 @@
 #include "Main.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "Core/EngineVars.h"
 #include "platform/display/Quad.h"
+#include "support/PngFile.h"
 #include "support/TestPaths.h"
 
 using namespace platform;
@@ -60,16 +60,15 @@ TEST(Main, DrivesFitsAndDrawsTheGameStage) {
     EXPECT_EQ(EngineVars::dy, 0);
 
     // The picture is the whole stage at its logical size, drawn by the game's renderer.
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(qftest::readPngFile(png, w, h, px));
     std::filesystem::remove(png);
-    auto at = [&](int x, int y) { const unsigned char* p = px + (y * w + x) * 4; return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2]; };
+    auto at = [&](int x, int y) { const unsigned char* p = px.data() + (y * w + x) * 4; return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2]; };
     EXPECT_EQ(w, 1366);
     EXPECT_EQ(h, 768);
     EXPECT_EQ(at(40, 40), 0xFF0000);
     EXPECT_EQ(at(100, 100), 0x000000);
-    stbi_image_free(px);
 }
 
 TEST(Main, LosingTheFocusStopsTheStageUntilItReturns) {

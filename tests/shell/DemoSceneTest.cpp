@@ -1,6 +1,5 @@
 // The renderer's showcase through the real executable: what --screenshot shows.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include "support/GoldenImage.h"
+#include "support/PngFile.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -21,12 +21,7 @@ platform::PixelImage runDemo(const std::string& extra, const std::string& tag) {
     int rc = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
     platform::PixelImage img;
-    int n = 0;
-    unsigned char* px = stbi_load(png.c_str(), &img.width, &img.height, &n, 4);
-    if (px) {
-        img.rgba.assign(px, px + std::size_t(img.width) * img.height * 4);
-        stbi_image_free(px);
-    }
+    qftest::readPngFile(png, img.width, img.height, img.rgba);
     std::filesystem::remove(png);
     std::filesystem::remove(log);
     return img;

@@ -1,14 +1,15 @@
 // The program shell end to end: the real executable, headless, with a screenshot.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/PngFile.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -37,34 +38,46 @@ TEST(Shell, HeadlessRunWritesABlackStageScreenshot) {
     std::filesystem::remove(png);
     std::string log;
     ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png, &log), 0) << log;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr) << log;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(qftest::readPngFile(png, w, h, px)) << log;
     EXPECT_EQ(w, 1366);
     EXPECT_EQ(h, 768);
     bool black = true;
     for (int i = 0; i < w * h * 4; i += 4) black = black && px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
-    stbi_image_free(px);
     EXPECT_TRUE(black);
     EXPECT_NE(log.find("Starting game"), std::string::npos) << log;
 }
 
 TEST(Shell, BadOptionsExitNonZeroWithAMessage) {
+    // Special files as input scripts: a FIFO with no writer, an endless device, a folder.
+    const std::string fifo = qftest::binaryDir() + "/shell_fifo_" + std::to_string(getpid());
+    const std::string folder = qftest::binaryDir() + "/shell_folder_" + std::to_string(getpid());
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder);
+    auto input = [](const std::string& path) { return "--input " + path + " --headless --frames 1"; };
+    auto refused = [](const std::string& path) { return "Bad input script " + path + ": " + path + " is not a regular file"; };
     struct Case {
-        const char* args;
-        const char* message;
+        std::string args;
+        std::string message;
     } cases[] = {
         {"--frobnicate", "unknown option '--frobnicate'"},
         {"--frames x", "--frames needs a whole number"},
         {"--window 10", "bad --window value"},
         {"--fixed-dt -3", "--fixed-dt needs milliseconds"},
         {"--input /nonexistent/script.txt --headless --frames 1", "cannot read /nonexistent/script.txt"},
+        {input(fifo), refused(fifo)},
+        {input("/dev/zero"), refused("/dev/zero")},
+        {input(folder), "Bad input script " + folder + ": "},
     };
     for (const auto& c : cases) {
         std::string out;
         EXPECT_NE(runQuenfell(c.args, &out), 0) << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << " printed: " << out;
     }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(folder);
 }
 
 TEST(Shell, HelpListsTheOptionsAndSucceeds) {

@@ -1,10 +1,9 @@
 #include "support/GoldenImage.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/PngFile.h"
 #include "support/TestPaths.h"
 
 namespace qftest {
@@ -22,16 +21,15 @@ Px pixelAt(const platform::PixelImage& image, int x, int y) {
             return ::testing::AssertionFailure() << "cannot write " << golden;
         return ::testing::AssertionSuccess() << "rewrote " << golden;
     }
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(golden.c_str(), &w, &h, &n, 4);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
     std::string actual = binaryDir() + "/" + name + ".actual.png";
-    if (!px) {
+    if (!readPngFile(golden, w, h, px)) {
         platform::Application::writePng(actual, image);
         return ::testing::AssertionFailure() << "no golden " << golden << " (QF_UPDATE_GOLDENS=1 makes it; output in "
                                              << actual << ")";
     }
     if (w != image.width || h != image.height) {
-        stbi_image_free(px);
         platform::Application::writePng(actual, image);
         return ::testing::AssertionFailure() << name << ": size " << image.width << "x" << image.height
                                              << " but the golden is " << w << "x" << h;
@@ -50,7 +48,6 @@ Px pixelAt(const platform::PixelImage& image, int x, int y) {
         }
         worst = std::max(worst, d);
     }
-    stbi_image_free(px);
     if (!bad) return ::testing::AssertionSuccess();
     platform::Application::writePng(actual, image);
     platform::Application::writePng(binaryDir() + "/" + name + ".diff.png", diff);

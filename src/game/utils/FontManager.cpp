@@ -71,7 +71,7 @@ void FontManager::registerFonts() {
             continue;
         }
         std::string error;
-        auto descriptor = platform::BitmapFontDescriptor::parse(*doc, &error);
+        auto descriptor = platform::BitmapFontDescriptor::parse(*doc, &error, asset);
         if (!descriptor) {
             qx::debug::_trace("FONTS: descriptor", asset, "cannot be read:", error);
             continue;

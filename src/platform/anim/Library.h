@@ -35,7 +35,8 @@ public:
     const std::string& name() const { return name_; }
     double frameRate() const;
 
-    // Errors (std::invalid_argument): an unknown name or a symbol of the wrong kind.
+    // Errors (std::invalid_argument): an unknown name or a symbol of the wrong kind;
+    // (std::length_error, logged): a symbol that would build more than one symbol may.
     std::shared_ptr<Movie> createMovie(const std::string& symbol) const;
     // A movie, or an image symbol's container (named, pivot at the origin, one image inside).
     std::shared_ptr<DisplayObject> createDisplay(const std::string& symbol) const;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -121,6 +124,89 @@ Rect rectOf(const json& v, const std::string& where) {
     return Rect{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
 }
 
+// What each movie builds, counted the way a movie builds its layers: itself, a container for
+// a layer without symbols, one display per run of keyframes showing the same symbol (an image
+// in its container makes two; a movie inside itself makes the empty container standing in).
+// Counts are kept per movie, so a library of shared movies is counted in linear time.
+class DisplayCount {
+public:
+    explicit DisplayCount(const LibraryData& data) : data_(data), counted_(data.movies.size()) {
+        for (std::size_t i = 0; i < data.movies.size(); ++i) movies_.emplace(data.movies[i].id, i);
+        for (const TextureGroupData& g : data.textureGroups)
+            for (const AtlasData& a : g.atlases)
+                for (const TextureData& t : a.textures) images_.insert(t.symbol);
+    }
+
+    void check() {
+        for (std::size_t i = 0; i < data_.movies.size(); ++i) {
+            const Counted& c = count(i);
+            const std::string& id = data_.movies[i].id;
+            if (c.objects > MAX_SYMBOL_DISPLAY_OBJECTS)
+                throw Bad{"movie \"" + id + "\" would build more than " + std::to_string(MAX_SYMBOL_DISPLAY_OBJECTS) +
+                          " display objects"};
+            if (c.depth > MAX_MOVIE_NESTING)
+                throw Bad{"movie \"" + id + "\" nests movies more than " + std::to_string(MAX_MOVIE_NESTING) +
+                          " deep"};
+        }
+    }
+
+private:
+    struct Counted {
+        std::size_t objects = 0;  // held just above the bound
+        std::size_t depth = 0;    // movies on the deepest path, this one included
+        bool done = false;
+        bool building = false;
+    };
+
+    const Counted& count(std::size_t m) {
+        Counted& self = counted_[m];
+        if (self.done) return self;
+        const MovieData& movie = data_.movies[m];
+        self.building = true;
+        std::size_t objects = 1, below = 0;
+        const bool flipbook = !movie.layers.empty() && movie.layers.front().flipbook;
+        for (const LayerData& l : movie.layers) {
+            bool anyRef = std::any_of(l.keyframes.begin(), l.keyframes.end(), [](const KeyframeData& k) { return bool(k.ref); });
+            if (!anyRef && !(flipbook && &l == &movie.layers.front())) {
+                ++objects;
+                continue;
+            }
+            for (std::size_t i = 0; i < l.keyframes.size() && objects <= MAX_SYMBOL_DISPLAY_OBJECTS; ++i) {
+                const KeyframeData& k = l.keyframes[i];
+                if (i > 0 && k.ref && l.keyframes[i - 1].ref && *k.ref == *l.keyframes[i - 1].ref) continue;
+                auto nested = k.ref && !images_.count(*k.ref) ? movies_.find(*k.ref) : movies_.end();
+                if (k.ref && images_.count(*k.ref)) {
+                    objects += 2;
+                } else if (nested != movies_.end() && !counted_[nested->second].building) {
+                    // Deep nesting is refused before its recursion goes deeper still.
+                    if (depthOnStack_ + 1 > MAX_MOVIE_NESTING) {
+                        below = MAX_MOVIE_NESTING;
+                        continue;
+                    }
+                    ++depthOnStack_;
+                    const Counted& c = count(nested->second);
+                    --depthOnStack_;
+                    objects += c.objects;
+                    below = std::max(below, c.depth);
+                } else {
+                    ++objects;
+                }
+            }
+        }
+        self.building = false;
+        self.done = true;
+        self.objects = std::min(objects, MAX_SYMBOL_DISPLAY_OBJECTS + 1);
+        self.depth = below + 1;
+        return self;
+    }
+
+    const LibraryData& data_;
+    std::unordered_map<std::string_view, std::size_t> movies_;  // the first movie of an id is the one built
+    std::unordered_set<std::string_view> images_;
+    std::vector<Counted> counted_;
+    std::size_t depthOnStack_ = 0;
+};
+
 }  // namespace
 
 bool parseLibraryData(std::string_view jsonText, LibraryData& out, std::string& error) {
@@ -170,6 +256,7 @@ bool parseLibraryData(std::string_view jsonText, LibraryData& out, std::string& 
             }
             data.textureGroups.push_back(std::move(group));
         }
+        DisplayCount(data).check();
         out = std::move(data);
         return true;
     } catch (const Bad& bad) {

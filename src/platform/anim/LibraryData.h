@@ -1,6 +1,7 @@
 #pragma once
 // The description of an animation library ("library.json") as plain records, and
 // the rules that need no display: required members, atlas scale, group choice.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,13 @@ struct LibraryData {
     bool usesAtf() const { return textureFormat == "atf"; }
 };
 
-// Parses the description; false with a reason naming the object and member at fault.
+// What one symbol may build: far beyond any scene, and what keeps a small library that nests
+// movies in movies from asking for millions of them, or for a recursion no stack holds.
+constexpr std::size_t MAX_SYMBOL_DISPLAY_OBJECTS = 100000;
+constexpr std::size_t MAX_MOVIE_NESTING = 100;
+
+// Parses the description; false with a reason naming the object and member at fault, or the
+// movie that would build more than the bounds above.
 bool parseLibraryData(std::string_view jsonText, LibraryData& out, std::string& error);
 
 // "atlas0@2x.png" -> 2, "dir/atlas0.png" -> 1.

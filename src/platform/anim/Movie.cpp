@@ -27,8 +27,24 @@ void takeValues(DisplayObject& d, const KeyframeData& k) {
     d.setAlpha(k.alpha);
 }
 
-// Movies being built on this thread, to stop a movie that shows itself.
+// Movies being built on this thread, to stop a movie that shows itself, and the display
+// objects made so far for the outermost one.
 thread_local std::vector<const MovieData*> t_building;
+thread_local std::size_t t_built = 0;
+
+// Loading refuses a library whose symbols build too much; this holds for whatever a load
+// did not see (a cycle counted short, content made in code).
+void countBuilt(std::size_t displays, const Library& library) {
+    t_built += displays;
+    const bool tooMany = t_built > MAX_SYMBOL_DISPLAY_OBJECTS;
+    if (!tooMany && t_building.size() <= MAX_MOVIE_NESTING) return;
+    std::string why = "animation library \"" + library.name() + "\": symbol \"" + t_building.front()->id + "\" " +
+                      (tooMany ? "builds more than " + std::to_string(MAX_SYMBOL_DISPLAY_OBJECTS) + " display objects"
+                               : "nests movies more than " + std::to_string(MAX_MOVIE_NESTING) + " deep") +
+                      "; it is not built";
+    Log::write(why);
+    throw std::length_error(why);
+}
 
 }  // namespace
 
@@ -57,7 +73,9 @@ Movie::Movie(std::shared_ptr<const LibraryContent> content, const MovieData& dat
             if (k.label && k.index >= 0 && k.index < frameCount_) labels_[k.index].push_back(*k.label);
 
     t_building.push_back(&data);
+    if (t_building.size() == 1) t_built = 0;
     try {
+        countBuilt(1, library);
         buildLayers(library);
     } catch (...) {
         t_building.pop_back();
@@ -80,6 +98,7 @@ void Movie::buildLayers(const Library& library) {
         bool flipbookLayer = flipbook_ && &ld == &data_->layers.front();
         if (!anyRef && !flipbookLayer) {
             layer.single = true;
+            countBuilt(1, library);
             layer.displays.push_back(std::make_shared<Sprite>());
             layer.movies.push_back(nullptr);
         } else {
@@ -95,6 +114,7 @@ void Movie::buildLayers(const Library& library) {
                     auto image = content_->images.find(*k.ref);
                     const MovieData* nested = library.findMovie(*k.ref);
                     if (image != content_->images.end()) {
+                        countBuilt(2, library);
                         display = library.createImageContainer(*k.ref, image->second);
                     } else if (nested && std::find(t_building.begin(), t_building.end(), nested) == t_building.end()) {
                         display = std::make_shared<Movie>(content_, *nested, library);
@@ -104,7 +124,10 @@ void Movie::buildLayers(const Library& library) {
                                    "; an empty container stands in");
                     }
                 }
-                if (!display) display = std::make_shared<Sprite>();
+                if (!display) {
+                    countBuilt(1, library);
+                    display = std::make_shared<Sprite>();
+                }
                 layer.displays.push_back(display);
                 layer.movies.push_back(dynamic_cast<Movie*>(display.get()));
             }

@@ -1,9 +1,13 @@
 #include "platform/app/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -119,14 +123,44 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    // Without O_NONBLOCK a FIFO would hold the program in open() until a writer comes; the
+    // type is then taken from the open file itself, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot read " + path;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str(), error);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        return std::nullopt;
+    }
+    if (st.st_size > MAX_FILE_BYTES) {
+        error = path + " is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB";
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + path;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        // A file that grows while it is read is held to the same cap.
+        if (text.size() + std::size_t(n) > std::size_t(MAX_FILE_BYTES)) {
+            error = path + " is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB";
+            return std::nullopt;
+        }
+        text.append(buf, std::size_t(n));
+    }
+    return parse(text, error);
 }
 
 const std::vector<InputEvent>& InputScript::eventsAt(long frame) const {

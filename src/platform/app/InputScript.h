@@ -14,7 +14,9 @@ class InputScript {
 public:
     // Parses the text; on a bad line returns nothing and fills `error` with "line N: ...".
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    // Only a regular file of at most MAX_FILE_BYTES is read: a FIFO, a device or a folder is refused.
     static std::optional<InputScript> load(const std::string& path, std::string& error);
+    static constexpr long MAX_FILE_BYTES = 16L << 20;
 
     // Events scheduled for the given frame, in file order.
     const std::vector<InputEvent>& eventsAt(long frame) const;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/text/TextLayout.h"
 #include "platform/text/Utf8.h"
 #include "platform/util/Log.h"
 
@@ -35,7 +36,8 @@ std::string escapeAttr(const std::string& s) {
 
 }  // namespace
 
-std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(std::string_view xml, std::string* error) {
+std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(std::string_view xml, std::string* error,
+                                                                std::string_view source) {
     auto fail = [&](const std::string& why) -> std::optional<BitmapFontDescriptor> {
         if (error) *error = why;
         return std::nullopt;
@@ -43,10 +45,11 @@ std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(std::string_view
     pugi::xml_document doc;
     auto res = doc.load_buffer(xml.data(), xml.size());
     if (!res) return fail(std::string("not XML: ") + res.description());
-    return parse(doc, error);
+    return parse(doc, error, source);
 }
 
-std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(const pugi::xml_document& doc, std::string* error) {
+std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(const pugi::xml_document& doc, std::string* error,
+                                                                std::string_view source) {
     auto fail = [&](const std::string& why) -> std::optional<BitmapFontDescriptor> {
         if (error) *error = why;
         return std::nullopt;
@@ -64,8 +67,18 @@ std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(const pugi::xml_
     d.base = common.attribute("base").as_float();
     d.scaleW = common.attribute("scaleW").as_int();
     d.scaleH = common.attribute("scaleH").as_int();
-    if (d.size <= 0) d.size = d.lineHeight;
     if (d.lineHeight <= 0) return fail("lineHeight missing or not positive");
+    // A wild size would make every text of the font unreadable, and layouts at it endless:
+    // one of the two stands in for the other, and a font with neither usable is refused.
+    const std::string where = source.empty() ? "Font descriptor" : "Font descriptor \"" + std::string(source) + "\"";
+    if (!isUsableTextSize(d.lineHeight)) {
+        if (!isUsableTextSize(d.size))
+            return fail(std::string("lineHeight \"") + common.attribute("lineHeight").as_string() +
+                        "\" is not a usable size and no size stands in for it");
+        d.lineHeight = usableTextSize(d.lineHeight, d.size, where + " lineHeight");
+    }
+    if (d.size == 0) d.size = d.lineHeight;
+    else d.size = usableTextSize(d.size, d.lineHeight, where + " size");
 
     for (pugi::xml_node p : font.child("pages").children("page")) {
         // A font has a handful of pages; a wild id must not size the page list.

@@ -43,10 +43,13 @@ struct BitmapFontDescriptor {
     std::unordered_map<char32_t, BitmapGlyph> glyphs;
     std::map<std::pair<char32_t, char32_t>, float> kernings;
 
-    // Nullopt (and a reason in `error`) when the text is not such a descriptor.
-    static std::optional<BitmapFontDescriptor> parse(std::string_view xml, std::string* error = nullptr);
+    // Nullopt (and a reason in `error`) when the text is not such a descriptor. A size or
+    // line height no text can use is replaced by the other, with a log line naming `source`.
+    static std::optional<BitmapFontDescriptor> parse(std::string_view xml, std::string* error = nullptr,
+                                                     std::string_view source = {});
     // The same from a parsed document (its <font> root).
-    static std::optional<BitmapFontDescriptor> parse(const pugi::xml_document& doc, std::string* error = nullptr);
+    static std::optional<BitmapFontDescriptor> parse(const pugi::xml_document& doc, std::string* error = nullptr,
+                                                     std::string_view source = {});
     // The descriptor as XML, in the same form parse reads.
     std::string toXml() const;
 };

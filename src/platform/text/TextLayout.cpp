@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "platform/text/Utf8.h"
+#include "platform/util/Log.h"
 
 namespace platform {
 
@@ -99,6 +102,19 @@ std::vector<Line> breakLines(const BitmapFont& font, const std::vector<char32_t>
 
 }  // namespace
 
+bool isUsableTextSize(float size) { return std::isfinite(size) && size > 0 && size <= MAX_TEXT_SIZE; }
+
+float usableTextSize(float size, float fallback, std::string_view source) {
+    if (isUsableTextSize(size)) return size;
+    std::ostringstream value;
+    value << size;
+    std::ostringstream kept;
+    kept << fallback;
+    Log::write(std::string(source) + ": text size " + value.str() + " is not usable (finite, above 0, at most " +
+               std::to_string(int(MAX_TEXT_SIZE)) + "); " + kept.str() + " is used instead");
+    return fallback;
+}
+
 TextLayout layoutText(const BitmapFont& font, std::string_view text, float width, float height,
                       const TextFormat& format) {
     TextLayout out;
@@ -109,12 +125,13 @@ TextLayout layoutText(const BitmapFont& font, std::string_view text, float width
     const float nativeSize = font.size() > 0 ? font.size() : 1;
     const std::vector<char32_t> chars = utf8::decode(text);
 
-    float size = format.size < 0 ? nativeSize : format.size;
+    float size = format.size < 0 || !std::isfinite(format.size) ? nativeSize : format.size;
     float scale = 1;
     std::vector<Line> lines;
     std::vector<float> lineWidths;
     float blockW = 0, blockH = 0;
-    for (;;) {
+    auto layOutAt = [&](float at) {
+        size = at;
         scale = size / nativeSize;
         lines = breakLines(font, chars, scale > 0 ? wrapWidth / scale : INF, format.kerning);
         lineWidths.clear();
@@ -125,9 +142,21 @@ TextLayout layoutText(const BitmapFont& font, std::string_view text, float width
         }
         const auto n = float(lines.size());
         blockH = n > 0 ? n * font.lineHeight() * scale + (n - 1) * format.leading : 0;
-        bool fits = blockW <= wrapWidth + EPS && blockH <= maxHeight + EPS;
-        if (!format.autoScale || fits || size <= 1) break;
-        size = std::max(1.0f, size - 1);
+        return blockW <= wrapWidth + EPS && blockH <= maxHeight + EPS;
+    };
+    const float initial = size;
+    if (!layOutAt(initial) && format.autoScale && initial > 1) {
+        // The largest of size - 1, size - 2, ... that fits, and 1 when none does. Found by
+        // bisection over the number of steps: one step at a time never ends for a huge size,
+        // where a float minus 1 is the same float.
+        auto shrunk = [&](double steps) { return float(std::max(1.0, double(initial) - steps)); };
+        double lo = 1, hi = std::ceil(double(initial) - 1);  // shrunk(hi) is 1
+        for (int i = 0; i < 256 && lo < hi; ++i) {
+            double mid = std::floor(lo + (hi - lo) / 2);
+            if (layOutAt(shrunk(mid))) hi = mid;
+            else lo = mid + 1;
+        }
+        if (size != shrunk(hi)) layOutAt(shrunk(hi));
     }
 
     out.size = size;

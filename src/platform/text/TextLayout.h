@@ -39,6 +39,16 @@ struct TextLayout {
     int lineCount = 0;
 };
 
+// Sizes read from content (a font's size and line height, a style's text size) must be
+// finite, above zero and at most this: far beyond any text a screen can show, and small
+// enough that the arithmetic of a layout stays exact.
+constexpr float MAX_TEXT_SIZE = 4096;
+
+bool isUsableTextSize(float size);
+// `size` when it is usable; otherwise `fallback`, with a log line naming `source` (the
+// file and what in it gave the size) and the value refused.
+float usableTextSize(float size, float fallback, std::string_view source);
+
 TextLayout layoutText(const BitmapFont& font, std::string_view text, float width, float height,
                       const TextFormat& format);
 

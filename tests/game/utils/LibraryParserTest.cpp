@@ -205,8 +205,8 @@ TEST_F(LibraryParserTest, TheSceneSymbolNodeByNode) {
         "      image - @0,0",
         "    pixelmask i_inner @0,40 mask=mask_pixel_i_inner",
         "      image - @0,0",
-        "    sprite i_after @50,40",
-        "      image - @0,0",
+        "    sprite i_after_txt_ @50,40",
+        "      text i_tf @0,0 untouchable",
         "    sprite i_inner_txt_ @0,80",
         "      text i_tf @3,4 untouchable",
         "    button i_btn_inner @0,110",
@@ -376,10 +376,19 @@ TEST_F(LibraryParserTest, SectionsTouchabilityAndTheReusedContainer) {
 
     // A movie of its own: on the clock, its name the section.
     auto separate = library_->createMovie("mc_static");
+    auto buttonMovie = std::dynamic_pointer_cast<Movie>(separate->getChildByName("i_btn_inner"));
+    ASSERT_TRUE(buttonMovie);
     LibraryParser::parseMovie(separate, clock_, true);
     EXPECT_EQ(LibraryParser::sectionName(), "mc_static");
     EXPECT_TRUE(clock_->contains(separate.get()));
-    EXPECT_TRUE(separate->getChildByName("i_after")->touchable());
+    EXPECT_TRUE(separate->getChildByName("i_after_txt_")->touchable());
+    // The movie a button replaced: out of the tree, nameless, stopped and hidden, not disposed.
+    EXPECT_EQ(buttonMovie->parent(), nullptr);
+    EXPECT_EQ(buttonMovie->name(), "");
+    EXPECT_FALSE(buttonMovie->isPlaying());
+    EXPECT_FALSE(buttonMovie->visible());
+    EXPECT_FALSE(buttonMovie->isDisposed());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ButtonQB>(separate->getChildByName("i_btn_inner")));
 
     // Unknown and image symbols fail in the library before anything is moved.
     EXPECT_THROW(parse("no_such_symbol"), std::invalid_argument);

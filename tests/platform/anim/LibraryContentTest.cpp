@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "support/ArchiveHelpers.h"
@@ -231,4 +232,57 @@ TEST(LibraryContent, OnlyTheChosenGroupNeedsItsAtlases) {
     qftest::Entries entries{{"md5", "x"}, {"version", "2"}, {"library.json", d.dump()}, {"atlas0.png", qftest::pngOf(4, 4, 0xffffffff)}, {"notes.txt", "ignored"}};
     EXPECT_EQ(loadError(entries, 1), "");
     EXPECT_NE(loadError(entries, 2).find("atlas0@2x.png"), std::string::npos);
+}
+
+namespace {
+
+// Movies m0..m<levels>: each shows the next on two layers, the last shows the image "a".
+json doublingMovies(int levels) {
+    json movies = json::array();
+    for (int i = 0; i <= levels; ++i) {
+        std::string next = i == levels ? "a" : "m" + std::to_string(i + 1);
+        json layers = json::array();
+        for (int l = 0; l < (i == levels ? 1 : 2); ++l)
+            layers.push_back({{"name", "l" + std::to_string(l)},
+                              {"keyframes", json::array({{{"index", 0}, {"duration", 1}, {"ref", next}}})}});
+        movies.push_back({{"id", "m" + std::to_string(i)}, {"layers", layers}});
+    }
+    return movies;
+}
+
+}  // namespace
+
+TEST(LibraryContent, SymbolsThatWouldBuildTooMuchAreRefusedBeforeAnyIsBuilt) {
+    const std::string png = qftest::pngOf(4, 4, 0xffffffff);
+    struct Case {
+        const char* what;
+        json movies;
+        const char* reason;  // null: loads
+    } cases[] = {
+        // m<k> builds 2^(k+2) - 1 displays: 65535 for 14 levels, 131071 for 15.
+        {"14 levels", doublingMovies(14), nullptr},
+        {"15 levels", doublingMovies(15), "movie \"m0\" would build more than 100000 display objects"},
+        {"4 million movies", doublingMovies(22), "movie \"m0\" would build more than 100000 display objects"},
+        {"a chain 150 deep", [] {
+             json movies = json::array();
+             for (int i = 0; i < 150; ++i)
+                 movies.push_back({{"id", "c" + std::to_string(i)},
+                                   {"layers", json::array({{{"name", "l"},
+                                                            {"keyframes", json::array({{{"index", 0}, {"duration", 1},
+                                                                                        {"ref", "c" + std::to_string(i + 1)}}})}}})}});
+             return movies;
+         }(), "movie \"c0\" nests movies more than 100 deep"},
+    };
+    for (const Case& c : cases) {
+        json d = minimalDescription();
+        d["movies"] = c.movies;
+        auto t0 = std::chrono::steady_clock::now();
+        std::string error = loadError({{"version", "2"}, {"library.json", d.dump()}, {"atlas0.png", png}});
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)) << c.what;
+        if (c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        } else {
+            EXPECT_EQ(error, "") << c.what;
+        }
+    }
 }

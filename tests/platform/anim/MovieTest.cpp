@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
+#include "support/LogCapture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -568,6 +570,48 @@ TEST(Library, OperationsAndErrors) {
     }
     EXPECT_THROW(lib->imageSymbols(), std::logic_error);
     EXPECT_EQ(a->currentFrame(), 1);  // a movie made before stays usable
+}
+
+TEST(Library, ASymbolThatBuildsTooMuchIsRefusedWithALogLine) {
+    // Content made in code passes no load: the build itself stops, whatever the shape.
+    auto library = [](int levels, int layersEach) {
+        LibraryContent content;
+        content.data.frameRate = 30;
+        for (int i = 0; i <= levels; ++i) {
+            MovieData m;
+            m.id = "m" + std::to_string(i);
+            for (int l = 0; l < layersEach; ++l) {
+                KeyframeData k;
+                k.duration = 1;
+                if (i < levels) k.ref = "m" + std::to_string(i + 1);
+                m.layers.push_back(LayerData{"l" + std::to_string(l), {k}});
+            }
+            content.data.movies.push_back(std::move(m));
+        }
+        return Library::fromContent(std::move(content), "hostile.zip");
+    };
+    struct Case {
+        std::shared_ptr<Library> lib;
+        const char* message;
+    } cases[] = {
+        {library(22, 2), "animation library \"hostile.zip\": symbol \"m0\" builds more than 100000 display objects"},
+        {library(150, 1), "animation library \"hostile.zip\": symbol \"m0\" nests movies more than 100 deep"},
+    };
+    for (const Case& c : cases) {
+        qftest::LogCapture log;
+        auto t0 = std::chrono::steady_clock::now();
+        try {
+            c.lib->createMovie("m0");
+            ADD_FAILURE() << c.message;
+        } catch (const std::length_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        // Well inside a second in a release build; unbounded, the first took a minute and 6.7 GB.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+        EXPECT_EQ(log.count(c.message), 1) << c.message;
+        // The library stays usable: a symbol within the bounds still builds.
+        EXPECT_EQ(c.lib->createMovie(c.lib == cases[0].lib ? "m10" : "m60")->numChildren(), c.lib == cases[0].lib ? 2 : 1);
+    }
 }
 
 TEST(Movie, LeavingTheStageTakesItOffItsClock) {

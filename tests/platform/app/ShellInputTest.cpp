@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/app/AppOptions.h"
 #include "platform/app/InputScript.h"
+#include "support/TestPaths.h"
 
 using platform::AppOptions;
 using platform::InputEvent;
@@ -54,6 +58,26 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
     EXPECT_EQ(platform::canonicalKeyName("ESC"), "Escape");
     EXPECT_EQ(platform::canonicalKeyName("`"), "Backquote");
     EXPECT_EQ(platform::canonicalKeyName("f12"), "F12");
+}
+
+TEST(InputScript, LoadsARegularFileWithinItsSizeCapOnly) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(qftest::binaryDir()) / "input_script_load";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "ok.txt") << "at 3 key s\n";
+    // Sparse: as large as it claims without taking the disk.
+    std::ofstream(dir / "huge.txt") << "at 1 key s\n";
+    fs::resize_file(dir / "huge.txt", std::uintmax_t(InputScript::MAX_FILE_BYTES) + 1);
+    std::string error;
+    auto ok = InputScript::load((dir / "ok.txt").string(), error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_FALSE(ok->eventsAt(3).empty());
+    EXPECT_FALSE(InputScript::load((dir / "huge.txt").string(), error));
+    EXPECT_EQ(error, (dir / "huge.txt").string() + " is larger than 16 MB");
+    EXPECT_FALSE(InputScript::load(dir.string(), error));
+    EXPECT_EQ(error, dir.string() + " is not a regular file");
+    fs::remove_all(dir);
 }
 
 TEST(AppOptions, ParsesEveryOptionAndKeepsDefaults) {

@@ -4,6 +4,7 @@
 
 #include "platform/text/TextLayout.h"
 #include "TestFont.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
 
@@ -44,12 +45,52 @@ TEST(BitmapFontDescriptor, WrittenFormReadsBackTheSame) {
 TEST(BitmapFontDescriptor, RejectsWhatIsNoDescriptor) {
     for (const char* bad : {"", "<font", "<data/>", "<font><info face=\"x\"/></font>",
                             "<font><common lineHeight=\"0\"/></font>",
+                            "<font><common lineHeight=\"1e30\"/></font>",
+                            "<font><info size=\"inf\"/><common lineHeight=\"nan\"/></font>",
                             "<font><common lineHeight=\"10\"/><pages><page id=\"2000000000\" file=\"a.png\"/></pages></font>",
                             "<font><common lineHeight=\"10\"/><pages><page id=\"-1\" file=\"a.png\"/></pages></font>"}) {
         std::string error;
         EXPECT_FALSE(BitmapFontDescriptor::parse(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+}
+
+TEST(BitmapFontDescriptor, AWildSizeOrLineHeightGivesWayToTheOtherWithALogLine) {
+    struct Case {
+        const char* size;
+        const char* lineHeight;
+        float expectedSize, expectedLineHeight;
+        const char* logged;  // null: no log line
+    } cases[] = {
+        {"36", "40", 36, 40, nullptr},
+        {"-36", "40", 36, 40, nullptr},  // a negative size is the size
+        {"0", "40", 40, 40, nullptr},    // none: the line height
+        {"1e30", "40", 40, 40, "size: text size 1e+30"},
+        {"inf", "40", 40, 40, "size: text size inf"},
+        {"nan", "40", 40, 40, "size: text size nan"},
+        {"36", "1e30", 36, 36, "lineHeight: text size 1e+30"},
+        {"36", "5000", 36, 36, "lineHeight: text size 5000"},
+    };
+    for (const Case& c : cases) {
+        std::string xml = std::string("<font><info size=\"") + c.size + "\"/><common lineHeight=\"" + c.lineHeight +
+                          "\" base=\"30\"/></font>";
+        qftest::LogCapture log;
+        std::string error;
+        auto d = BitmapFontDescriptor::parse(xml, &error, "fonts/Candara36");
+        ASSERT_TRUE(d) << xml << ": " << error;
+        EXPECT_EQ(d->size, c.expectedSize) << xml;
+        EXPECT_EQ(d->lineHeight, c.expectedLineHeight) << xml;
+        if (!c.logged) {
+            EXPECT_TRUE(log.lines.empty()) << xml;
+            continue;
+        }
+        ASSERT_EQ(log.lines.size(), 1u) << xml;
+        EXPECT_NE(log.lines[0].find("Font descriptor \"fonts/Candara36\""), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.logged), std::string::npos) << log.lines[0];
+    }
+    std::string error;
+    EXPECT_FALSE(BitmapFontDescriptor::parse("<font><common lineHeight=\"1e30\"/></font>", &error));
+    EXPECT_NE(error.find("\"1e30\""), std::string::npos) << error;
 }
 
 TEST(FontRegistry, RegisteringNamesTheFontAfterItsKeyAndUnregisteringKeepsIt) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 #include "TestFont.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
 
@@ -141,6 +146,65 @@ TEST(TextLayout, AutoScaleShrinksUntilTheTextFits) {
     auto l = layoutText(*qftest::testFont(), "ab\ncd\nef", 100, 24, f);
     EXPECT_EQ(l.size, 16);
     EXPECT_EQ(l.textBounds.height, 48);
+}
+
+TEST(TextLayout, AutoScaleEndsWhateverTheSizeAndTheFont) {
+    // One line of 10 glyphs into 50x16 fits at 8 and below.
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    struct Case {
+        float size;
+        float expected;  // 0: any size that fits
+    } cases[] = {
+        {20.5f, 7.5f},        // whole steps down from where it starts
+        {1e6f, 8},            // the same answer as one step at a time
+        {16777216.0f, 8},     // 2^24, where a float minus 1 stops changing
+        {1e30f, 0},
+        {std::numeric_limits<float>::max(), 0},
+        {INF, 8},             // not a size: the font's own
+        {std::nanf(""), 8},
+    };
+    for (const Case& c : cases) {
+        TextFormat f;
+        f.size = c.size;
+        f.autoScale = true;
+        auto t0 = std::chrono::steady_clock::now();
+        auto l = layoutText(*qftest::testFont(), "abcdefghij", 50, 16, f);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)) << c.size;
+        if (c.expected) {
+            EXPECT_EQ(l.size, c.expected) << c.size;
+        }
+        EXPECT_LE(l.textBounds.width, 50) << c.size;
+        EXPECT_LE(l.textBounds.height, 16) << c.size;
+    }
+    // A font whose line height no field holds shrinks to the smallest size and stops.
+    auto d = *BitmapFontDescriptor::parse(qftest::testFontXml());
+    d.lineHeight = 1e30f;
+    BitmapFont tall(d, {});
+    TextFormat f;
+    f.autoScale = true;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(layoutText(tall, "ab", 100, 50, f).size, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+}
+
+TEST(TextLayout, UsableTextSizesAndTheFallbackForTheRest) {
+    qftest::LogCapture log;
+    for (float good : {0.5f, 16.0f, MAX_TEXT_SIZE}) {
+        EXPECT_TRUE(isUsableTextSize(good)) << good;
+        EXPECT_EQ(usableTextSize(good, 36, "ui.xml style \"title\" size"), good);
+    }
+    EXPECT_TRUE(log.lines.empty());
+    for (float bad : {0.0f, -1.0f, 1e30f, MAX_TEXT_SIZE * 2, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        EXPECT_FALSE(isUsableTextSize(bad)) << bad;
+        log.lines.clear();
+        EXPECT_EQ(usableTextSize(bad, 36, "ui.xml style \"title\" size"), 36) << bad;
+        ASSERT_EQ(log.lines.size(), 1u) << bad;
+        EXPECT_NE(log.lines[0].find("ui.xml style \"title\" size"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("36 is used instead"), std::string::npos) << log.lines[0];
+    }
+    log.lines.clear();
+    usableTextSize(1e30f, 36, "ui.xml");
+    EXPECT_NE(log.lines.at(0).find("1e+30"), std::string::npos) << log.lines[0];
 }
 
 TEST(TextLayout, AutoSizeGrowsTheFieldToItsText) {
