@@ -69,7 +69,9 @@ TEST_F(AnimationTest, PausesAreDrawnBetweenTheBoundsGivenInEitherOrder) {
             maxPause = std::max(maxPause, now - lastEnd);
             ++runs;
         }
-        if (a->isPausing()) EXPECT_EQ(m->currentFrame(), m->numFrames() - 1) << "the last frame stays during a pause";
+        if (a->isPausing()) {
+            EXPECT_EQ(m->currentFrame(), m->numFrames() - 1) << "the last frame stays during a pause";
+        }
         pausing = a->isPausing();
     }
     EXPECT_GE(runs, 5);
