@@ -94,6 +94,7 @@ void SceneMovie::initialize() {
         black->type = "";
         scene_->addItem(black);
     }
+    indexArt();
     ObjectList<SceneItemPtr> dynamics;
     bool rebuiltInteractive = false;
     for (int i = 0; i < scene_->itemsCount(); ++i) {
@@ -104,6 +105,62 @@ void SceneMovie::initialize() {
     if (subscene && rebuiltInteractive) ssInteractiveInitialized = true;
     restack(dynamics);
     disableMouse();
+    walkIndex_.clear();
+    rootIndex_.clear();
+    kindPresent_.clear();
+    indexed_ = false;
+}
+
+void SceneMovie::indexArt() {
+    walkIndex_.clear();
+    rootIndex_.clear();
+    kindPresent_.clear();
+    // Pre-order: the first node of a name is the walk's first match.
+    std::vector<std::pair<const DisplayObjectContainer*, std::size_t>> path{{_movie.get(), 0}};
+    while (!path.empty()) {
+        auto& [container, next] = path.back();
+        if (next >= container->children().size()) {
+            path.pop_back();
+            continue;
+        }
+        const DisplayPtr& child = container->children()[next++];
+        if (!child) continue;
+        walkIndex_.try_emplace(child->name(), child);
+        if (container == _movie.get()) rootIndex_.try_emplace(child->name(), child);
+        if (const auto* c = child->asContainer()) path.push_back({c, 0});
+    }
+    indexed_ = true;
+}
+
+void SceneMovie::indexNew(const DisplayPtr& child) {
+    if (!indexed_ || !child) return;
+    walkIndex_.try_emplace(child->name(), child);
+    rootIndex_.try_emplace(child->name(), child);
+}
+
+SceneMovie::DisplayPtr SceneMovie::bound(const std::string& name) const {
+    if (!indexed_) {
+        ObjectList<DisplayPtr> found;
+        getChildDisplayObject(_movie.get(), name, found);
+        return found.getItem(0);
+    }
+    auto it = walkIndex_.find(name);
+    return it == walkIndex_.end() ? nullptr : it->second;
+}
+
+SceneMovie::DisplayPtr SceneMovie::rootChild(const std::string& name) const {
+    if (!indexed_) return getChildByName(name);
+    if (name.empty()) return nullptr;
+    auto it = rootIndex_.find(name);
+    return it == rootIndex_.end() ? nullptr : it->second;
+}
+
+bool SceneMovie::kindPresent(const ScenePtr& reference, const std::string& kind) {
+    // Neither kinds nor modes change during a build.
+    const std::string key = (reference == scene_ ? "o:" : "b:") + kind;
+    auto it = kindPresent_.find(key);
+    if (it != kindPresent_.end()) return it->second;
+    return kindPresent_[key] = reference->isKindPresentInDifficulty(Variables::difficultNorm, kind);
 }
 
 void SceneMovie::initializeItems() {
@@ -120,7 +177,7 @@ bool SceneMovie::fitsMode(const SceneItem& item) const {
 }
 
 SceneMovie::DisplayPtr SceneMovie::shadowOf(const SceneItem& item) const {
-    return getChildByName(item.instance + C().ITEM_SHADOW_POSTFIX);
+    return rootChild(item.instance + C().ITEM_SHADOW_POSTFIX);
 }
 
 void SceneMovie::buildItem(int index, ObjectList<SceneItemPtr>& dynamics, bool hoSubscene) {
@@ -134,9 +191,7 @@ void SceneMovie::buildItem(int index, ObjectList<SceneItemPtr>& dynamics, bool h
     }
     // b. The first match of the walk.
     if (item->instance.empty()) return;
-    ObjectList<DisplayPtr> found;
-    getChildDisplayObject(_movie.get(), item->instance, found);
-    DisplayPtr object = found.getItem(0);
+    DisplayPtr object = bound(item->instance);
     if (!object) return;
     auto movie = asMovie(object);
     // c. Particles start with most of their particles alive.
@@ -220,7 +275,7 @@ void SceneMovie::applyHORule(const SceneItemPtr& item, const DisplayPtr& object,
     backgroundExceptions.add(shadow);
     if (!shown) {
         ScenePtr reference = hoSubscene && _bigBrother && _bigBrother->scene() ? _bigBrother->scene() : scene_;
-        if (!reference->isKindPresentInDifficulty(mode, item->kind) && item->visible) {
+        if (!kindPresent(reference, item->kind) && item->visible) {
             shown = true;
             item->setActive(true);
             object->setTouchable(true);
@@ -305,8 +360,7 @@ void SceneMovie::getChildDisplayObject(const DisplayObjectContainer* container, 
 SceneMovie::DisplayPtr SceneMovie::makeBlackout(const SceneItemPtr& item) {
     if (!_movie || !item) return nullptr;
     // Unnamed art never stands for an item.
-    if (!item->instance.empty())
-        if (auto existing = _movie->getChildByName(item->instance)) return existing;
+    if (auto existing = rootChild(item->instance)) return existing;
     auto blackout = std::make_shared<platform::Sprite>();
     blackout->setName(item->id());
     auto black = std::make_shared<platform::Quad>(1, 1, 0x000000);
@@ -316,6 +370,7 @@ SceneMovie::DisplayPtr SceneMovie::makeBlackout(const SceneItemPtr& item) {
     blackout->addChild(black);
     _movie->addChild(blackout);
     blackout->setTouchable(true);
+    indexNew(blackout);
     return blackout;
 }
 
@@ -336,12 +391,17 @@ void SceneMovie::restack(const ObjectList<SceneItemPtr>& dynamics) {
 
 void SceneMovie::disableMouse() {
     if (!_movie || !scene_) return;
+    // The first item of each instance name, as the lookup by instance would find it.
+    std::unordered_map<std::string, SceneItemPtr> byInstance;
+    for (const auto& it : scene_->items)
+        if (it) byInstance.try_emplace(it->instance, it);
     const std::vector<DisplayPtr> children = _movie->children();
     for (const auto& child : children) {
         if (!asMovie(child) || child->name().empty()) continue;
         const std::string& name = child->name();
         const bool shadow = name.find("_shadow") != std::string::npos;
-        SceneItemPtr item = scene_->getItemByInstance(name);
+        auto found = byInstance.find(name);
+        SceneItemPtr item = found == byInstance.end() ? nullptr : found->second;
         if (item && item->type == C().ITEM_TYPE_BACKGROUND_ANIMATION) {
             item->setActive(false);
             child->setTouchable(false);
@@ -355,6 +415,7 @@ void SceneMovie::disableMouse() {
                 bg->userInteracted = true;
                 bg->instance = name;
                 scene_->addItem(bg);
+                byInstance.try_emplace(name, bg);
             }
             child->setTouchable(false);
         } else if (item && item->type == C().ITEM_TYPE_BACKGROUND) {

@@ -5,6 +5,7 @@
 // hint pointer, the glints and the unloading keep the two in step afterwards.
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "Core/Action.h"
 #include "Core/ObjectList.h"
@@ -119,6 +120,19 @@ private:
     bool fitsMode(const SceneItem& item) const;
     DisplayPtr shadowOf(const SceneItem& item) const;
     void endInteractiveObjects();
+
+    // Name indexes of the art for one build: the first match of the walk, and the
+    // root's first direct child of each name (the binding would be quadratic otherwise).
+    void indexArt();
+    void indexNew(const DisplayPtr& rootChild);
+    DisplayPtr bound(const std::string& name) const;
+    DisplayPtr rootChild(const std::string& name) const;
+    bool kindPresent(const ScenePtr& reference, const std::string& kind);
+
+    std::unordered_map<std::string, DisplayPtr> walkIndex_;
+    std::unordered_map<std::string, DisplayPtr> rootIndex_;
+    std::unordered_map<std::string, bool> kindPresent_;
+    bool indexed_ = false;
 
     ContainerPtr _movie;
     ScenePtr scene_;
