@@ -816,9 +816,12 @@ void SceneMovie::returnToJuggler(const std::shared_ptr<platform::AnimationClock>
     if (!container) container = _movie;
     if (!container) return;
     for (const auto& child : container->children()) {
-        if (auto movie = asMovie(child))
+        // A movie drives the movies of its own layers: on the clock too, they would run twice as fast.
+        if (auto movie = asMovie(child)) {
             if (!clock->contains(movie.get())) movie->addToClock(clock);
-        if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(child)) returnToJuggler(clock, c);
+        } else if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(child)) {
+            returnToJuggler(clock, c);
+        }
     }
 }
 

@@ -91,7 +91,8 @@ public:
     void doGlint() override;
     void glowAll() override;
     void unload();
-    // Every movie under the container (default: the root), nested ones too, onto the clock.
+    // Every movie under the container (default: the root) onto the clock; movies inside
+    // a movie run with it.
     void returnToJuggler(const std::shared_ptr<platform::AnimationClock>& clock, ContainerPtr container = nullptr);
     void playBgAnimation(const std::string& name);
     void inventorySceneItemGot() {}

@@ -96,9 +96,15 @@ TEST_F(SceneMovieRoutingTest, ReturnToJugglerPutsNestedMoviesBackAndBackgroundLo
     auto nested = std::dynamic_pointer_cast<Movie>(tower->getChildByName("triangle_top"));
     ASSERT_TRUE(nested);
     auto other = std::make_shared<platform::AnimationClock>();
+    // A movie inside a plain container is reached too.
+    auto box = std::make_shared<platform::Sprite>();
+    auto inBox = library->createMovie("mc_anim5");
+    box->addChild(inBox);
+    v->movie()->addChild(box);
     v->returnToJuggler(other);
     EXPECT_TRUE(other->contains(tower.get()));
-    EXPECT_TRUE(other->contains(nested.get()));
+    EXPECT_TRUE(other->contains(inBox.get()));
+    EXPECT_FALSE(other->drives(nested.get())) << "its movie runs it";
     auto sub = build("ss_drawer", "ss_drawer", build("sc_view", "mc_graphics"));
     auto spark = movieOf(*sub, "spark");
     step(0.05);
