@@ -26,6 +26,7 @@
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 #include "IScroller.h"
+#include "Scroller.h"
 #include "Interactive/InteractiveAbstractClass.h"
 #include "Tracer.h"
 #include "UI/IIfcTextInformer.h"
@@ -216,6 +217,7 @@ MainController::MainController() {
     if (platform::Device::platformName().find("Windows") == std::string::npos) platform::Device::keepAwake();
 
     // The shared effects reach the pan-and-zoom controller through this one.
+    scroller = Scroller::instance();
     AnimationManager::setScroller([this] { return scroller.get(); });
 
     // 6. The runtime's notices and keys, then the bus.
@@ -875,6 +877,8 @@ void MainController::processGameOver() {
 }
 
 void MainController::processZoomAction(const Action& action) {
+    // Slow devices skip scripted zooms altogether.
+    if (Variables::slowCPU) return;
     double scale = 0;
     if (!readNumber(action.type, action.getParameter(0), scale)) return;
     platform::Point point{0, 0};

@@ -123,7 +123,17 @@ struct Scroller : IScroller {
     void zoom(double scale, double seconds, std::optional<platform::Point> p) override {
         log.add("Scroller.zoom " + num(scale) + " " + num(seconds) + " " + (p ? num(p->x) + ";" + num(p->y) : "-"));
     }
-    void setUserInputEnabled(bool e) override { log.add("Scroller.userInputEnabled " + flag(e)); }
+    void setUserInputEnabled(bool e) override {
+        enabled = e;
+        log.add("Scroller.userInputEnabled " + flag(e));
+    }
+    void zoomSubscene(const std::shared_ptr<platform::DisplayObjectContainer>& frame) override {
+        log.add("Scroller.zoomSubscene " + (frame ? frame->name() : std::string("-")));
+    }
+    bool userInputEnabled() const override { return enabled; }
+    bool isPanning() const override { return false; }
+    double scale() const override { return 1; }
+    bool enabled = false;
 };
 
 struct Skins : ISkinFactory {

@@ -26,6 +26,8 @@ public:
     static inline bool collectibleShown = false;
     static inline bool showDiaryPreview = Consts::instance().DEFAULT_SHOW_DIARY_PREVIEW_VALUE;
     static inline double soundVolume = 0.5;
+    // Scripted zooms are skipped on a slow device.
+    static inline bool slowCPU = false;
     // Delayed script actions waiting on the interface clock.
     static inline ObjectList<std::shared_ptr<Action>> runningTweens;
 };
