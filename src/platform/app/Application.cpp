@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
@@ -66,6 +67,8 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    // The mixer goes before SDL does.
+    AudioDevice::shutdown();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();

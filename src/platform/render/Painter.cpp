@@ -284,9 +284,21 @@ UvRect Painter::uvOf(const Texture& texture) {
 
 GLuint Painter::textureIdOf(Texture& texture) {
     Texture* root = texture.root();
-    if (root->gpuId()) return root->gpuId();
     const auto& px = root->pixels();
     int w = root->pixelWidth(), h = root->pixelHeight();
+    if (root->gpuId()) {
+        if (root->pixelsChanged() && px.size() >= std::size_t(w) * h * 4) {
+            // Quads already batched with this texture belong to its previous picture.
+            flush();
+            glBindTexture(GL_TEXTURE_2D, root->gpuId());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            if (root->mipMapped) glGenerateMipmap(GL_TEXTURE_2D);
+            root->releasePixels();
+        }
+        root->markUploaded();
+        return root->gpuId();
+    }
     if (w <= 0 || h <= 0 || px.size() < std::size_t(w) * h * 4) return 0;
     flush();
     GLuint id = gl::createTexture();
@@ -305,6 +317,7 @@ GLuint Painter::textureIdOf(Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     root->setGpu(id, &gl::deleteTexture);
     root->releasePixels();
+    root->markUploaded();
     return id;
 }
 

@@ -46,6 +46,13 @@ void Texture::setGpu(std::uint32_t id, void (*release)(std::uint32_t)) {
     r->gpuRelease_ = release;
 }
 
+void Texture::replacePixels(std::vector<std::uint8_t> rgba) {
+    Texture* r = root();
+    if (rgba.size() != std::size_t(r->pixelWidth_) * std::size_t(r->pixelHeight_) * 4) return;
+    r->pixels_ = std::move(rgba);
+    r->pixelsChanged_ = true;
+}
+
 long Texture::liveCount() { return g_liveRoots.load(); }
 
 }  // namespace platform

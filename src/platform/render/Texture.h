@@ -39,6 +39,11 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return root()->pixels_; }
     // Drops the CPU copy after upload (the renderer decides).
     void releasePixels() { root()->pixels_.clear(); root()->pixels_.shrink_to_fit(); }
+    // New pixels of the same size for a root (a video's next picture); the renderer
+    // uploads them over the GPU copy at its next use.
+    void replacePixels(std::vector<std::uint8_t> rgba);
+    bool pixelsChanged() const { return root()->pixelsChanged_; }
+    void markUploaded() { root()->pixelsChanged_ = false; }
 
     // GPU object of the root, managed by the renderer: an id and the function that frees it.
     std::uint32_t gpuId() const { return root()->gpuId_; }
@@ -58,6 +63,7 @@ private:
     int pixelHeight_ = 0;
     float scale_ = 1.0f;
     std::vector<std::uint8_t> pixels_;
+    bool pixelsChanged_ = false;
     std::uint32_t gpuId_ = 0;
     void (*gpuRelease_)(std::uint32_t) = nullptr;
 };

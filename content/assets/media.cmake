@@ -1,0 +1,30 @@
+# Recipes of the demo sounds and the intro video (see content/CMakeLists.txt).
+# A sound: "folder|file|seconds|aevalsrc expression of t". Commas inside an expression
+# are escaped for the filter graph.
+
+# Music: slow chords that swell and fade, so a loop is audible as one.
+set(QF_SOUND_RECIPES
+  "music|musix_main_menu.mp3|6|0.12*(sin(2*PI*262*t)+sin(2*PI*330*t)+sin(2*PI*392*t))*(0.6+0.4*sin(2*PI*t/3))*min(1\\,t)*min(1\\,6-t)"
+  "music|ch1_theme.mp3|8|0.12*(sin(2*PI*220*t)+sin(2*PI*262*t)+sin(2*PI*330*if(lt(mod(t\\,4)\\,2)\\,1\\,1.125)*t))*min(1\\,t)*min(1\\,8-t)"
+  # The hall's own sound: a low hum with a slow beat, played once per visit.
+  "music|sc_hall_ambience.mp3|5|0.15*sin(2*PI*110*t)*(0.5+0.5*sin(2*PI*0.7*t))*min(1\\,t)*min(1\\,5-t)"
+  # Voice lines of the intro subtitles: syllable-like bursts of a gliding tone.
+  "voice|intro_1.mp3|2.5|0.3*sin(2*PI*(180+40*sin(2*PI*3*t))*t)*pow(sin(PI*mod(t*4\\,1))\\,2)*lt(t\\,2.4)"
+  "voice|intro_2.mp3|2.5|0.3*sin(2*PI*(150+50*sin(2*PI*2*t))*t)*pow(sin(PI*mod(t*3\\,1))\\,2)*lt(t\\,2.4)"
+  # Found-object chimes, rising in pitch; the third doubles as the volume test sound.
+  "fx|gen_ho_found_0.mp3|0.4|0.4*sin(2*PI*660*t)*exp(-8*t)"
+  "fx|gen_ho_found_1.mp3|0.4|0.4*sin(2*PI*740*t)*exp(-8*t)"
+  "fx|gen_ho_found_2.mp3|0.4|0.4*sin(2*PI*880*t)*exp(-8*t)"
+  "fx|gen_ho_found_3.mp3|0.4|0.4*sin(2*PI*988*t)*exp(-8*t)"
+  "fx|gen_ho_found_4.mp3|0.4|0.4*sin(2*PI*1175*t)*exp(-8*t)"
+  "fx|gen_hint_textual.mp3|0.6|0.3*sin(2*PI*(520+400*t)*t)*exp(-4*t)"
+  # Interface clicks.
+  "fx|ui_click.mp3|0.08|0.5*sin(2*PI*1800*t)*exp(-60*t)"
+  "fx|ui_close.mp3|0.15|0.4*sin(2*PI*(900-2000*t)*t)*exp(-25*t)"
+)
+
+# The intro: a title card whose title bobs and whose rule slides across, over a tone
+# that fades in and out; as long as the intro subtitles need.
+set(QF_INTRO_PICTURE
+  "color=c=0x1d2b53:size=1366x768:rate=25:duration=9,drawbox=x='mod(t*160\\,iw)':y=560:w=200:h=12:color=0xe8c872:t=fill,drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text=QUENFELL:fontsize=96:fontcolor=0xf4ecd8:x=(w-text_w)/2:y=h/2-80+20*sin(t*1.5)")
+set(QF_INTRO_SOUND "aevalsrc=0.25*sin(2*PI*220*t)*min(1\\,t)*min(1\\,9-t):s=44100:d=9")

@@ -1,0 +1,24 @@
+#pragma once
+// The display of a video stream: its pictures stretched over a given size.
+#include <memory>
+
+#include "platform/display/Image.h"
+#include "platform/video/VideoStream.h"
+
+namespace platform {
+
+class VideoPicture : public Image {
+public:
+    // The stream must have been started (its texture exists once a file is open); a
+    // stream whose file did not open shows nothing.
+    VideoPicture(std::shared_ptr<VideoStream> stream, float width, float height);
+
+    const std::shared_ptr<VideoStream>& stream() const { return stream_; }
+    // Lets go of the stream.
+    void dispose() override;
+
+private:
+    std::shared_ptr<VideoStream> stream_;
+};
+
+}  // namespace platform

@@ -1,0 +1,276 @@
+#include "platform/video/VideoStream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/util/Log.h"
+#include "platform/util/MainThread.h"
+#include "platform/video/VideoDecoder.h"
+
+namespace platform {
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kPicturesAhead = 3;
+// While the sound runs dry, pictures may run further ahead so that decoding reaches more sound.
+constexpr std::size_t kPicturesAheadStarved = 120;
+}  // namespace
+
+struct VideoStream::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool quit = false;
+    bool paused = false;
+    std::optional<double> seekTo;
+    std::atomic<bool> picturePending{false};
+    VideoStream* owner = nullptr;  // main thread only; null once closed
+    std::unique_ptr<VideoDecoder> decoder;
+    std::unique_ptr<AudioStream> audio;  // null: paced by the wall clock
+    std::thread worker;
+
+    void run(std::weak_ptr<Shared> self);
+};
+
+void VideoStream::Shared::run(std::weak_ptr<Shared> self) {
+    VideoDecoder& d = *decoder;
+    AudioStream* sound = audio.get();
+    const double rate = AudioDevice::SAMPLE_RATE;
+    bool wall = !sound;
+    double wallBase = 0, soundBase = 0, pausedAt = 0, skipBefore = 0;
+    Clock::time_point anchor = Clock::now();
+    Clock::time_point drainDeadline{};
+    bool draining = false;
+    auto now = [&] {
+        if (!wall) return soundBase + sound->playedSeconds();
+        return wallBase + std::chrono::duration<double>(Clock::now() - anchor).count();
+    };
+    auto toWall = [&] {
+        wallBase = now();
+        anchor = Clock::now();
+        wall = true;
+    };
+    std::deque<VideoDecoder::Picture> pictures;
+    std::vector<std::int16_t> pending;
+    std::size_t pendingAt = 0;  // frames of `pending` already written
+    bool eof = false, wasPaused = false;
+
+    std::unique_lock lock(mutex);
+    while (!quit) {
+        if (seekTo) {
+            double t = *seekTo;
+            seekTo.reset();
+            lock.unlock();
+            bool ok = t >= 0 && (d.duration() <= 0 || t < d.duration()) && d.seek(t);
+            pictures.clear();
+            pending.clear();
+            pendingAt = 0;
+            if (sound) {
+                sound->clear();
+                sound->resetClock();
+            }
+            eof = !ok;
+            skipBefore = ok ? t : 0;
+            soundBase = wallBase = ok ? t : 0;
+            pausedAt = wallBase;  // a seek while paused resumes from where it went
+            anchor = Clock::now();
+            wall = !sound;
+            draining = false;
+            lock.lock();
+            continue;
+        }
+        if (paused) {
+            if (!wasPaused) {
+                pausedAt = now();
+                wasPaused = true;
+                if (sound) sound->setPaused(true);
+            }
+            wake.wait(lock);
+            continue;
+        }
+        if (wasPaused) {
+            wasPaused = false;
+            if (sound) sound->setPaused(false);
+            wallBase = pausedAt;
+            anchor = Clock::now();
+        }
+        lock.unlock();
+
+        bool worked = false;
+        if (sound && pendingAt * 2 < pending.size()) {
+            std::size_t frames = pending.size() / 2 - pendingAt;
+            std::size_t n = sound->write(pending.data() + pendingAt * 2, frames);
+            pendingAt += n;
+            worked = n > 0;
+        }
+        bool soundDone = !sound || pendingAt * 2 >= pending.size();
+        bool starved = sound && !wall && sound->bufferedFrames() < std::size_t(0.25 * rate);
+        if (!eof && soundDone &&
+            (pictures.size() < kPicturesAhead || (starved && pictures.size() < kPicturesAheadStarved))) {
+            VideoDecoder::Picture picture;
+            std::vector<std::int16_t> samples;
+            double soundTime = 0;
+            switch (d.next(picture, samples, soundTime)) {
+            case VideoDecoder::Item::Picture:
+                if (picture.time + 0.5 / std::max(1.0, d.frameRate()) >= skipBefore)
+                    pictures.push_back(std::move(picture));
+                break;
+            case VideoDecoder::Item::Sound:
+                if (sound && soundTime + double(samples.size() / 2) / rate >= skipBefore) {
+                    pending = std::move(samples);
+                    pendingAt = 0;
+                }
+                break;
+            case VideoDecoder::Item::End: eof = true; break;
+            }
+            worked = true;
+        }
+        // At the end the sound runs dry and the wall clock carries on from where it stopped;
+        // a mixer that stopped pulling must not hold the end back for ever either.
+        if (!wall && eof && soundDone && pictures.empty()) {
+            if (!draining) {
+                draining = true;
+                drainDeadline = Clock::now() + std::chrono::milliseconds(
+                                                   int(1000 + 1000.0 * double(sound->bufferedFrames()) / rate));
+            }
+            if (sound->bufferedFrames() == 0 || Clock::now() > drainDeadline) toWall();
+        }
+        if (!wall && soundDone && !eof && sound->bufferedFrames() == 0 && pictures.size() >= kPicturesAheadStarved)
+            toWall();  // a file whose sound stopped early
+
+        double t = now();
+        double wait = 0.004;
+        if (!pictures.empty() && !picturePending) {
+            double due = pictures.front().time;
+            if (due <= t + 0.002) {
+                picturePending = true;
+                auto rgba = std::make_shared<std::vector<std::uint8_t>>(std::move(pictures.front().rgba));
+                pictures.pop_front();
+                MainThread::post([self, rgba, due] {
+                    auto s = self.lock();
+                    if (!s) return;
+                    s->picturePending = false;
+                    if (s->owner) s->owner->show(std::move(*rgba), due);
+                });
+                worked = true;
+            } else {
+                wait = std::min(wait, due - t);
+            }
+        }
+        if (eof && pictures.empty() && wall && !picturePending) {
+            MainThread::post([self] {
+                if (auto s = self.lock(); s && s->owner) s->owner->stopped();
+            });
+            lock.lock();
+            break;
+        }
+        lock.lock();
+        if (!worked && !quit && !seekTo && !paused)
+            wake.wait_for(lock, std::chrono::duration<double>(std::max(0.0005, wait)));
+    }
+    // Waits for close() so that nothing posted outlives what it points at.
+    wake.wait(lock, [&] { return quit; });
+}
+
+VideoStream::VideoStream() : shared_(std::make_shared<Shared>()) { shared_->owner = this; }
+
+VideoStream::~VideoStream() { close(); }
+
+void VideoStream::play(const std::string& path) {
+    if (started_) return;
+    started_ = true;
+    auto decoder = std::make_unique<VideoDecoder>();
+    std::string error;
+    // The external root may be given as a "file://" URL.
+    if (!decoder->open(AssetStore::pathOfUrl(path), error)) {
+        Log::write("Video: cannot play \"" + path + "\": " + error);
+        // The end comes as for a stream that played out, on the next frame.
+        std::weak_ptr<Shared> weak = shared_;
+        MainThread::post([weak] {
+            if (auto s = weak.lock(); s && s->owner) s->owner->stopped();
+        });
+        return;
+    }
+    width_ = decoder->width();
+    height_ = decoder->height();
+    duration_ = decoder->duration();
+    texture_ = Texture::fromPixels(width_, height_, std::vector<std::uint8_t>(std::size_t(width_) * height_ * 4, 0));
+    if (decoder->hasSound()) {
+        auto audio = std::make_unique<AudioStream>();
+        audio->setVolume(volume_);
+        if (audio->start()) shared_->audio = std::move(audio);
+    }
+    shared_->decoder = std::move(decoder);
+    shared_->paused = paused_;
+    Shared* s = shared_.get();
+    std::weak_ptr<Shared> weak = shared_;
+    shared_->worker = std::thread([s, weak] { s->run(weak); });
+    MainThread::post([weak] {
+        if (auto sh = weak.lock(); sh && sh->owner && sh->owner->onStatus && !sh->owner->stopped_)
+            sh->owner->onStatus(Status::Started);
+    });
+}
+
+void VideoStream::pause() {
+    if (paused_) return;
+    paused_ = true;
+    std::lock_guard lock(shared_->mutex);
+    shared_->paused = true;
+    shared_->wake.notify_all();
+}
+
+void VideoStream::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    std::lock_guard lock(shared_->mutex);
+    shared_->paused = false;
+    shared_->wake.notify_all();
+}
+
+void VideoStream::seek(double seconds) {
+    if (!shared_->worker.joinable() || stopped_) return;
+    std::lock_guard lock(shared_->mutex);
+    shared_->seekTo = seconds;
+    shared_->wake.notify_all();
+}
+
+void VideoStream::setVolume(double volume) {
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (shared_->audio) shared_->audio->setVolume(volume_);
+}
+
+void VideoStream::close() {
+    shared_->owner = nullptr;
+    if (shared_->worker.joinable()) {
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->quit = true;
+            shared_->wake.notify_all();
+        }
+        shared_->worker.join();
+    }
+    // Posted work of the old worker finds no owner; a new Shared would serve a new file.
+    shared_->audio.reset();
+    shared_->decoder.reset();
+}
+
+void VideoStream::show(std::vector<std::uint8_t> rgba, double time) {
+    if (stopped_ || !texture_) return;
+    texture_->replacePixels(std::move(rgba));
+    time_ = time;
+    ++picturesShown_;
+}
+
+void VideoStream::stopped() {
+    if (stopped_) return;
+    stopped_ = true;
+    if (onStatus) onStatus(Status::Stopped);
+}
+
+}  // namespace platform

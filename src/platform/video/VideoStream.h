@@ -1,0 +1,68 @@
+#pragma once
+// Plays one local video file: a worker thread decodes it and paces the pictures by the
+// sound's clock (or by the wall clock when the file or the machine has no sound); each
+// picture that falls due is copied into the stream's texture on the main thread, between
+// frames. The stream reports Stopped once: played out, seeked past its end, or a file
+// that cannot be played (logged), never from inside the call that caused it.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+class VideoStream {
+public:
+    enum class Status { Started, Stopped };
+
+    VideoStream();
+    ~VideoStream();
+    VideoStream(const VideoStream&) = delete;
+    VideoStream& operator=(const VideoStream&) = delete;
+
+    // Opens the file (a path or a "file://" URL) and starts playback; a second call is ignored.
+    void play(const std::string& path);
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Seconds from the start; at or past the end the stream stops.
+    void seek(double seconds);
+    // Stops the worker without a Stopped report.
+    void close();
+
+    // 0 to 1.
+    void setVolume(double volume);
+    double volume() const { return volume_; }
+    // Seconds: the time of the picture on show.
+    double time() const { return time_; }
+    double duration() const { return duration_; }
+    int videoWidth() const { return width_; }
+    int videoHeight() const { return height_; }
+    // The picture (video size); null until a file is open.
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    int picturesShown() const { return picturesShown_; }
+    bool isStopped() const { return stopped_; }
+
+    std::function<void(Status)> onStatus;
+
+private:
+    struct Shared;
+    void show(std::vector<std::uint8_t> rgba, double time);
+    void stopped();
+
+    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<Texture> texture_;
+    double volume_ = 1;
+    double time_ = 0;
+    double duration_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int picturesShown_ = 0;
+    bool started_ = false;
+    bool paused_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+// Video decoding on the generated one-second clip (64x48, 10 pictures a second, one
+// flat colour, a tone), headless, with its sound on the dummy driver.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/util/MainThread.h"
+#include "platform/video/VideoDecoder.h"
+#include "platform/video/VideoPicture.h"
+#include "platform/video/VideoStream.h"
+#include "support/LogCapture.h"
+#include "support/TestPaths.h"
+
+namespace {
+using namespace std::chrono_literals;
+using platform::VideoStream;
+
+std::string clip() { return qftest::binaryDir() + "/fixtures/video/clip.flv"; }
+
+void expectClipColour(const std::vector<std::uint8_t>& rgba, int width, int x, int y) {
+    const std::uint8_t* p = &rgba[(std::size_t(y) * width + x) * 4];
+    EXPECT_NEAR(p[0], 0x33, 8);
+    EXPECT_NEAR(p[1], 0x66, 8);
+    EXPECT_NEAR(p[2], 0xcc, 8);
+    EXPECT_EQ(p[3], 255);
+}
+
+struct Played {
+    std::vector<VideoStream::Status> statuses;
+    bool stopped() const { return !statuses.empty() && statuses.back() == VideoStream::Status::Stopped; }
+};
+
+class VideoStreamTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::AudioDevice::shutdown(); }
+    static std::unique_ptr<VideoStream> start(const std::string& path, Played& played) {
+        auto stream = std::make_unique<VideoStream>();
+        stream->onStatus = [&played](VideoStream::Status s) { played.statuses.push_back(s); };
+        stream->play(path);
+        return stream;
+    }
+};
+
+TEST_F(VideoStreamTest, TheDecoderReadsEveryPictureAndTheSound) {
+    platform::VideoDecoder d;
+    std::string error;
+    ASSERT_TRUE(d.open(clip(), error)) << error;
+    EXPECT_EQ(d.width(), 64);
+    EXPECT_EQ(d.height(), 48);
+    EXPECT_NEAR(d.duration(), 1.0, 0.1);
+    EXPECT_NEAR(d.frameRate(), 10, 0.01);
+    EXPECT_TRUE(d.hasSound());
+    int pictures = 0;
+    std::size_t soundFrames = 0;
+    double firstTime = -1, lastTime = -1;
+    platform::VideoDecoder::Picture picture;
+    std::vector<std::int16_t> sound;
+    double soundTime = 0;
+    for (;;) {
+        auto item = d.next(picture, sound, soundTime);
+        if (item == platform::VideoDecoder::Item::End) break;
+        if (item == platform::VideoDecoder::Item::Sound) {
+            soundFrames += sound.size() / 2;
+            continue;
+        }
+        if (++pictures == 1) firstTime = picture.time;
+        EXPECT_GT(picture.time, lastTime);
+        lastTime = picture.time;
+        if (pictures == 5) expectClipColour(picture.rgba, 64, 32, 24);
+    }
+    EXPECT_EQ(pictures, 10);
+    // The encoder starts the pictures a little after the sound.
+    EXPECT_NEAR(firstTime, 0, 0.06);
+    EXPECT_NEAR(lastTime - firstTime, 0.9, 0.01);
+    // One second resampled to the mixer's rate, and the encoder's padding.
+    EXPECT_GE(soundFrames, 44100u - 1000);
+    EXPECT_LE(soundFrames, 44100u + 4000);
+}
+
+TEST_F(VideoStreamTest, PlaybackShowsEveryPictureInRealTimeAndReportsItsEnd) {
+    Played played;
+    auto stream = start(clip(), played);
+    ASSERT_NE(stream->texture(), nullptr);
+    EXPECT_EQ(stream->videoWidth(), 64);
+    EXPECT_TRUE(played.statuses.empty()) << "nothing is reported from inside play()";
+    auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return played.stopped(); }, 5000ms));
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_GT(took, 0.8) << "paced by the sound, not as fast as it decodes";
+    EXPECT_LT(took, 4.0);
+    ASSERT_EQ(played.statuses.size(), 2u);
+    EXPECT_EQ(played.statuses[0], VideoStream::Status::Started);
+    EXPECT_EQ(stream->picturesShown(), 10);
+    EXPECT_NEAR(stream->time(), 0.95, 0.06);
+    EXPECT_TRUE(stream->isStopped());
+    expectClipColour(stream->texture()->pixels(), 64, 10, 40);
+
+    // A picture for the stage stretches the stream over the size it is given.
+    auto picture = std::make_shared<platform::VideoPicture>(std::shared_ptr<VideoStream>(std::move(stream)), 1366, 768);
+    EXPECT_FLOAT_EQ(picture->width(), 1366);
+    EXPECT_FLOAT_EQ(picture->height(), 768);
+}
+
+TEST_F(VideoStreamTest, PauseHoldsThePicturesAndASeekPastTheEndStops) {
+    Played played;
+    auto stream = start(clip(), played);
+    ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return stream->picturesShown() >= 3; }, 3000ms));
+    stream->pause();
+    platform::MainThread::pumpUntil([] { return false; }, 100ms);
+    int held = stream->picturesShown();
+    platform::MainThread::pumpUntil([] { return false; }, 400ms);
+    EXPECT_EQ(stream->picturesShown(), held);
+    EXPECT_FALSE(played.stopped());
+    stream->resume();
+    ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return stream->picturesShown() > held; }, 2000ms));
+    // The skip of a cutscene.
+    stream->seek(1000000);
+    ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return played.stopped(); }, 2000ms));
+    EXPECT_LT(stream->picturesShown(), 10);
+    stream->setVolume(0.5);
+    EXPECT_DOUBLE_EQ(stream->volume(), 0.5);
+}
+
+TEST_F(VideoStreamTest, FilesThatCannotBePlayedEndCleanly) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qf-video-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    platform::AssetStore::Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(platform::AssetStore::readFile(clip(), bytes, error));
+    const std::string truncated = dir + "/truncated.flv", garbage = dir + "/garbage.flv";
+    std::ofstream(truncated, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     std::streamsize(bytes.size() * 2 / 5));
+    std::ofstream(garbage) << "this is no video at all";
+
+    struct Case {
+        std::string path;
+        bool opens;
+    } cases[] = {{dir + "/missing.flv", false}, {garbage, false}, {truncated, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        qftest::LogCapture log;
+        Played played;
+        auto stream = start(c.path, played);
+        EXPECT_FALSE(played.stopped()) << "the end comes on a later frame";
+        ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return played.stopped(); }, 5000ms));
+        EXPECT_EQ(std::count(played.statuses.begin(), played.statuses.end(), VideoStream::Status::Stopped), 1);
+        if (c.opens) {
+            EXPECT_GT(stream->picturesShown(), 0);
+            EXPECT_LT(stream->picturesShown(), 10);
+        } else {
+            EXPECT_EQ(log.count("Video: cannot play \"" + c.path + "\""), 1);
+            EXPECT_EQ(stream->texture(), nullptr);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
