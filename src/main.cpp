@@ -9,21 +9,31 @@
 int main(int argc, char** argv) {
     platform::AppOptions defaults;
     defaults.appDir = QF_DEFAULT_APP_DIR;
-    defaults.assetsDir = QF_DEFAULT_ASSETS_DIR;
+    // Empty: the external assets lie beside the program (see Main::desktopExternalRoot).
+    defaults.assetsDir = "";
     defaults.saveDir = platform::AppOptions::defaultSaveDir();
     auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene show the renderer's showcase scene instead of the game"});
     if (!parsed.options) {
         std::fputs((parsed.message + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }
+    const auto& extra = parsed.options->extraOptions;
+    const bool demo = std::find(extra.begin(), extra.end(), "demo-scene") != extra.end();
+    if (!demo) {
+        if (auto problem = Main::applicationFolderProblem(parsed.options->appDir)) {
+            std::fprintf(stderr, "quenfell: %s\n", problem->c_str());
+            return 1;
+        }
+    }
     platform::Application app(*parsed.options);
     if (!app.open()) return 1;
-    const auto& extra = parsed.options->extraOptions;
-    if (std::find(extra.begin(), extra.end(), "demo-scene") != extra.end()) {
+    if (demo) {
         // The renderer's showcase instead of the game.
         platform::DemoScene demo(app);
         return app.run(demo);
     }
+    // The game controller takes its place here once it exists; until then start-up ends
+    // with the fonts loaded and the scene sprite on the stage.
     Main game(app);
     return app.run(game);
 }

@@ -1,10 +1,21 @@
 #pragma once
-// Numbered developer lines. They go to the trace output and stay in a buffer for
-// the developer console, which this game never installs.
+// Numbered developer lines. They go to the trace output and stay in a buffer for the
+// developer console, which shows them once a developer installs it with setStage
+// (the game itself never does).
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "qx/TextOf.h"
+
+namespace platform {
+class DisplayObject;
+class DisplayObjectContainer;
+class EventDispatcher;
+}  // namespace platform
+class TracerWindow;
 
 class Tracer {
 public:
@@ -12,6 +23,10 @@ public:
 
     static inline bool linesProduced = true;
     static inline bool traceOutput = true;
+
+    // The console's command history lives in the save folder under this store name and key.
+    static inline const std::string STORE_NAME = "Brackwyn_cosole";
+    static inline const std::string STORE_KEY = "inputs";
 
     template <typename... Args>
     static void show(const Args&... args) {
@@ -25,8 +40,40 @@ public:
     static const std::string& buffer() { return buffer_; }
     static void resetForTests();
 
+    // The developer console. `container` must be on the stage; `enableMouse` has no effect.
+    static void setStage(const std::shared_ptr<platform::DisplayObjectContainer>& container, float width = 1024,
+                         float height = 500, bool enableMouse = false);
+    static void setVisible(bool visible);
+    static void toggleVisibility();
+    static void setPosition(float x, float y);
+    static void enableMouse(bool enabled);
+    static bool isVisible() { return visible_; }
+    static const std::shared_ptr<TracerWindow>& window() { return window_; }
+    // Command events (TracerEvent::ON_CONSOLE_COMMAND) are sent here; null until setStage.
+    static inline std::shared_ptr<platform::EventDispatcher> _dispatcher;
+    static const std::vector<std::string>& history() { return history_; }
+
+    // The console's input line asks for these (see TracerWindow).
+    static void historyPrevious();
+    static void historyNext();
+    static void runInput();
+
 private:
     static void emit(const std::string& line);
+    static void flushToWindow();
+    static void writeHelp();
+    static void loadHistory();
+    static void storeHistory();
+    static void uninstall();
+
     static inline std::uint32_t counter_ = 0;
     static inline std::string buffer_;
+    static inline std::shared_ptr<TracerWindow> window_;
+    static inline std::weak_ptr<platform::DisplayObjectContainer> container_;
+    static inline std::weak_ptr<platform::DisplayObject> keySource_;
+    static inline std::uint64_t keyDownId_ = 0, keyUpId_ = 0;
+    static inline bool visible_ = false;
+    static inline std::vector<std::string> history_;
+    static inline std::size_t historyIndex_ = 0;
+    static inline std::map<std::string, std::string> shortcuts_;
 };

@@ -88,3 +88,85 @@ TEST(Main, LosingTheFocusStopsTheStageUntilItReturns) {
     game.onFrame(1);
     EXPECT_EQ(calls, 1);
 }
+
+namespace {
+
+// Records the request and hands its notices back to the test.
+struct FakeExpansionFiles : ExpansionFileService {
+    void check(const Request& r, std::function<void(const Notice&)> onNotice) override {
+        ++calls;
+        request = r;
+        notify = std::move(onNotice);
+    }
+    int calls = 0;
+    Request request;
+    std::function<void(const Notice&)> notify;
+};
+
+}  // namespace
+
+TEST(Main, ExternalRootFollowsThePlatformRoad) {
+    std::string home = qftest::binaryDir() + "/main_home_" + std::to_string(getpid());
+    std::string devHome = home + "_dev";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(devHome + "/qx");
+    struct Case {
+        const char* platform;
+        std::string programFolder, assets, home, root;
+    } cases[] = {
+        {"Linux", "/opt/quenfell/bin", "", home, "/opt/quenfell/assets_external/"},
+        {"Linux", "/opt/quenfell/bin/", "", home, "/opt/quenfell/assets_external/"},
+        {"Linux", "/opt/quenfell", "", home, "/opt/quenfell/assets_external/"},
+        // Only the last component counts: "binaries" is kept, "bin" inside a name too.
+        {"Linux", "/home/u/binaries/bin", "", home, "/home/u/binaries/assets_external/"},
+        {"Linux", "/home/u/binaries", "", home, "/home/u/binaries/assets_external/"},
+        {"Linux", "/srv/bin/game", "", home, "/srv/bin/game/assets_external/"},
+        {"Windows", "C:\\Games\\Quest\\bin", "", home, "C:\\Games\\Quest\\assets_external/"},
+        {"Windows", "C:\\Games\\Quest", "", home, "C:\\Games\\Quest\\assets_external/"},
+        {"Linux", "/opt/quenfell/bin", "/data/art", home, "/data/art/"},
+        {"Linux", "/opt/quenfell/bin", "/data/art/", home, "/data/art/"},
+        {"iOS", "/var/app/Quest.app", "", home, "assets_external/"},
+        {"Android", "/data/app", "", devHome, "file://" + devHome + "/qx/"},
+    };
+    for (const auto& c : cases) {
+        FakeExpansionFiles service;
+        std::string root = "(not yet)";
+        Main::findExternalRoot({c.platform, c.programFolder, c.assets, c.home}, &service,
+                               [&](const std::string& r) { root = r; });
+        EXPECT_EQ(root, c.root) << c.platform << " " << c.programFolder << " " << c.assets;
+        EXPECT_EQ(service.calls, 0) << c.platform << " " << c.programFolder;
+    }
+
+    // Android without the development folder waits for the expansion file.
+    FakeExpansionFiles service;
+    std::vector<std::string> roots;
+    Main::findExternalRoot({"Android", "/data/app", "", home}, &service, [&](const std::string& r) { roots.push_back(r); });
+    ASSERT_EQ(service.calls, 1);
+    EXPECT_TRUE(roots.empty());
+    EXPECT_TRUE(service.request.flag);
+    EXPECT_EQ(service.request.mainVersion, "1012000");
+    EXPECT_EQ(service.request.mainSize, "517496887");
+    EXPECT_TRUE(service.request.unpackMain);
+    EXPECT_EQ(service.request.outputFolder, "");
+    EXPECT_EQ(service.request.patchFile, "");
+    EXPECT_FALSE(service.request.usePatch);
+    service.notify({false, ""});  // a status notice: ignored
+    EXPECT_TRUE(roots.empty());
+    service.notify({true, "/sdcard/Android/obb/main/"});
+    service.notify({true, "/elsewhere/"});
+    EXPECT_EQ(roots, (std::vector<std::string>{"file:///sdcard/Android/obb/main/"}));
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(devHome);
+}
+
+TEST(Main, ApplicationFolderProblemsNameTheFolder) {
+    std::string file = qftest::binaryDir() + "/main_appfile_" + std::to_string(getpid());
+    { std::ofstream(file) << "x"; }
+    EXPECT_EQ(Main::applicationFolderProblem(qftest::binaryDir()), std::nullopt);
+    for (const std::string& bad : {std::string("/nonexistent/quenfell/app"), file}) {
+        auto problem = Main::applicationFolderProblem(bad);
+        ASSERT_TRUE(problem.has_value()) << bad;
+        EXPECT_NE(problem->find(bad), std::string::npos) << *problem;
+    }
+    std::filesystem::remove(file);
+}

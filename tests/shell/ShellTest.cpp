@@ -14,12 +14,12 @@
 
 namespace {
 
-int runQuenfell(const std::string& args, std::string* output = nullptr) {
+int runQuenfell(const std::string& args, std::string* output = nullptr, const std::string& prefix = "") {
     // Tests run in parallel processes: the name must be unique per process and call.
     static int calls = 0;
     std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(getpid()) + "_" +
                       std::to_string(++calls) + ".txt";
-    std::string cmd = qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
+    std::string cmd = prefix + qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) {
         std::ifstream f(out);
@@ -33,20 +33,29 @@ int runQuenfell(const std::string& args, std::string* output = nullptr) {
 
 }  // namespace
 
-TEST(Shell, HeadlessRunWritesABlackStageScreenshot) {
-    std::string png = qftest::binaryDir() + "/shell_black.png";
+TEST(Shell, HeadlessRunShowsTheProgressFlowerAtTheStageCentre) {
+    // Frame 1 is drawn while the flower is up: a fixed-step run delivers the loads on frame 0
+    // and the flower leaves 0.05 s of stage time after the queue has completed.
+    std::string png = qftest::binaryDir() + "/shell_flower.png";
     std::filesystem::remove(png);
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png, &log), 0) << log;
+    ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png + "@1", &log), 0) << log;
     int w = 0, h = 0;
     std::vector<std::uint8_t> px;
     ASSERT_TRUE(qftest::readPngFile(png, w, h, px)) << log;
     EXPECT_EQ(w, 1366);
     EXPECT_EQ(h, 768);
-    bool black = true;
-    for (int i = 0; i < w * h * 4; i += 4) black = black && px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
-    EXPECT_TRUE(black);
+    auto at = [&](int x, int y) { const std::uint8_t* p = px.data() + (y * w + x) * 4; return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2]; };
+    EXPECT_NE(at(683, 384), 0x000000);  // the flower's heart
+    EXPECT_EQ(at(10, 10), 0x000000);    // the black background
+    EXPECT_NE(log.find("SIZE 1366 x 768"), std::string::npos) << log;
     EXPECT_NE(log.find("Starting game"), std::string::npos) << log;
+}
+
+TEST(Shell, AMissingApplicationFolderExitsNonZeroNamingIt) {
+    std::string out;
+    EXPECT_NE(runQuenfell("--headless --frames 1 --app-dir /nonexistent/quenfell-app", &out), 0);
+    EXPECT_NE(out.find("/nonexistent/quenfell-app"), std::string::npos) << out;
 }
 
 TEST(Shell, BadOptionsExitNonZeroWithAMessage) {
@@ -86,4 +95,12 @@ TEST(Shell, HelpListsTheOptionsAndSucceeds) {
     for (const char* opt : {"--app-dir", "--assets", "--save-dir", "--lang", "--window", "--fullscreen",
                             "--headless", "--frames", "--fixed-dt", "--screenshot", "--input", "--log"})
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
+}
+
+TEST(Shell, WithoutADisplayAWindowedRunSaysSoAndPointsAtHeadless) {
+    std::string out;
+    // No X11 or Wayland, and no video driver picked by hand.
+    EXPECT_NE(runQuenfell("--frames 1", &out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "), 0);
+    EXPECT_NE(out.find("No display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }

@@ -89,8 +89,9 @@ void FontManager::setLibraryLoader(LibraryLoader loader) { g_loader = std::move(
 void FontManager::setDescriptorSource(DescriptorSource source) { g_descriptors = std::move(source); }
 void FontManager::setPageSource(PageSource pages) { g_pages = std::move(pages); }
 
-FontManager::LibraryLoader FontManager::libraryLoaderFor(std::string appFolder) {
-    return [appFolder = std::move(appFolder)](const std::string& path, std::function<void(PageSource)> loaded) {
+FontManager::LibraryLoader FontManager::libraryLoaderFor(
+    std::string appFolder, std::function<void(const std::string& file, const std::string& reason)> failed) {
+    return [appFolder = std::move(appFolder), failed](const std::string& path, std::function<void(PageSource)> loaded) {
         const std::string file = appFolder + path;
         platform::anim::Library::load(
             file, 1.0f,
@@ -100,7 +101,10 @@ FontManager::LibraryLoader FontManager::libraryLoaderFor(std::string appFolder) 
                     return library->isImageSymbol(asset) ? library->getImageTexture(asset) : nullptr;
                 });
             },
-            [file](const std::string& reason) { qx::debug::_trace("FONTS: font library", file, "not loaded:", reason); });
+            [file, failed](const std::string& reason) {
+                qx::debug::_trace("FONTS: font library", file, "not loaded:", reason);
+                if (failed) failed(file, reason);
+            });
     };
 }
 

@@ -47,8 +47,10 @@ public:
     static void setPageSource(PageSource pages);
 
     // The usual sources: libraries loaded from the application folder (`appFolder` ends
-    // with a separator), descriptors served by the start-up asset store.
-    static LibraryLoader libraryLoaderFor(std::string appFolder);
+    // with a separator), descriptors served by the start-up asset store. `failed` hears of
+    // a library that cannot be loaded, with its file and the reason.
+    static LibraryLoader libraryLoaderFor(
+        std::string appFolder, std::function<void(const std::string& file, const std::string& reason)> failed = nullptr);
     static DescriptorSource descriptorSourceFor(const platform::AssetStore& store);
 
     FontManager() = delete;

@@ -8,6 +8,7 @@
 #include <link.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -84,6 +85,16 @@ bool Application::open() {
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to a driver that draws nowhere: a window asked for
+    // would never be seen, so say so instead of running invisibly.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!options_.headless && !(asked && *asked) && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        Log::write("No display to open the window on (neither X11 nor Wayland answers); "
+                   "run with --headless to play without a window");
+        return false;
+    }
     // Mouse and touch are kept apart: the shell merges them itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -126,6 +137,12 @@ bool Application::open() {
         }
     }
     return true;
+}
+
+void Application::bringToFront() {
+    if (!window_ || options_.headless) return;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
 }
 
 int Application::drawableWidth() const {
@@ -278,7 +295,9 @@ int Application::run(AppDelegate& delegate) {
         double seconds = options_.fixedDtMs > 0 ? options_.fixedDtMs / 1000.0
                                                 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
-        // Background results (loaded assets, libraries) arrive between frames.
+        // Background results (loaded assets, libraries) arrive between frames. A fixed-step
+        // run waits for the work started so far, so that every run sees them on the same frame.
+        if (options_.fixedDtMs > 0) BackgroundWorker::shared().waitIdle();
         MainThread::drain();
         if (options_.fixedDtMs > 0) RealTime::advanceFixedStep(options_.fixedDtMs);
         delegate.onFrame(seconds);

@@ -49,6 +49,8 @@ public:
     // Runs the loop until the window closes, --frames is reached or quit() is called.
     int run(AppDelegate& delegate);
     void quit() { quitRequested_ = true; }
+    // Restores a visible window, raises it and gives it the focus; nothing when headless.
+    void bringToFront();
 
     const AppOptions& options() const { return options_; }
     long frameIndex() const { return frame_; }

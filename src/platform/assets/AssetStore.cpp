@@ -159,14 +159,15 @@ void AssetStore::readAsset(Loaded& item) {
     }
 }
 
-void AssetStore::loadQueue(Progress onProgress) {
+void AssetStore::loadQueue(Progress onProgress, Failure onFailure) {
     std::vector<std::string> batch;
     batch.swap(queue_);
     ++loadsRunning_;
     std::weak_ptr<Shared> weak = shared_;
     auto progress = std::make_shared<Progress>(std::move(onProgress));
+    auto failure = std::make_shared<Failure>(std::move(onFailure));
 
-    BackgroundWorker::shared().run([batch = std::move(batch), weak, progress] {
+    BackgroundWorker::shared().run([batch = std::move(batch), weak, progress, failure] {
         // Folders expand here, off the main thread; sorted so the order is stable.
         std::vector<std::string> files;
         std::vector<std::string> missing;
@@ -197,8 +198,8 @@ void AssetStore::loadQueue(Progress onProgress) {
             item->kind = kindOf(files[i]);
             readAsset(*item);
             double ratio = double(i + 1) / double(total);
-            post([item, progress, ratio](AssetStore& store) {
-                store.deliver(*item);
+            post([item, progress, failure, ratio](AssetStore& store) {
+                store.deliver(*item, *failure);
                 if (*progress) (*progress)(ratio);
             });
         }
@@ -209,9 +210,10 @@ void AssetStore::loadQueue(Progress onProgress) {
     });
 }
 
-void AssetStore::deliver(Loaded& item) {
+void AssetStore::deliver(Loaded& item, const Failure& onFailure) {
     if (!item.ok) {
         Log::write("AssetStore: cannot load \"" + item.path + "\": " + item.error);
+        if (onFailure) onFailure(item.path, item.error);
         return;
     }
     std::string name = assetName(item.path);

@@ -21,6 +21,8 @@ class AssetStore {
 public:
     using Bytes = std::vector<std::uint8_t>;
     using Progress = std::function<void(double ratio)>;
+    // A file of the queue that could not be loaded, with the reason.
+    using Failure = std::function<void(const std::string& path, const std::string& reason)>;
 
     AssetStore();
     ~AssetStore();
@@ -30,8 +32,9 @@ public:
     // A folder (every file of it and its subfolders), a file path or a "file://" URL.
     void enqueue(const std::string& pathOrUrl);
     // Loads what is queued now. Progress ratios rise to 1; 1 comes even when files
-    // failed (each failure is logged with its path). Later calls wait their turn.
-    void loadQueue(Progress onProgress);
+    // failed (each failure is logged with its path and handed to `onFailure` before the
+    // progress report of that file). Later calls wait their turn.
+    void loadQueue(Progress onProgress, Failure onFailure = nullptr);
     bool isLoading() const;
     std::size_t queuedCount() const { return queue_.size(); }
 
@@ -64,7 +67,7 @@ private:
     struct Loaded;
     struct Shared;
     static void readAsset(Loaded& item);  // worker thread
-    void deliver(Loaded& item);
+    void deliver(Loaded& item, const Failure& onFailure);
 
     std::vector<std::string> queue_;
     std::map<std::string, std::shared_ptr<pugi::xml_document>> xml_;

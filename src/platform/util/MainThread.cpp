@@ -58,7 +58,9 @@ bool MainThread::pumpUntil(const std::function<bool()>& done, std::chrono::milli
 struct BackgroundWorker::State {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;
     std::deque<std::function<void()>> jobs;
+    int pending = 0;  // queued or running
     bool stopping = false;
     std::thread thread;
 };
@@ -76,6 +78,10 @@ BackgroundWorker::BackgroundWorker() : state_(new State) {
                 s->jobs.pop_front();
             }
             job();
+            {
+                std::lock_guard lock(s->mutex);
+                if (--s->pending == 0) s->idle.notify_all();
+            }
         }
     });
 }
@@ -99,8 +105,14 @@ void BackgroundWorker::run(std::function<void()> job) {
     {
         std::lock_guard lock(state_->mutex);
         state_->jobs.push_back(std::move(job));
+        ++state_->pending;
     }
     state_->wake.notify_one();
+}
+
+void BackgroundWorker::waitIdle() {
+    std::unique_lock lock(state_->mutex);
+    state_->idle.wait(lock, [&] { return state_->pending == 0; });
 }
 
 }  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// Facts about the device the program runs on.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class DeviceInfo {
+public:
+    // "Linux", "Windows", "Mac OS X", "iOS", "Android", ...
+    static std::string platformName();
+    // The folder that holds the program, ending with a separator ("" when unknown).
+    static std::string programFolder();
+    // The user's home folder ("" when unknown).
+    static std::string homeFolder();
+    // The preferred languages, most wanted first ("de-DE", "en-US").
+    static std::vector<std::string> preferredLanguages();
+    // The display runtime's name and version, e.g. "SDL 2.26.5".
+    static std::string runtimeVersion();
+
+    DeviceInfo() = delete;
+};
+
+}  // namespace platform
