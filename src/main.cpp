@@ -5,6 +5,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
 #include "platform/render/DemoScene.h"
+#include "utils/LibraryShowcase.h"
 
 int main(int argc, char** argv) {
     platform::AppOptions defaults;
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     // Empty: the external assets lie beside the program (see Main::desktopExternalRoot).
     defaults.assetsDir = "";
     defaults.saveDir = platform::AppOptions::defaultSaveDir();
-    auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene show the renderer's showcase scene instead of the game"});
+    auto parsed = platform::AppOptions::parse(argc, argv, defaults, {"demo-scene show the renderer's showcase scene instead of the game",
+                                                        "demo-library show a parsed animation library instead of the game"});
     if (!parsed.options) {
         std::fputs((parsed.message + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
         // The renderer's showcase instead of the game.
         platform::DemoScene demo(app);
         return app.run(demo);
+    }
+    if (std::find(extra.begin(), extra.end(), "demo-library") != extra.end()) {
+        LibraryShowcase showcase(app);
+        return app.run(showcase);
     }
     // The game controller takes its place here once it exists; until then start-up ends
     // with the fonts loaded and the scene sprite on the stage.

@@ -18,7 +18,7 @@ ButtonQB::ButtonQB(std::shared_ptr<platform::Texture> up, pugi::xml_node element
         setAlphaWhenDisabled(float(TextFieldQB::number(element, "alphaWhenDisabled", alphaWhenDisabled())));
     setScaleWhenDown(float(TextFieldQB::number(element, "scaleWhenDown", 0.9)));
     if (!textField_) return;
-    const float size = float(TextFieldQB::number(element, "size", Constants::FONT_DEFAULT_SIZE));
+    const float size = float(TextFieldQB::fontSizeOf(element, TextFieldQB::UI_DOCUMENT, Constants::FONT_DEFAULT_SIZE));
     std::string face = TextFieldQB::given(element, "font") ? element.attribute("font").value()
                                                              : Constants::FONT_DEFAULT_FACE;
     textField_->setFontSize(size);

@@ -5,8 +5,11 @@
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "platform/render/Filters.h"
-#include "qx/QXUtils.h"
+#include "platform/util/Log.h"
 #include "qx/NumberText.h"
+#include "qx/QXUtils.h"
+#include "qx/debug/Trace.h"
+#include "utils/LibraryParser.h"
 
 namespace {
 
@@ -39,6 +42,17 @@ double TextFieldQB::number(const pugi::xml_node& element, const char* name, doub
     if (!given(element, name)) return fallback;
     double v = qx::NumberText::parse(element.attribute(name).value());
     return std::isnan(v) ? fallback : v;
+}
+
+double TextFieldQB::fontSizeOf(const pugi::xml_node& element, const std::string& source, double fallback) {
+    if (!given(element, "size")) return fallback;
+    const char* text = element.attribute("size").value();
+    double v = qx::NumberText::parse(text);
+    if (v == -1 || (v > 0 && v <= LARGEST_FONT_SIZE)) return v;
+    // NaN and infinities fail the test above as well.
+    platform::Log::write(source + ": font size \"" + text + "\" of \"" + element.attribute("id").value() +
+                         "\" is not usable; " + qx::NumberText::format(fallback) + " is kept");
+    return fallback;
 }
 
 std::uint32_t TextFieldQB::colorOf(const pugi::xml_node& element, const char* name) {
@@ -85,10 +99,11 @@ pugi::xml_node defaultElement() {
 
 }  // namespace
 
-TextFieldQB::TextFieldQB(const platform::DisplayObject* container, pugi::xml_node element)
+TextFieldQB::TextFieldQB(const platform::DisplayObject* container, pugi::xml_node element, const std::string& source)
     : TextFieldQB(
           [&] {
               if (!element) element = defaultElement();
+              if (LibraryParser::FOR_DEBUG) qx::debug::_trace("TextFieldQB created", element.attribute("id").value());
               Settings s;
               platform::Rect box{0, 0, 100, 30};
               if (container) {
@@ -97,7 +112,7 @@ TextFieldQB::TextFieldQB(const platform::DisplayObject* container, pugi::xml_nod
               }
               s.width = float(number(element, "width", box.width));
               s.height = float(number(element, "height", box.height));
-              s.size = float(number(element, "size", Constants::FONT_DEFAULT_SIZE));
+              s.size = float(fontSizeOf(element, source, Constants::FONT_DEFAULT_SIZE));
               std::string face = given(element, "font") ? element.attribute("font").value()
                                                         : Constants::FONT_DEFAULT_FACE;
               s.font = getBestRegisteredFont(face, s.size);

@@ -21,7 +21,11 @@ public:
 
     // `container`: the placeholder whose bounds in its parent give the default size.
     // `element`: the settings; none gives the default description ("NO TXT", sized to its text).
-    explicit TextFieldQB(const platform::DisplayObject* container = nullptr, pugi::xml_node element = {});
+    // `source`: the document the element comes from, named in the log line of a bad size.
+    explicit TextFieldQB(const platform::DisplayObject* container = nullptr, pugi::xml_node element = {},
+                         const std::string& source = UI_DOCUMENT);
+
+    static inline const std::string UI_DOCUMENT = "config/ui.xml";
 
     std::string localeId;
 
@@ -40,6 +44,10 @@ public:
     static bool given(const pugi::xml_node& element, const char* name);
     // A number attribute, or `fallback` when not given or not a number.
     static double number(const pugi::xml_node& element, const char* name, double fallback);
+    // The "size" attribute: -1 (the font's own size) or a size above 0 and up to 1000.
+    // Anything else that is given (not a number, infinite, 0, negative, huge) is logged
+    // with the document and the value, and gives `fallback`.
+    static double fontSizeOf(const pugi::xml_node& element, const std::string& source, double fallback);
     // A colour attribute ("0x" hex or decimal integer); white when not given, black when unreadable.
     static std::uint32_t colorOf(const pugi::xml_node& element, const char* name = "color");
 
@@ -48,4 +56,5 @@ public:
 private:
     struct Settings;
     TextFieldQB(const Settings& s, pugi::xml_node element);
+    static constexpr double LARGEST_FONT_SIZE = 1000;
 };

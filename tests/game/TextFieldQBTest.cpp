@@ -8,6 +8,7 @@
 #include "platform/display/Image.h"
 #include "platform/render/Filters.h"
 #include "platform/text/BitmapFont.h"
+#include "support/LogCapture.h"
 
 using platform::AutoSize;
 using platform::FontRegistry;
@@ -272,4 +273,32 @@ TEST_F(ConfiguredTextTest, BuiltInFiltersReadTheSettingTexts) {
     EXPECT_FLOAT_EQ(d->angle(), 0.7f);
     EXPECT_EQ(d->color(), 0u);
     EXPECT_FLOAT_EQ(d->alpha(), 0.5f);
+}
+
+// Sizes the text layer cannot use are refused where the settings are read: logged with
+// the document and the value, and the default kept; -1 (the font's own size) stands.
+TEST_F(ConfiguredTextTest, UnusableFontSizesAreLoggedAndKeepTheDefault) {
+    struct Case {
+        const char* size;
+        double expected;
+        bool logged;
+    } cases[] = {{"", 36, false},     {"24", 24, false},    {"-1", -1, false},  {"1000", 1000, false},
+                 {"0", 36, true},     {"-5", 36, true},     {"1001", 36, true}, {"1e999", 36, true},
+                 {"-1e999", 36, true}, {"nan", 36, true},   {"big", 36, true}};
+    for (const Case& c : cases) {
+        pugi::xml_document doc;
+        auto e = doc.append_child("textField");
+        e.append_attribute("id") = "i_txt_x";
+        e.append_attribute("size") = c.size;
+        qftest::LogCapture log;
+        TextFieldQB field(nullptr, e, "config/DiaryStructure.xml");
+        EXPECT_EQ(field.fontSize(), c.expected) << c.size;
+        ButtonQB button(platform::Texture::fromPixels(4, 4, std::vector<std::uint8_t>(64, 255)),
+                        [&] { e.append_attribute("text") = "I_OK"; return e; }());
+        ASSERT_NE(button.textField(), nullptr);
+        EXPECT_EQ(button.textField()->fontSize(), c.expected) << c.size;
+        std::string line = std::string("font size \"") + c.size + "\" of \"i_txt_x\" is not usable; 36 is kept";
+        EXPECT_EQ(log.count("config/DiaryStructure.xml: " + line), c.logged ? 1 : 0) << c.size;
+        EXPECT_EQ(log.count("config/ui.xml: " + line), c.logged ? 1 : 0) << c.size;
+    }
 }

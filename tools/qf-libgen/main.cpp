@@ -6,6 +6,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -198,8 +199,18 @@ int run(const std::string& inputPath, const std::string& outputPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const char* const kUsage = "usage: qf-libgen DESCRIPTION.json OUTPUT.zip\n";
+    // Asked-for help is not an error: it goes to stdout with status 0.
+    bool help = false;
+    for (int i = 1; i < argc; ++i) help = help || std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h";
+    if (help) {
+        std::cout << kUsage
+                  << "Writes the animation library that the JSON description draws (see tools/README.md).\n"
+                     "Exit status: 0 done, 1 a fault in the description or the output, 2 bad usage.\n";
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: qf-libgen DESCRIPTION.json OUTPUT.zip\n";
+        std::cerr << kUsage;
         return 2;
     }
     try {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -156,14 +157,29 @@ std::vector<std::string> splitSteps(const std::string& text, char sep) {
     return out;
 }
 
+const char* const kUsage =
+    "usage: qf-libview LIBRARY.zip SYMBOL [--scale S] [--script FILE | --steps \"cmd; cmd\"] [--png DIR]\n";
+
 int usage() {
-    std::cerr << "usage: qf-libview LIBRARY.zip SYMBOL [--scale S] [--script FILE | --steps \"cmd; cmd\"] [--png DIR]\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int help() {
+    std::cout << kUsage
+              << "Creates SYMBOL from the library and runs the steps, printing one JSON line per step.\n"
+                 "Steps: tick SECONDS, play, stop, goto F, gotoAndStop F, gotoAndPlay F, stopAt F,\n"
+                 "       next, prev, rate FPS, show. F is a frame number or a label (@first, @last).\n"
+                 "--png DIR also draws each step to DIR/step-NNN.png (needs OpenGL 3.3).\n"
+                 "Exit status: 0 done, 1 the library, symbol, script or drawing failed, 2 bad usage.\n";
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") return help();
     if (argc < 3) return usage();
     std::string libraryPath = argv[1], symbol = argv[2], pngDir;
     float scale = 1;

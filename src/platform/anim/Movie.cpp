@@ -155,9 +155,12 @@ void Movie::buildLayers(const Library& library) {
 
 void Movie::dispose() {
     removeFromClock();
+    // Only the displays it still holds: one moved elsewhere (into a pixel mask, or out of
+    // a movie flattened into a container) belongs to its new parent.
     for (Layer& layer : layers_) {
         for (std::size_t i = 0; i < layer.displays.size(); ++i)
-            if (i == 0 || layer.displays[i] != layer.displays[i - 1]) layer.displays[i]->dispose();
+            if ((i == 0 || layer.displays[i] != layer.displays[i - 1]) && layer.displays[i]->parent() == this)
+                layer.displays[i]->dispose();
         layer.current.reset();
         layer.currentMovie = nullptr;
         layer.displays.clear();
@@ -212,7 +215,8 @@ void Movie::goToAndStop(int frame) {
 void Movie::goToAndStop(std::string_view label) { goToAndStop(frameFor(label)); }
 void Movie::goToAndPlay(int frame) {
     checkFrame(frame);
-    playing_ = true;
+    // The play rule holds for a jump too: landing on the stop frame stands.
+    playing_ = !(stopFrame_ && *stopFrame_ == frame);
     goTo(frame);
 }
 void Movie::goToAndPlay(std::string_view label) { goToAndPlay(frameFor(label)); }

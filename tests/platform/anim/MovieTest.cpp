@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/anim/AnimationClock.h"
@@ -432,6 +433,43 @@ TEST(Movie, PlayControls) {
     EXPECT_EQ(m->currentFrame(), 9);
 }
 
+// Jump-and-play onto the stop frame stands, by frame or by label, and its nested
+// movies get no further tick; onto any other frame it plays on to the stop frame.
+TEST(Movie, JumpAndPlayOntoTheStopFrameStands) {
+    auto lib = makeLibrary(json::array({
+        movie("inner", json::array({layer("l", json::array({kf(0, 10, {{"ref", "A"}})}))})),
+        movie("outer", json::array({layer("host", json::array({kf(0, 10, {{"ref", "inner"}, {"label", "f0"}})})),
+                                    layer("marks", json::array({kf(0, 3, {{"ref", "B"}}), kf(3, 7, {{"ref", "C"}, {"label", "three"}})}))})),
+    }));
+    struct Case {
+        const char* how;
+        std::function<void(Movie&)> jump;
+        bool playing;
+        int frameAfterTick;
+    } cases[] = {
+        {"frame 3", [](Movie& m) { m.goToAndPlay(3); }, false, 3},
+        {"label three", [](Movie& m) { m.goToAndPlay("three"); }, false, 3},
+        {"frame 1", [](Movie& m) { m.goToAndPlay(1); }, true, 2},
+    };
+    for (const Case& c : cases) {
+        auto outer = lib->createMovie("outer");
+        auto inner = std::dynamic_pointer_cast<Movie>(outer->layerDisplay(0));
+        ASSERT_NE(inner, nullptr);
+        outer->setStopFrame(3);
+        c.jump(*outer);
+        EXPECT_EQ(outer->isPlaying(), c.playing) << c.how;
+        int innerBefore = inner->currentFrame();
+        outer->advanceTime(1.0 / 30);
+        EXPECT_EQ(outer->currentFrame(), c.frameAfterTick) << c.how;
+        if (!c.playing) {
+            EXPECT_EQ(inner->currentFrame(), innerBefore) << c.how;
+        }
+        // Play on the stop frame stands as well; a later jump elsewhere plays again.
+        outer->play();
+        EXPECT_EQ(outer->isPlaying(), outer->currentFrame() != 3) << c.how;
+    }
+}
+
 TEST(Movie, NestedMoviesIgnoreTheirFirstTickAndFreezeWithAStandingParent) {
     auto lib = makeLibrary(json::array({
         movie("inner", json::array({layer("l", json::array({kf(0, 10, {{"ref", "A"}})}))})),
@@ -646,4 +684,19 @@ TEST(Movie, AHandlerMayDisposeTheParentWhileItDrivesItsNestedMovies) {
         EXPECT_EQ(stage->numChildren(), 0) << when;
         EXPECT_EQ(weakOuter.lock(), nullptr) << when;
     }
+}
+
+// Disposing a movie disposes the displays it still holds; one that moved into another
+// container belongs there and stays usable.
+TEST(Movie, DisposeLeavesDisplaysThatMovedOut) {
+    auto lib = makeLibrary(json::array({movie("m", json::array({layer("a", json::array({kf(0, 1, {{"ref", "A"}})})),
+                                                               layer("b", json::array({kf(0, 1, {{"ref", "B"}})}))}))}));
+    auto m = lib->createMovie("m");
+    auto moved = m->layerDisplay(0), kept = m->layerDisplay(1);
+    auto elsewhere = std::make_shared<Sprite>();
+    elsewhere->addChild(moved);
+    m->dispose();
+    EXPECT_FALSE(moved->isDisposed());
+    EXPECT_EQ(moved->parent(), elsewhere.get());
+    EXPECT_TRUE(kept->isDisposed());
 }

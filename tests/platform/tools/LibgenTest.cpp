@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
+
 #include "platform/anim/Library.h"
 #include "support/LibraryFixtures.h"
 
@@ -96,5 +98,36 @@ TEST(Libgen, BadDescriptionsFailWithAReason) {
         std::string err = readAll(dir + "/err.txt");
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// Help asked for is not an error; wrong usage is. Both tools answer alike.
+TEST(Tools, HelpExitsZeroWithUsageAndWrongUsageExitsTwo) {
+    std::string dir = qftest::binaryDir() + "/libgen";
+    fs::create_directories(dir);
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;  // where the usage line goes
+    } cases[] = {
+        {"qf-libgen --help", 0, "stdout"},
+        {"qf-libgen -h", 0, "stdout"},
+        {"qf-libgen", 2, "stderr"},
+        {"qf-libgen one.json", 2, "stderr"},
+        {"qf-libgen a.json b.zip extra", 2, "stderr"},
+        {"qf-libview --help", 0, "stdout"},
+        {"qf-libview lib.zip --help", 0, "stdout"},
+        {"qf-libview", 2, "stderr"},
+        {"qf-libview lib.zip", 2, "stderr"},
+        {"qf-libview lib.zip sym --bogus 1", 2, "stderr"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = std::string(QF_BUILD_DIR) + "/" + c.args + " >" + dir + "/stdout.txt 2>" + dir + "/stderr.txt";
+        int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.args;
+        std::string other = std::string(c.out) == "stdout" ? "stderr" : "stdout";
+        EXPECT_EQ(readAll(dir + "/" + c.out + ".txt").rfind("usage: ", 0), 0u) << c.args;
+        EXPECT_EQ(readAll(dir + "/" + other + ".txt").find("usage: "), std::string::npos) << c.args;
     }
 }

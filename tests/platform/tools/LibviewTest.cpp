@@ -128,3 +128,16 @@ TEST(Libview, ShowsFramesLabelsAndNamesStepByStep) {
     for (const Case& c : cases)
         EXPECT_EQ(pixel(*c.image, c.x, c.y), c.rgba) << std::hex << "pixel " << std::dec << c.x << "," << c.y;
 }
+
+// Jumping and playing onto the stop frame stands there, by frame and by label.
+TEST(Libview, JumpAndPlayOntoTheStopFrameStands) {
+    for (const char* target : {"3", "spin"}) {
+        std::string stop = std::string(target) == "3" ? "3" : "8";
+        auto lines = runLibview(qftest::libraryFixture("basic") + " mc_scene --steps \"stopAt " + stop +
+                                "; gotoAndPlay " + target + "; tick 0.0333334\"");
+        ASSERT_EQ(lines.size(), 4u) << target;
+        EXPECT_EQ(lines[2]["tree"]["playing"], false) << target;
+        EXPECT_EQ(lines[3]["tree"]["frame"], std::stoi(stop)) << target;
+        EXPECT_EQ(lines[3]["tree"]["playing"], false) << target;
+    }
+}
