@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Main.h"
+#include "MainController.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
 #include "platform/render/DemoScene.h"
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
         LibraryShowcase showcase(app);
         return app.run(showcase);
     }
-    // The game controller takes its place here once it exists; until then start-up ends
-    // with the fonts loaded and the scene sprite on the stage.
-    Main game(app);
+    Main game(app, [&app] {
+        auto controller = std::make_unique<MainController>();
+        controller->exitApplication = [&app](int) { app.quit(); };
+        return controller;
+    });
     return app.run(game);
 }
