@@ -2,6 +2,8 @@
 
 #include "Constants.h"
 #include "Core/Locale.h"
+#include "Main.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/anim/Library.h"
 #include "platform/events/Event.h"
 #include "platform/particles/ParticleSystem.h"
@@ -25,7 +27,10 @@ void LibraryShowcase::onStart() {
     attach(app_);
     renderer_.attach(app_, stage());
     const auto& options = app_.options();
-    Constants::EXTERNAL_STORAGE_URL = options.assetsDir + "/";
+    // Without --assets the external folder lies beside the program, as for the game.
+    Constants::EXTERNAL_STORAGE_URL = options.assetsDir.empty()
+                                          ? Main::desktopExternalRoot(platform::DeviceInfo::programFolder())
+                                          : options.assetsDir + "/";
     if (auto pick = FontManager::pickLanguage({options.lang.value_or("en")})) {
         Constants::LANGUAGE = pick->language;
         Constants::FONT_DIR = pick->fontDir;
@@ -50,7 +55,7 @@ void LibraryShowcase::onStart() {
 }
 
 void LibraryShowcase::loadLibrary() {
-    const std::string file = app_.options().assetsDir + "/" + LIBRARY_FILE;
+    const std::string file = Constants::EXTERNAL_STORAGE_URL + LIBRARY_FILE;
     std::weak_ptr<bool> alive = alive_;
     platform::anim::Library::load(
         file, 1.0f,
