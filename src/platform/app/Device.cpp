@@ -8,4 +8,6 @@ std::string Device::platformName() { return SDL_GetPlatform(); }
 
 void Device::keepAwake() { SDL_DisableScreenSaver(); }
 
+void Device::allowSleep() { SDL_EnableScreenSaver(); }
+
 }  // namespace platform

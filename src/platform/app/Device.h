@@ -12,6 +12,8 @@ public:
     static std::string platformName();
     // The screen neither dims nor sleeps while the game runs.
     static void keepAwake();
+    // The system's normal idle mode again.
+    static void allowSleep();
 };
 
 }  // namespace platform
