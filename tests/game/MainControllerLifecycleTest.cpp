@@ -12,6 +12,7 @@
 #include "Core/PlayerManager.h"
 #include "UI/VideoPlayer.h"
 #include "game/ControllerFixture.h"
+#include "platform/util/MainThread.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/util/RealTime.h"
 #include "support/TestPaths.h"
@@ -241,9 +242,12 @@ TEST_F(Lifecycle, OnlyTheFirstCutsceneOfARunIsTheIntro) {
                       std::string::npos);
             EXPECT_NE(log.joined().find("UIMain.showNewPlayerWindow | UIMain.visible true"), std::string::npos);
         } else {
-            // A story cutscene with no scene to return to: the queue is free again.
+            // A story cutscene with no scene to return to loads the chapter's first
+            // scene; once that load has ended, the queue is free again.
             EXPECT_EQ(log.joined().find("UIMain.showNewPlayerWindow"), std::string::npos);
-            EXPECT_FALSE(Locker::actionsLocked());
+            run(0.6);
+            EXPECT_TRUE(platform::MainThread::pumpUntil([] { return !Locker::actionsLocked(); },
+                                                        std::chrono::milliseconds(10000)));
         }
     }
 }

@@ -51,8 +51,10 @@ public:
     static inline double dx = 0;
     static inline double dy = 0;
 
-    // Fields that later subsystems need (hoDone, hint, nextHint) are
+    // Fields that later subsystems need (hint, nextHint) are
     // added here by the code that owns them.
+    // The hidden-object scene shown has been completed; cleared as one loads.
+    static inline bool hoDone = false;
     // Ids of the scenes' "particle" items, appended as chapters are read.
     static inline StringList particles;
 
