@@ -141,6 +141,7 @@ TEST_F(SceneLoadTest, ASceneLoadStepByStep) {
 }
 
 TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
+    mc->chapterSaveTime = -1;  // a mark the save replaces by its time
     mc->openChapter("0");
     EXPECT_EQ(mc->currentChapter->id(), "ch1") << "\"0\" is the first chapter";
     ASSERT_TRUE(mc->loadingScene) << "set before the load: the queue stays idle";
@@ -150,7 +151,7 @@ TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
     EXPECT_EQ(fired, (std::vector<std::string>{"on_open sc_hall", "on_open ch1"}));
     EXPECT_NE(log.joined().find("SoundManager.playSoundWithFileName chapter ch1_theme.mp3 music"), std::string::npos);
     const double chapterSave = mc->chapterSaveTime;
-    EXPECT_GT(chapterSave, 0);
+    EXPECT_GE(chapterSave, 0);
     EXPECT_FALSE(mc->chapterOpening);
 
     // The scene's script runs before the chapter's: the tutorial offer holds the
