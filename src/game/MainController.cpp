@@ -1,14 +1,45 @@
 #include "MainController.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include <pugixml.hpp>
+
 #include "AnimationManager.h"
 #include "Constants.h"
+#include "CONFIG/Config.h"
 #include "Core/Achievements.h"
+#include "Core/GameMap.h"
+#include "Core/SkinFactory.h"
+#include "Core/SoundManager.h"
+#include "Core/Time.h"
+#include "Root.h"
+#include "UI/IfcTextInformer.h"
+#include "UI/UIAchievementsWindow.h"
+#include "UI/UIAlert.h"
+#include "UI/UICheat.h"
+#include "UI/UIDialog.h"
+#include "UI/UIDialogueBubble.h"
+#include "UI/UIDiary.h"
+#include "UI/UIHintInformer.h"
+#include "UI/UIMain.h"
+#include "UI/UIOptions.h"
+#include "UI/UIShopControl.h"
+#include "UI/UITutorial.h"
+#include "UI/VideoPlayer.h"
+#include "platform/anim/Library.h"
+#include "platform/anim/Movie.h"
+#include "platform/anim/Tween.h"
+#include "platform/display/Image.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/text/BitmapFont.h"
+#include "platform/text/TextField.h"
+#include "utils/LibraryParser.h"
 #include "Core/ActionsDiary.h"
 #include "Core/Citate.h"
 #include "Core/Consts.h"
+#include "Core/Player.h"
 #include "Core/Dialogs.h"
 #include "Core/Diary.h"
 #include "Core/DiaryItem.h"
@@ -17,6 +48,7 @@
 #include "Core/ExternalUtils.h"
 #include "Core/GlobalVariables.h"
 #include "Core/HOScene.h"
+#include "Core/ISoundManager.h"
 #include "Core/Locale.h"
 #include "Core/Locker.h"
 #include "Core/PlayerManager.h"
@@ -26,6 +58,7 @@
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 #include "IScroller.h"
+#include "Scroller.h"
 #include "Interactive/InteractiveAbstractClass.h"
 #include "Tracer.h"
 #include "UI/IIfcTextInformer.h"
@@ -43,6 +76,12 @@
 #include "UI/IUIPlayers.h"
 #include "UI/IUITutorial.h"
 #include "UI/IUIWindow.h"
+#include "UI/SceneMovie.h"
+#include "UI/UICheat.h"
+#include "UI/UISubscene.h"
+#include "utils/LibraryParser.h"
+#include "platform/display/Image.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/anim/DelayedCall.h"
 #include "platform/app/AppRuntime.h"
 #include "platform/app/DeviceInfo.h"
@@ -181,8 +220,16 @@ const std::string ACHIEVEMENTS_EARNED = "VAR_ACHIEVEMENTS_EARNED";
 }  // namespace
 
 MainController::MainController() {
-    // 1. Fields and the objects made now. The screens made at construction come
-    // with the screens themselves.
+    // 1. Fields and the objects made now.
+    messagesBubble = std::make_shared<UIDialogueBubble>();
+    uiDiary = std::make_shared<UIDiary>();
+    uiTutorial = std::make_shared<UITutorial>();
+    uiAchievements = std::make_shared<UIAchievementsWindow>();
+    uiCheats = std::make_shared<UICheat>();
+    uiMain = std::make_shared<UIMain>();
+    // The singletons, held without owning them.
+    soundManager = std::shared_ptr<ISoundManager>(std::shared_ptr<void>(), &SoundManager::instance());
+    skinFactory = SkinFactory::instance();
     sceneJuggler = std::make_shared<platform::AnimationClock>();
     interfaceJuggler = std::make_shared<platform::AnimationClock>();
     interfacePlace = std::make_shared<DisplayObjectContainer>();
@@ -216,6 +263,7 @@ MainController::MainController() {
     if (platform::DeviceInfo::platformName().find("Windows") == std::string::npos) platform::DeviceInfo::keepAwake();
 
     // The shared effects reach the pan-and-zoom controller through this one.
+    scroller = Scroller::instance();
     AnimationManager::setScroller([this] { return scroller.get(); });
 
     // 6. The runtime's notices and keys, then the bus.
@@ -263,7 +311,7 @@ MainController::~MainController() {
 // ---------------------------------------------------------------------------
 // Places, pump, timers
 
-void MainController::setWorkingPlace(const std::shared_ptr<DisplayObjectContainer>& place) {
+void MainController::setWorkingPlace(std::shared_ptr<DisplayObjectContainer> place) {
     _workingPlace = place;
     platform::Stage* stage = place ? place->stage() : nullptr;
     if (!stage) {
@@ -875,6 +923,8 @@ void MainController::processGameOver() {
 }
 
 void MainController::processZoomAction(const Action& action) {
+    // Slow devices skip scripted zooms altogether.
+    if (Variables::slowCPU) return;
     double scale = 0;
     if (!readNumber(action.type, action.getParameter(0), scale)) return;
     platform::Point point{0, 0};
@@ -1181,21 +1231,1040 @@ void MainController::savePlayers() {
 // Steps of the start-up, the loaders, the cutscenes, the mini-games, the hints and
 // the touch routing: each comes with its own part of the game.
 
-void MainController::initializeCore() {}
-void MainController::initializeUIIngame() {}
-void MainController::openChapter(const std::string&, const std::string&, bool) {}
-void MainController::startNewGame() {}
 void MainController::loadGame() {}
-void MainController::showMainMenu() {}
-void MainController::showLoadingScreen(std::function<void()>) {}
-void MainController::processLoadScene(const std::string&) {}
-void MainController::processLoadSubscene(const std::string&) {}
-void MainController::closeSubscene() {}
-void MainController::processLoadCutscene(const std::string&, const std::string&, const std::string&) {}
+void MainController::closeMinigame(bool) {}
+void MainController::saveGame() {}
 void MainController::processOpenMinigameAction(const std::string&) {}
 void MainController::processUseHint() {}
-void MainController::handleStageTouch(platform::TouchEvent&) {}
-void MainController::handleAppExit() {}
-void MainController::handleAppDeactivate() {}
-void MainController::handleAppActivate() {}
-void MainController::handleKeyboardEvent(platform::KeyboardEvent&) {}
+
+// ---------------------------------------------------------------------------
+// Start-up and the interface build
+
+namespace {
+
+bool isIOS() { return platform::DeviceInfo::platformName().find("iOS") != std::string::npos; }
+bool isWindows() { return platform::DeviceInfo::platformName().find("Windows") != std::string::npos; }
+bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
+
+std::shared_ptr<platform::anim::Movie> makeSeparateMovie(const std::shared_ptr<platform::anim::Library>& library,
+                                                         const std::string& symbol,
+                                                         const std::shared_ptr<platform::AnimationClock>& clock) {
+    auto movie = library->createMovie(symbol);
+    LibraryParser::parseMovie(movie, clock, true);
+    return movie;
+}
+
+// A volume of the options file: a missing or unreadable value is 0.5, the rest 0..1.
+double volumeOf(const pugi::xml_node& root, const char* name) {
+    const pugi::xml_attribute a = root.attribute(name);
+    if (!a) return 0.5;
+    const double v = qx::NumberText::parse(a.value());
+    if (v != v) return 0.5;
+    return std::clamp(v, 0.0, 1.0);
+}
+
+}  // namespace
+
+void MainController::initializeCore() {
+    Locale::instance().load();
+    auto* assets = Root::assets();
+    // The channels load their files into the start-up store and fade on the main clock.
+    SoundManager::instance().useAssetStore(assets);
+    SoundManager::instance().useFrameworkClock(InteractiveAbstractClass::mainJuggler);
+    // Texts, buttons and particle layers of every parsed symbol are set up from this store.
+    if (!LibraryParser::applicationAssets()) LibraryParser::setApplicationAssets(Root::sharedAssets());
+    auto config = assets ? assets->getXml("Config") : nullptr;
+    if (config) {
+        CONFIG::Config::setXml(*config);
+    } else {
+        Tracer::show("No game script (Config) in the application folder: the game has no chapters");
+        CONFIG::Config::setFallbackXml();
+    }
+}
+
+void MainController::initializeUIIngame() {
+    auto* assets = Root::assets();
+    const auto& clock = InteractiveAbstractClass::mainJuggler;
+    if (!assets || !clock) {
+        loadIfc("ui_ingame");
+        return;
+    }
+    const std::string file = Constants::EXTERNAL_STORAGE_URL + "splash1.png";
+    assets->enqueue(file);
+    auto done = std::make_shared<bool>(false);
+    assets->loadQueue(
+        [this, clock, done, file](double ratio) {
+            if (ratio < 1 || *done) return;
+            *done = true;
+            auto texture = Root::assets() ? Root::assets()->getTexture("splash1") : nullptr;
+            if (!texture || !_workingPlace) {
+                Tracer::show("The splash picture", file, "is missing: the start goes on without it");
+                loadIfc("ui_ingame");
+                return;
+            }
+            splash1 = std::make_shared<platform::Image>(texture);
+            splash1->setAlpha(0);
+            _workingPlace->addChild(splash1);
+            auto fadeIn = clock->tween(splash1, 0.3);
+            fadeIn->fadeTo(1);
+            std::weak_ptr<platform::Image> weak = splash1;
+            fadeIn->onComplete = [this, clock, weak] {
+                clock->delayedCall(
+                    [this, clock, weak] {
+                        auto picture = weak.lock();
+                        if (!picture || picture != splash1) return;
+                        auto fadeOut = clock->tween(picture, 0.3);
+                        fadeOut->fadeTo(0);
+                        fadeOut->onComplete = [this] { completeTween2(); };
+                    },
+                    Constants::CUSTOMER_SPLASH_DELAY);
+            };
+        },
+        [file](const std::string& path, const std::string& reason) {
+            Tracer::show("The splash picture", path, "did not load:", reason);
+        });
+}
+
+void MainController::completeTween2() {
+    if (!splash1 || !splash1->visible()) return;
+    auto picture = std::move(splash1);
+    splash1.reset();
+    picture->removeFromParent(true);
+    if (auto* assets = Root::assets()) assets->removeTexture("splash1");
+    loadIfc("ui_ingame");
+}
+
+void MainController::loadLibrary(const std::string& url,
+                                 std::function<void(std::shared_ptr<platform::anim::Library>)> onLoaded,
+                                 std::function<void(const std::string&)> onFailed) {
+    platform::anim::Library::load(
+        url, 1.0f, [onLoaded](std::shared_ptr<platform::anim::Library> library) { onLoaded(std::move(library)); },
+        [url, onFailed](const std::string& reason) {
+            Tracer::show("The animation library", url, "could not be loaded:", reason);
+            if (onFailed) onFailed(reason);
+        });
+}
+
+void MainController::loadIfc(const std::string& ifcId) {
+    const std::string url = Constants::EXTERNAL_STORAGE_URL + ifcId + ".zip";
+    loadLibrary(
+        url, [this](std::shared_ptr<platform::anim::Library> library) { onIfcLoaded(std::move(library)); },
+        [this, url](const std::string& reason) {
+            // Without the interface there is no game to show: say so on the stage.
+            if (!_workingPlace) return;
+            platform::FontRegistry::registerMiniFont();
+            startupFailure = std::make_shared<platform::TextField>(float(Constants::STAGE_WIDTH) - 200, 300.0f,
+                                                                    "The game's interface " + url +
+                                                                        " could not be loaded (" + reason + ").");
+            startupFailure->setName("startupFailure");
+            startupFailure->setHAlign(platform::HAlign::Center);
+            startupFailure->setVAlign(platform::VAlign::Center);
+            startupFailure->setPosition(100, float(Constants::STAGE_HEIGHT) / 2 - 150);
+            _workingPlace->addChild(startupFailure);
+        });
+}
+
+void MainController::onIfcLoaded(std::shared_ptr<platform::anim::Library> library) {
+    // 1-2.
+    EngineVars::interfaceLibrary = library;
+    configurePlaces();
+    auto tryStep = [](const char* what, auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Tracer::show("Interface build:", what, "failed:", e.what());
+        }
+    };
+    // 3-5: parsed before the library becomes the particle textures' source.
+    std::shared_ptr<DisplayObjectContainer> hud;
+    tryStep("mc_ingame_ui", [&] {
+        hud = LibraryParser::parseGraphicsMovie(library, std::make_shared<DisplayObjectContainer>(), interfaceJuggler,
+                                                "mc_ingame_ui");
+        interfacePlace->addChild(hud);
+    });
+    tryStep("mc_splash_screen_quobos", [&] { mcSplash = makeSeparateMovie(library, "mc_splash_screen_quobos", interfaceJuggler); });
+    tryStep("mc_loading_scr", [&] { loadingScreen = makeSeparateMovie(library, "mc_loading_scr", interfaceJuggler); });
+    // 6.
+    if (hud && makeIngame) uiIngame = makeIngame(hud);
+    // 7.
+    LibraryParser::stuffLibrary = library;
+    // 8.
+    tryStep("text_informer", [&] {
+        auto informer = std::make_shared<IfcTextInformer>();
+        informer->initialize(LibraryParser::parseGraphicsMovie(library, nullptr, interfaceJuggler, "text_informer"));
+        textInformerPlace->addChild(informer);
+        textInformer = informer;
+    });
+    // 9.
+    tryStep("mc_dialogue_ui", [&] { initializeUIDialog(); });
+    // 10.
+    if (auto diary = std::dynamic_pointer_cast<UIDiary>(uiDiary)) {
+        diaryPlace->addChild(diary);
+        diary->addEventListener(UIDiary::ON_CLOSE, [this](platform::Event&) { handleDiaryClose(); });
+    }
+    // 11.
+    tryStep("i_hint_msg_mc", [&] {
+        auto popup = LibraryParser::parseGraphicsMovie(library, nullptr, interfaceJuggler, "i_hint_msg_mc");
+        hintInformer = std::make_shared<UIHintInformer>();
+        hintInformer->init(popup);
+        hintInformer->hide();
+        hintInformerPlace->addChild(popup);
+    });
+    // 12.
+    if (auto tutorial = std::dynamic_pointer_cast<UITutorial>(uiTutorial)) {
+        tutorialPlace->addChild(tutorial);
+        tutorial->addEventListener(UITutorial::ON_CLOSE, [this](platform::Event&) { handleTutorialClose(); });
+    }
+    // 13.
+    auto alert = [&](const char* symbol) {
+        auto a = std::make_shared<UIAlert>(symbol);
+        messagesPlace->addChild(a);
+        return a;
+    };
+    uiAlert = alert("mc_universal_alert");
+    uiAlertText = alert("mc_universal_alert_text");
+    uiMessageBox = alert("ui_message");
+    // 14-16.
+    if (auto menu = std::dynamic_pointer_cast<platform::DisplayObject>(uiMain)) mainMenuPlace->addChild(menu);
+    auto options = std::make_shared<UIOptions>();
+    optionsPlace->addChild(options);
+    uiOptions = options;
+    if (uiIngame) uiIngame->hide();
+    // 17.
+    if (auto init = Root::assets() ? Root::assets()->getXml("Init") : nullptr) {
+        Shop::instance().load(*init);
+        GameMap::loadTitles(*init);
+        GlobalVariables::loadFromXML(*init);
+        Achievements::instance().load(*init);
+    } else {
+        Tracer::show("No start-up data (config/Init.xml): no shop, achievements, fixed variables or intro subtitles");
+    }
+    // 18.
+    if (auto window = std::dynamic_pointer_cast<UIAchievementsWindow>(uiAchievements)) window->initialize(achievementsPlace);
+    else if (auto shown = std::dynamic_pointer_cast<platform::DisplayObject>(uiAchievements)) shown->setVisible(false);
+    // 19.
+    tryStep("mc_collectibles_shop", [&] {
+        auto shop = UIShopControl::instance();
+        auto container = LibraryParser::parseGraphicsMovie(library, nullptr, interfaceJuggler, "mc_collectibles_shop");
+        shop->initialize(container);
+        shopPlace->addChild(container);
+        container->setVisible(false);
+        uiShopControl = shop;
+    });
+    // 20.
+    PlayerManager::instance().loadPlayers();
+    loadOptions();
+    // 21.
+    if (uiCheats) {
+        uiCheats->init();
+        if (auto& button = UICheat::btnShow) {
+            button->setPosition(100, 0);
+            if (!isAndroid() || Constants::CHEATS) {
+                button->setVisible(true);
+                _workingPlace->addChild(button);
+            }
+        }
+    }
+    // 22-23.
+    if (skinFactory) skinFactory->applySkin(_workingPlace);
+    if (uiMain) {
+        uiMain->show();
+        uiMain->setVisible(false);
+    }
+    // 24.
+    if (mcSplash) {
+        _workingPlace->addChild(mcSplash);
+        mcSplash->addEventListener(platform::anim::Movie::LAST_FRAME,
+                                   [this](platform::Event&) { handleSplashLastFrameReached(); });
+    } else {
+        handleSplashLastFrameReached();
+    }
+}
+
+void MainController::initializeUIDialog() {
+    auto dialog = std::make_shared<UIDialog>();
+    dialog->initialize(LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary,
+                                                         std::make_shared<DisplayObjectContainer>(), interfaceJuggler,
+                                                         "mc_dialogue_ui"));
+    dialogsPlace->addChild(dialog);
+    dialog->hide();
+    uiDialog = dialog;
+}
+
+void MainController::handleSplashLastFrameReached() {
+    if (auto splash = std::move(mcSplash)) {
+        mcSplash.reset();
+        splash->setVisible(false);
+        splash->removeFromParent(true);
+    }
+    interfacePlace->setVisible(false);
+    processLoadCutscene("intro.flv", "intro", "mc_video_frame_default");
+}
+
+void MainController::hideLoadingScreen() {
+    if (loadingImage && loadingImage->parent()) {
+        loadingImage->removeFromParent();
+        if (loadingTexture) loadingTexture->clear();
+    }
+    if (loadingScreen && loadingScreen->parent()) loadingScreen->removeFromParent();
+}
+
+void MainController::handleDiaryClose() {
+    if (!uiIngame || uiIngame->state() == "UI_INGAME_STATE_HO") return;
+    if (auto* drawer = uiIngame->uiInventory()) drawer->show();
+}
+
+void MainController::handleTutorialClose() { Locker::unlockActions(); }
+
+void MainController::showMainMenu() {
+    EngineVars::animationPlace->removeChildren(0, -1, true);
+    interfacePlace->setVisible(true);
+    if (_currentSceneMovie || _currentMinigame) saveGame();
+    if (messagesBubble) messagesBubble->hideClip();
+    if (uiIngame) uiIngame->hide();
+    if (soundManager) {
+        soundManager->stopAllSounds();
+        soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
+    }
+    closeSubscene();
+    closeCurrentScene();
+    closeMinigame(false);
+    interfaceJuggler->delayedCall(
+        [this] {
+            if (uiMain) {
+                uiMain->setVisible(true);
+                uiMain->show();
+                if (auto menu = std::dynamic_pointer_cast<platform::DisplayObject>(uiMain)) mainMenuPlace->addChild(menu);
+            }
+            mainMenuPlace->setVisible(true);
+            GlobalVariables::instance().clear();
+        },
+        0.1);
+}
+
+// ---------------------------------------------------------------------------
+// Cutscenes
+
+void MainController::processLoadCutscene(const std::string& fileName, const std::string& titlesId,
+                                         const std::string& className) {
+    if (soundManager) {
+        soundManager->setVolume("chapter", 0);
+        soundManager->stopSound("vo");
+        soundManager->stopSound("scene");
+    }
+    closeSubscene();
+    if (_currentSceneMovie)
+        if (auto scene = _currentSceneMovie->scene()) savedScene = scene->id();
+    closeCurrentScene();
+    Locker::lockActions();
+    auto titles = GameMap::getSubtitlesSetById(titlesId);
+    auto player = std::make_shared<VideoPlayer>();
+    videoplayer = player;
+    player->addEventListener(VideoPlayer::ON_VIDEO_END, [this](platform::Event&) { handleVideoEnd(); });
+    if (Utils::isPlainAssetName(fileName)) {
+        player->playVideo(fileName, titles, className);
+    } else {
+        // A name that would leave the video folder plays nothing: the cutscene ends at once.
+        Tracer::show("load_cutscene_movie: refused, not a plain file name:", fileName);
+        interfaceJuggler->delayedCall(
+            [weak = std::weak_ptr<VideoPlayer>(player)] {
+                if (auto p = weak.lock()) {
+                    platform::Event e(VideoPlayer::ON_VIDEO_END);
+                    p->dispatchEvent(e);
+                    p->removeFromParent(true);
+                }
+            },
+            0);
+    }
+    if (_workingPlace) _workingPlace->addChild(player);
+    ingameWasVisibleBeforeCS = uiIngame ? uiIngame->visible() : false;
+    if (uiIngame) uiIngame->hide();
+    hideLoadingScreen();
+}
+
+void MainController::handleVideoEnd() {
+    interfaceJuggler->delayedCall(
+        [this] {
+            if (ingameWasVisibleBeforeCS && uiIngame) uiIngame->show();
+            videoplayer.reset();
+            if (soundManager) {
+                soundManager->stopSound("vo");
+                soundManager->removeSound("vo");
+            }
+            if (introPlaying) {
+                interfaceJuggler->delayedCall(
+                    [this] {
+                        if (!soundManager) return;
+                        soundManager->stopSound("vo");
+                        soundManager->removeSound("vo");
+                    },
+                    1);
+                interfacePlace->setVisible(true);
+                introPlaying = false;
+                if (soundManager)
+                    soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
+                if (PlayerManager::instance().playersCount() == 0 && uiMain) uiMain->showNewPlayerWindow();
+                if (uiMain) uiMain->setVisible(true);
+                Utils::clear_memory();
+                return;
+            }
+            if (soundManager) soundManager->setVolume("chapter", EngineVars::musicVolume());
+            if (!savedScene.empty()) {
+                processLoadScene(savedScene);
+            } else {
+                // Nothing to return to: the queue must not stay locked on an empty stage.
+                Locker::unlockActions();
+                if (currentChapter && currentChapter->scenesCount() > 0 && currentChapter->getScene(0)) {
+                    processLoadScene(currentChapter->getScene(0)->id());
+                } else {
+                    Tracer::show("A cutscene ended with no scene to return to: the main menu shows");
+                    showMainMenu();
+                }
+            }
+            Utils::clear_memory();
+        },
+        0.1);
+}
+
+// ---------------------------------------------------------------------------
+// Options and players files
+
+void MainController::loadOptions() {
+    EngineVars::musicVolume(0.5);
+    Variables::soundVolume = 0.5;
+    EngineVars::voVolume = 0.5;
+    if (!ExternalUtils::fileExists(OPTIONS_FILE)) return;
+    pugi::xml_document doc;
+    if (ExternalUtils::readXml(OPTIONS_FILE, doc) != ExternalUtils::ReadResult::Ok) {
+        Tracer::show("The options file could not be read: the volumes stay at 0.5");
+        return;
+    }
+    const pugi::xml_node root = doc.document_element();
+    EngineVars::musicVolume(volumeOf(root, "musicVolume"));
+    Variables::soundVolume = volumeOf(root, "soundVolume");
+    EngineVars::voVolume = volumeOf(root, "voVolume");
+}
+
+void MainController::saveOptions() {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("data");
+    root.append_attribute("musicVolume").set_value(qx::NumberText::format(EngineVars::musicVolume()).c_str());
+    root.append_attribute("soundVolume").set_value(qx::NumberText::format(Variables::soundVolume).c_str());
+    root.append_attribute("voVolume").set_value(qx::NumberText::format(EngineVars::voVolume).c_str());
+    if (!ExternalUtils::save(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle, keys and touches
+
+void MainController::handleAppExit() { saveGame(); }
+
+void MainController::handleAppDeactivate() {
+    // Every step is guarded: losing the focus must not stop on a failure.
+    auto guarded = [](const char* what, auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Tracer::show("Losing the focus:", what, "failed:", e.what());
+        }
+    };
+    guarded("the idle mode", [] { platform::DeviceInfo::allowSleep(); });
+    guarded("the players file", [this] {
+        saveVarsToActivePlayer();
+        savePlayers();
+    });
+    guarded("the sound", [this] {
+        if (!soundManager) return;
+        chapterSoundPos = soundManager->pauseSound("chapter");
+        voSoundPos = soundManager->pauseSound("vo");
+        sceneSoundPos = soundManager->pauseSound("scene");
+    });
+    if (videoplayer) videoplayer->pause();
+    const bool menu = uiMain && uiMain->visible();
+    if (!menu) {
+        guarded("the game save", [this] { saveGame(); });
+    } else {
+        guarded("the options file", [this] { saveOptions(); });
+        if (isIOS()) guarded("the players file", [this] { savePlayers(); });
+    }
+}
+
+void MainController::handleAppActivate() {
+    if (!isIOS()) {
+        processAppActivate();
+        return;
+    }
+    activateTimer = std::make_shared<platform::RealTimer>(IOS_ACTIVATE_DELAY_MS, 1);
+    activateTimer->addEventListener(platform::Timer::TIMER, [this](platform::Event&) { processAppActivate(); });
+    activateTimer->start();
+    platform::AppRuntime::instance().addRealTimer(activateTimer);
+}
+
+void MainController::processAppActivate() {
+    if (videoplayer) videoplayer->resume();
+    if (soundManager) {
+        if (currentChapter || (uiMain && uiMain->visible()))
+            soundManager->resumeSound("chapter", chapterSoundPos, EngineVars::musicVolume());
+        soundManager->resumeSound("vo", voSoundPos, EngineVars::voVolume);
+        if (_currentSceneMovie) soundManager->resumeSound("scene", sceneSoundPos, EngineVars::musicVolume());
+    }
+    if (!isIOS() && !isWindows()) platform::DeviceInfo::keepAwake();
+}
+
+void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
+    switch (e.keyCode()) {
+        case 83: saveGame(); return;
+        case 32:
+            if (hoSceneShown())
+                if (auto* ho = dynamic_cast<HOScene*>(_currentSceneMovie->scene().get())) ho->forceHODone();
+            return;
+        case 72: EventManager::instance().fireActionWithType(C().ACTION_USE_HINT); return;
+        case platform::Keyboard::BACK: break;
+        case platform::Keyboard::HOME:
+            if (soundManager) soundManager->stopAllSounds();
+            return;
+        default: return;
+    }
+    e.preventDefault();
+    e.stopPropagation();
+    if (!scenePlace) return;
+    if (uiAlert && uiAlert->isVisible()) return;
+    const double now = Time::instance().getMilliseconds();
+    if (now - lastBackTouchTime < BACK_DEBOUNCE_MS) return;
+    lastBackTouchTime = now;
+
+    const bool menu = uiMain && uiMain->visible();
+    auto shown = [](IUIWindow* w) { return w && w->visible(); };
+    if (menu && shown(uiMain->uiNewPlayer())) {
+        if (PlayerManager::instance().playersCount() > 0) uiMain->uiNewPlayer()->hide();
+        return;
+    }
+    if (menu && uiMain->uiPlayers() && uiMain->uiPlayers()->visible()) {
+        uiMain->uiPlayers()->hide();
+        return;
+    }
+    if (menu && shown(uiOptions.get())) {
+        uiOptions->hide();
+        return;
+    }
+    if (uiMain)
+        if (auto credits = uiMain->mcCredits(); credits && credits->visible()) {
+            AnimationManager::animateUIWindowHideWithFade(credits);
+            return;
+        }
+    if (shown(uiAchievements.get())) {
+        uiAchievements->hide();
+        return;
+    }
+    if (shown(uiShopControl.get())) {
+        uiShopControl->hide();
+        return;
+    }
+    // The exit question does not end the press: a difficulty screen under it closes too.
+    if (menu && uiAlert) uiAlert->show(_workingPlace, translate("IALERT_EXIT"), 0, 1, [this] { exitGame(); });
+    if (uiMain && uiMain->isDifficultyVisible()) {
+        uiMain->hideDifficulty();
+        return;
+    }
+    if (uiDiary && uiDiary->visible()) {
+        uiDiary->hide();
+        return;
+    }
+    if (shown(uiOptions.get())) {
+        uiOptions->hide();
+        return;
+    }
+    if ((_currentSceneMovie || _currentMinigame) && uiOptions) uiOptions->show();
+}
+
+void MainController::exitGame() {
+    try {
+        saveOptions();
+    } catch (const std::exception& e) {
+        Tracer::show("Exit: the options file could not be written:", e.what());
+    }
+    try {
+        auto& players = PlayerManager::instance();
+        if (players.playersCount() > 0 && players.activePlayer() && !players.writePlayersFile())
+            Tracer::show("Exit: the players file could not be written");
+    } catch (const std::exception& e) {
+        Tracer::show("Exit: the players file could not be written:", e.what());
+    }
+    if (exitApplication) exitApplication(0);
+}
+
+void MainController::handleStageTouch(platform::TouchEvent& e) {
+    const bool subscene = _currentSceneMovie && _currentSceneMovie->scene() &&
+                          _currentSceneMovie->scene()->type == C().SCENE_TYPE_SUBSCENE;
+    if (subscene) _currentSceneMovie->handleSceneTouch(e);
+    if (const platform::Touch* ended = e.firstTouch(platform::TouchPhase::ENDED)) {
+        Locker::lockTouchForTime(0.2);
+        if (splash1) {
+            if (const auto& clock = InteractiveAbstractClass::mainJuggler) {
+                auto fade = clock->tween(splash1, 0.3);
+                fade->fadeTo(0);
+                fade->onComplete = [this] { completeTween2(); };
+            } else {
+                completeTween2();
+            }
+            return;
+        }
+        if (mcSplash && mcSplash->visible()) {
+            auto splash = mcSplash;
+            splash->goToAndPlay(splash->numFrames() - 1);
+            if (mcSplash) mcSplash->setVisible(false);
+            return;
+        }
+        touchEndPoint = {ended->globalX, ended->globalY};
+        IUIInventory* drawer = uiIngame ? uiIngame->uiInventory() : nullptr;
+        if (drawer && drawer->draggingItem()) {
+            if (_currentSceneMovie) _currentSceneMovie->doIntercation(touchEndPoint);
+            interfaceJuggler->delayedCall(
+                [this] {
+                    if (uiIngame)
+                        if (auto* d = uiIngame->uiInventory()) d->putItemBack(true);
+                },
+                0.01);
+        }
+        if (textInformer) {
+            textInformer->hide();
+            if (messagesBubble) messagesBubble->hideClip();
+            if (hintInformer) hintInformer->hide();
+        }
+    }
+    if (uiSubscene && uiSubscene->uiMovie && uiSubscene->uiMovie->visible()) uiSubscene->handleTouch(e);
+    if (uiTutorial && uiTutorial->onStage()) {
+        if (_currentSceneMovie) _currentSceneMovie->handleSceneTouch(e);
+        if (uiIngame) {
+            if (auto* drawer = uiIngame->uiInventory(); drawer && drawer->visible()) drawer->handleTouch(e);
+            if (auto* hint = uiIngame->uiHintControl()) hint->handleTouch(e);
+            uiIngame->handleTouch(e);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Chapters, new games, scene and subscene loads
+
+namespace {
+const char* const DEFAULT_FRAME = "mc_subscene_bg_universal";
+const char* const STATE_QUEST = "UI_INGAME_STATE_QUEST";
+const char* const STATE_HO = "UI_INGAME_STATE_HO";
+const char* const EXTRA_SAVE_CHAPTER = "chapter_doc";
+const char* const LOAD_FAILED_TEXT = "MESSAGE_PLACE_NOT_LOADED";
+constexpr double EXTRA_SAVE_AFTER_CHAPTER_MS = 10000;
+constexpr double EXTRA_SAVE_AFTER_SCENE_MS = 15000;
+const char* const CHEAT_SEPARATOR_PICTURE =
+    "  /\\_/\\\n ( o.o )\n  > ^ <";
+
+std::shared_ptr<SceneMovie> asView(const std::shared_ptr<ISceneMovie>& view) {
+    return std::dynamic_pointer_cast<SceneMovie>(view);
+}
+}  // namespace
+
+void MainController::openChapter(const std::string& chapterId, const std::string& sceneId, bool doLoadScene) {
+    if (!gameCore) {
+        Tracer::show("openChapter", chapterId, ": no game is running");
+        return;
+    }
+    auto& map = *gameCore->gameMap;
+    auto find = [&] { return chapterId == "0" ? map.getChapter(0) : map.getChapterById(chapterId); };
+    ChapterPtr chapter = find();
+    if (!chapter) {
+        map.loadFromXMLAndConfigure(chapterId);
+        chapter = find();
+    }
+    // Checked before anything is taken down: a chapter the script lacks changes nothing.
+    if (!chapter) {
+        failLoad("the game script has no chapter " + chapterId);
+        return;
+    }
+    // 1-3.
+    if (soundManager)
+        for (const char* channel : {"chapter", "vo", "scene"}) soundManager->stopSound(channel);
+    if (uiCheats) uiCheats->removeAllDynamicButtons();
+    closeSubscene();
+    closeCurrentScene();
+    // 4-5.
+    currentChapter = chapter;
+    chapterOpening = true;
+    map.setCurrentChapter(currentChapter);
+    // 6.
+    if (uiCheats) {
+        const auto& c = C();
+        for (int i = 0; i < chapter->scenesCount(); ++i) {
+            auto scene = chapter->getScene(i);
+            if (!scene || scene->type == c.SCENE_TYPE_SUBSCENE) continue;
+            auto load = std::make_shared<Action>(c.ACTION_LOAD_SCENE);
+            load->addParameter(scene->id());
+            uiCheats->addButton(translate(scene->name), load);
+        }
+        auto separator = std::make_shared<Action>(c.ACTION_SHOW_MESSAGEBOX);
+        separator->addParameter(CHEAT_SEPARATOR_PICTURE);
+        separator->addParameter("0.7");
+        uiCheats->addButton("_______________________", separator);
+        uiCheats->addButton("complete HO", c.ACTION_COMPLETE_HO);
+        for (int i = 0; i < map.minigamesCount(); ++i) {
+            auto game = map.getMinigame(i);
+            if (!game) continue;
+            auto open = std::make_shared<Action>(c.ACTION_OPEN_MINIGAME);
+            open->addParameter(game->id());
+            uiCheats->addButton(game->id(), open);
+        }
+        uiCheats->addButton("show interface", c.ACTION_SHOW_INTERFACE);
+    }
+    // 7.
+    if (!doLoadScene) return;
+    ScenePtr scene = sceneId.empty() ? nullptr : chapter->getSceneById(sceneId);
+    if (!scene) scene = chapter->getScene(0);
+    if (!scene) {
+        failLoad("the chapter " + chapter->id() + " has no scene");
+        return;
+    }
+    loadingScene = scene;
+    loadScene(scene->id());
+}
+
+void MainController::startNewGame() {
+    // The old game's queue and waiting actions must not run in the new one.
+    actionsQueue.clear();
+    actionsForSave.clear();
+    for (auto& [id, d] : delayed_)
+        if (auto call = d.call.lock()) call->cancel();
+    delayed_.clear();
+    Variables::runningTweens.clear();
+    // 1-2.
+    Diary::currentPage = 0;
+    Diary::lastPage = 0;
+    if (auto player = PlayerManager::instance().activePlayer()) player->achievements.clear();
+    Achievements::instance().resetAll();
+    // 3-5.
+    GlobalVariables::loadFromXML(GlobalVariables::xml_list);
+    SoundManager::reset();
+    if (skinFactory && _workingPlace) skinFactory->applySkin(_workingPlace);
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) drawer->clear();
+    EngineVars::shownTexts.clear();
+    // 6-7.
+    GameMap::partitialLoad = true;
+    gameCore = std::make_shared<GameCore>();
+    if (uiDiary) uiDiary->initWithDiary(gameCore->gameMap->diary);
+    saveVarsToActivePlayer();
+    // 8.
+    if (startingChapterId.empty()) startingChapterId = "0";
+    openChapter(startingChapterId, startingSceneId);
+}
+
+void MainController::processLoadScene(const std::string& sceneId) {
+    if (scroller) scroller->reset();
+    loadScene(sceneId);
+}
+
+void MainController::loadScene(const std::string& sceneId) {
+    // 1.
+    if (soundManager) soundManager->stopSound("scene");
+    EngineVars::animationPlace->removeChildren(0, -1, true);
+    if (scroller) {
+        scroller->setUserInputEnabled(false);
+        scroller->reset();
+    }
+    // 2. With a subscene open the view is the subscene's: its parent reloads in full.
+    if (_currentSceneMovie)
+        if (auto shown = _currentSceneMovie->scene(); shown && shown->id() == sceneId) return;
+    // Checked before the scene is covered: a load that cannot finish never starts.
+    if (!Utils::isPlainAssetName(sceneId)) {
+        failLoad("load_scene: refused, not a plain scene name: " + sceneId);
+        return;
+    }
+    if (!gameCore || !gameCore->getSceneById(sceneId)) {
+        failLoad("load_scene: the game script has no scene " + sceneId);
+        return;
+    }
+    // 3-5.
+    stopDelayedTweens();
+    Locker::lockActions();
+    loadLockHeld_ = true;
+    sceneBeforeLoad_ = _currentSceneMovie && _currentSceneMovie->scene() ? savedScene : std::string();
+    const std::uint64_t load = ++loadGeneration_;
+    showLoadingScreen([this, sceneId, load] {
+        if (load == loadGeneration_) handleLoadingSceneAnimationsDone(sceneId);
+    });
+}
+
+void MainController::showLoadingScreen(std::function<void()> callback) {
+    closeSubscene();
+    if (uiIngame) uiIngame->hide();
+    if (!scenePlace) {
+        if (callback) callback();
+        return;
+    }
+    // One snapshot texture for the run, drawn again at every load.
+    if (!loadingTexture) {
+        loadingTexture = std::make_shared<platform::RenderTexture>(float(Constants::STAGE_WIDTH),
+                                                                   float(Constants::STAGE_HEIGHT));
+        loadingImage = std::make_shared<platform::Image>(loadingTexture->texture());
+        loadingImage->setName("loadingImage");
+    }
+    if (auto view = asView(_currentSceneMovie); view && view->movie()) {
+        loadingTexture->clear();
+        loadingTexture->draw(*view->movie());
+        scenePlace->addChild(loadingImage);
+    }
+    // The snapshot stays opaque under the fading movie while the old scene goes.
+    if (loadingScreen) {
+        scenePlace->addChild(loadingScreen);
+        loadingScreen->goToAndPlay(0);
+    }
+    AnimationManager::animateShowLoadingScreen(loadingScreen, std::move(callback));
+}
+
+void MainController::handleLoadingSceneAnimationsDone(const std::string& sceneId) {
+    // 1-2.
+    if (scroller) scroller->reset();
+    if (messagesBubble) messagesBubble->hideClip();
+    if (textInformer) textInformer->hide();
+    loadingScene = gameCore ? gameCore->getSceneById(sceneId) : nullptr;
+    if (!loadingScene) {
+        failLoad("load_scene: the scene " + sceneId + " went away during the load");
+        return;
+    }
+    // 3-5. Players pan and zoom only in hidden-object scenes.
+    if (scroller) scroller->setUserInputEnabled(false);
+    if (uiIngame) uiIngame->setState(STATE_QUEST);
+    savedScene = loadingScene->id();
+    if (loadingScene->type == C().SCENE_TYPE_HIDDENOBJECT) {
+        EngineVars::hoDone = false;
+        if (scroller) scroller->setUserInputEnabled(true);
+        if (uiIngame) uiIngame->setState(STATE_HO);
+    }
+    // 6-7. The library is named by the scene id, never by the scene's source.
+    unloadSubscenes();
+    if (_currentSceneMovie) closeCurrentScene();
+    const std::uint64_t load = loadGeneration_;
+    loadLibrary(
+        Constants::EXTERNAL_STORAGE_URL + sceneId + ".zip",
+        [this, load](std::shared_ptr<platform::anim::Library> library) {
+            if (load == loadGeneration_) onLibrarySceneLoaded(std::move(library));
+            else if (library) library->dispose();
+        },
+        [this, load, sceneId](const std::string& reason) {
+            if (load == loadGeneration_) failLoad("the library of the scene " + sceneId + " failed: " + reason);
+        });
+}
+
+void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Library> library) {
+    // 1-2.
+    hideLoadingScreen();
+    std::shared_ptr<DisplayObjectContainer> art;
+    try {
+        art = LibraryParser::parseGraphicsMovie(library, std::make_shared<DisplayObjectContainer>(), sceneJuggler);
+    } catch (const std::exception& e) {
+        if (library) library->dispose();
+        failLoad(std::string("the scene library has no usable mc_graphics: ") + e.what());
+        return;
+    }
+    ScenePtr scene = loadingScene;
+    // 3-4.
+    auto view = std::make_shared<SceneMovie>();
+    view->setMovie(art);
+    view->setScene(scene);
+    setCurrentSceneMovie(view);
+    view->initialize();
+    sceneLibrary = library;
+    scenePlace->addChild(art);
+    // 5-7.
+    if (uiIngame) {
+        uiIngame->showHideGoBack(scene->getItemByType(C().ITEM_TYPE_GO_BACK) != nullptr);
+        if (Variables::interfaceVisible) uiIngame->show();
+    }
+    releaseLoadLock();
+    // 8-9. The scene's "on_open" queues now and runs after loadingScene clears; the
+    // chapter's queues behind it.
+    gameCore->openScene(scene);
+    bool chapterSaveDue = false;
+    if (chapterOpening) {
+        chapterSaveDue = true;
+        chapterOpening = false;
+        gameCore->openChapter(currentChapter);
+        if (soundManager && currentChapter)
+            soundManager->playSoundWithFileName("chapter", currentChapter->soundId, "music", EngineVars::musicVolume());
+    }
+    // 10.
+    if (scene->type == C().SCENE_TYPE_HIDDENOBJECT) {
+        if (auto ho = std::dynamic_pointer_cast<HOScene>(scene)) ho->prepareForHO();
+        if (uiIngame)
+            if (auto* list = uiIngame->uiHOMenu()) {
+                list->setSceneMovie(view);
+                interfaceJuggler->delayedCall(
+                    [this] {
+                        if (uiIngame)
+                            if (auto* l = uiIngame->uiHOMenu()) l->draw();
+                    },
+                    0.2);
+            }
+        Variables::interfaceVisible = true;
+        if (uiIngame) uiIngame->show();
+    }
+    // 11-14.
+    loadingScene = nullptr;
+    if (uiIngame) uiIngame->setLocationName(translate(scene->name));
+    if (soundManager && !scene->soundId.empty())
+        soundManager->playSoundWithFileName("scene", scene->soundId, "music", EngineVars::musicVolume(), -1);
+    Locker::resetActionLocks();
+    Locker::resetTouchLocks();
+    sceneBeforeLoad_.clear();
+    // 15-17.
+    const double now = Time::instance().getMilliseconds();
+    if (chapterSaveDue) {
+        saveGame();
+        chapterSaveTime = now;
+    }
+    if (currentChapter && currentChapter->id() == EXTRA_SAVE_CHAPTER &&
+        now - chapterSaveTime > EXTRA_SAVE_AFTER_CHAPTER_MS && now - sceneSaveTime > EXTRA_SAVE_AFTER_SCENE_MS) {
+        saveGame();
+        sceneSaveTime = now;
+    }
+}
+
+void MainController::releaseLoadLock() {
+    if (!loadLockHeld_) return;
+    loadLockHeld_ = false;
+    Locker::unlockActions();
+}
+
+void MainController::failLoad(const std::string& why) {
+    Tracer::show("The place could not be loaded:", why);
+    hideLoadingScreen();
+    loadingScene = nullptr;
+    releaseLoadLock();
+    ++loadGeneration_;
+    if (_currentSceneMovie) return;  // the place shown stays
+    // The switch-over has already taken the old scene down: go back to it.
+    const std::string back = std::exchange(sceneBeforeLoad_, std::string());
+    // A second failure there finds no scene shown and ends at the main menu.
+    if (!back.empty() && gameCore && gameCore->getSceneById(back)) {
+        loadScene(back);
+        return;
+    }
+    showMainMenu();
+    if (uiAlert) uiAlert->show(mainMenuPlace, translate(LOAD_FAILED_TEXT), 0, 1);
+}
+
+void MainController::closeCurrentScene() {
+    // 1. Even with no scene shown.
+    for (const auto& id : loadedSounds) {
+        EngineVars::soundAssets->removeSound(id);
+        SoundManager::instance().removeSound(id);
+    }
+    loadedSounds.clear();
+    if (!_currentSceneMovie) return;
+    // 3.
+    if (auto view = asView(_currentSceneMovie)) view->unload();
+    sceneJuggler->purge();
+    AnimationManager::purge();
+    if (sceneLibrary) sceneLibrary->dispose();
+    sceneLibrary.reset();
+    setCurrentSceneMovie(nullptr);
+    Utils::clear_memory();
+}
+
+void MainController::processLoadSubscene(const std::string& sceneId) {
+    // 1.
+    if (!_currentSceneMovie) return;
+    if (auto shown = _currentSceneMovie->scene(); shown && shown->id() == sceneId) return;
+    // 2.
+    ScenePtr record = gameCore ? gameCore->getSceneById(sceneId) : nullptr;
+    if (!record) {
+        Tracer::show("load_subscene: the game script has no scene", sceneId);
+        return;
+    }
+    if (record->frame.empty()) record->frame = DEFAULT_FRAME;
+    // 3, 5. The frame is checked before anything changes.
+    std::shared_ptr<DisplayObjectContainer> frame;
+    if (auto cached = subscenesGraphics.getItemById(record->frame))
+        if (auto* held = std::any_cast<std::shared_ptr<DisplayObjectContainer>>(&cached->data)) frame = *held;
+    if (!frame) {
+        const auto& ifc = EngineVars::interfaceLibrary;
+        if (!ifc || !ifc->hasSymbol(record->frame)) {
+            Tracer::show("load_subscene: the interface has no subscene frame", record->frame);
+            return;
+        }
+        try {
+            frame = LibraryParser::parseGraphicsMovie(ifc, nullptr, interfaceJuggler, record->frame);
+        } catch (const std::exception& e) {
+            Tracer::show("load_subscene: the subscene frame", record->frame, "could not be built:", e.what());
+            return;
+        }
+        auto entry = std::make_shared<IdableObject>(record->frame);
+        entry->data = frame;
+        subscenesGraphics.add(entry);
+    }
+    // One subscene at a time: the one open closes, with its "on_close", first.
+    if (subsceneShown()) closeSubscene();
+    if (!_currentSceneMovie) return;
+    // 4.
+    std::shared_ptr<SceneMovie> view;
+    for (const auto& opened : openedSubscenes)
+        if (auto v = asView(opened); v && v->scene() && v->scene()->id() == sceneId) {
+            view = v;
+            break;
+        }
+    std::shared_ptr<DisplayObjectContainer> content = view ? view->movie() : nullptr;
+    if (!content) {
+        content = std::make_shared<DisplayObjectContainer>();
+        try {
+            if (sceneLibrary) LibraryParser::parseGraphicsMovie(sceneLibrary, content, sceneJuggler, sceneId);
+        } catch (const std::exception&) {
+            // A missing symbol opens the frame around an empty content.
+        }
+        view.reset();
+    }
+    // 6.
+    uiSubscene = std::make_shared<UISubscene>();
+    uiSubscene->scroller = scroller;
+    uiSubscene->initialize(frame, content);
+    scenePlace->addChild(frame);
+    // 7-8.
+    if (view) {
+        content->setVisible(true);
+        view->returnToJuggler(sceneJuggler);
+    } else {
+        view = std::make_shared<SceneMovie>();
+        view->setBigBrother(asView(_currentSceneMovie));
+        view->setScene(record);
+        view->setMovie(content);
+        openedSubscenes.add(view);
+    }
+    setCurrentSceneMovie(view);
+    view->initialize();
+    uiSubscene->sceneMovie = view;
+    // 9-10.
+    gameCore->openScene(record);
+    if (scroller) scroller->zoomSubscene(frame);
+}
+
+void MainController::closeSubscene() {
+    // 1. On every call.
+    EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+    if (!subsceneShown()) return;
+    // 2a. Its actions run while it is still current.
+    EventManager::instance().fireSceneEvent(C().EVENT_ON_CLOSE, _currentSceneMovie->scene());
+    // 2b.
+    if (_currentSceneMovie) {
+        auto view = asView(_currentSceneMovie);
+        setCurrentSceneMovie(view ? view->bigBrother() : nullptr);
+    }
+    // 2c. The view and its content stay cached.
+    if (uiSubscene) {
+        if (scroller) scroller->zoom();
+        if (uiSubscene->uiMovie) uiSubscene->uiMovie->removeFromParent();
+        uiSubscene->sceneMovie = nullptr;
+        uiSubscene.reset();
+    }
+}
+
+void MainController::unloadSubscenes() {
+    for (const auto& opened : openedSubscenes)
+        if (auto view = asView(opened)) view->unload();
+    openedSubscenes.clear();
+}

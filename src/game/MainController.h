@@ -33,7 +33,9 @@
 namespace platform {
 class DelayedCall;
 class Image;
+class RealTimer;
 class RenderTexture;
+class TextField;
 namespace anim {
 class Library;
 class Movie;
@@ -44,6 +46,7 @@ class IIfcTextInformer;
 class ISceneMovie;
 class IScroller;
 class ISkinFactory;
+class ISoundManager;
 class IUIAlert;
 class IUIDiary;
 class IUIDialog;
@@ -54,12 +57,20 @@ class IUITutorial;
 class IUIWindow;
 class UICheat;
 class UIHintInformer;
-class UIMessageBox;
 class UISubscene;
 class VideoPlayer;
 
 class MainController {
 public:
+    // The HUD is made through this once its art is parsed; null leaves the game without a HUD.
+    using IngameFactory =
+        std::function<std::shared_ptr<IUIIngame>(const std::shared_ptr<platform::DisplayObjectContainer>& movie)>;
+    // iOS waits this long after an activation before the sound comes back.
+    static constexpr double IOS_ACTIVATE_DELAY_MS = 3000;
+    static constexpr double BACK_DEBOUNCE_MS = 2000;
+    static inline const std::string OPTIONS_FILE = "options";
+    static inline const std::string PLAYERS_FILE = "players.xml";
+
     MainController();
     ~MainController();
     MainController(const MainController&) = delete;
@@ -67,7 +78,9 @@ public:
 
     // The root of every layer; it must already be on the stage.
     const std::shared_ptr<platform::DisplayObjectContainer>& workingPlace() const { return _workingPlace; }
-    void setWorkingPlace(const std::shared_ptr<platform::DisplayObjectContainer>& place);
+    void setWorkingPlace(std::shared_ptr<platform::DisplayObjectContainer> place);
+    void setStartingChapterId(const std::string& id) { startingChapterId = id; }
+    void setStartingSceneId(const std::string& id) { startingSceneId = id; }
 
     const std::shared_ptr<ISceneMovie>& currentSceneMovie() const { return _currentSceneMovie; }
     // Also the mirrors EngineVars::currentScene and EngineVars::currentSceneMovie.
@@ -102,12 +115,35 @@ public:
     // life-cycle steps, which carry their own bodies.
     void initializeCore();
     void initializeUIIngame();
+    // The splash picture's end: once, while the picture exists and is visible.
+    void completeTween2();
+    void loadIfc(const std::string& ifcId);
+    void onIfcLoaded(std::shared_ptr<platform::anim::Library> library);
+    void initializeUIDialog();
+    void handleSplashLastFrameReached();
+    // Loads an animation library; exactly one of the two is called (`onFailed` with the reason).
+    void loadLibrary(const std::string& url, std::function<void(std::shared_ptr<platform::anim::Library>)> onLoaded,
+                     std::function<void(const std::string& reason)> onFailed = {});
+    void hideLoadingScreen();
+    void handleDiaryClose();
+    void handleTutorialClose();
+    void handleVideoEnd();
+    void loadOptions();
+    void saveOptions();
+    void saveGame();
+    void closeCurrentScene();
+    void closeMinigame(bool fireCompletion);
+    void exitGame();
+    void processAppActivate();
     void openChapter(const std::string& chapterId, const std::string& sceneId = "", bool doLoadScene = true);
     void startNewGame();
     void loadGame();
     void showMainMenu();
     void showLoadingScreen(std::function<void()> callback);
     void processLoadScene(const std::string& sceneId);
+    // Replaces the scene shown behind the loading screen.
+    void loadScene(const std::string& sceneId);
+    void unloadSubscenes();
     void processLoadSubscene(const std::string& sceneId);
     void closeSubscene();
     void processLoadCutscene(const std::string& fileName, const std::string& titlesId, const std::string& className);
@@ -140,7 +176,7 @@ public:
     std::shared_ptr<IUIDialog> uiDialog;
     std::shared_ptr<IUIAlert> uiAlert;
     std::shared_ptr<IUIAlert> uiAlertText;
-    std::shared_ptr<UIMessageBox> uiMessageBox;
+    std::shared_ptr<IUIAlert> uiMessageBox;
     std::shared_ptr<IUIWindow> uiOptions;
     std::shared_ptr<IUIWindow> uiShopControl;
     std::shared_ptr<IIfcTextInformer> textInformer;
@@ -156,6 +192,8 @@ public:
     // dresser.
     std::shared_ptr<IScroller> scroller;
     std::shared_ptr<ISkinFactory> skinFactory;
+    // The sound channels of the start-up, menu and life-cycle steps.
+    std::shared_ptr<ISoundManager> soundManager;
 
     // Game and navigation state.
     std::shared_ptr<GameCore> gameCore;
@@ -204,6 +242,13 @@ public:
     std::shared_ptr<platform::Image> loadingImage;
     std::string firstTutorialText;
     std::string firstTutorialClassName;
+
+    IngameFactory makeIngame;
+    // What the player sees when the interface library cannot be loaded.
+    std::shared_ptr<platform::TextField> startupFailure;
+    std::shared_ptr<platform::RealTimer> activateTimer;
+    // Exits the application; the shell installs its own (tests record it).
+    std::function<void(int code)> exitApplication;
 
     // Scratch.
     platform::Point touchEndPoint{0, 0};
@@ -271,6 +316,16 @@ private:
     };
     std::unordered_map<std::uint64_t, Delayed> delayed_;
     std::uint64_t nextDelayedId_ = 0;
+
+    // The stages of a scene load, and the way back from one that cannot finish.
+    void handleLoadingSceneAnimationsDone(const std::string& sceneId);
+    void onLibrarySceneLoaded(std::shared_ptr<platform::anim::Library> library);
+    void failLoad(const std::string& why);
+    void releaseLoadLock();
+    bool loadLockHeld_ = false;
+    std::string sceneBeforeLoad_;
+    // A library arriving for a load that was given up is not shown.
+    std::uint64_t loadGeneration_ = 0;
 
     std::unordered_set<std::string> loggedOnce_;
     platform::ListenerId onEvent_ = 0, onAction_ = 0, onFrame_ = 0, onTouch_ = 0;
