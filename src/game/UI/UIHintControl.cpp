@@ -33,6 +33,15 @@ UIHintControl::~UIHintControl() {
     if (mcActivate_ && lastFrameListener_) mcActivate_->removeEventListener(Movie::LAST_FRAME, lastFrameListener_);
 }
 
+void UIHintControl::setTimeSource(RealTimer::TimeSource now) {
+    now_ = std::move(now);
+    // The checker counts from the new source's present.
+    if (_timerTicksChecker) {
+        _timerTicksChecker->stop();
+        _timerTicksChecker->start();
+    }
+}
+
 void UIHintControl::initialize(const std::shared_ptr<DisplayObjectContainer>& clip, double ms) {
     if (!clip) {
         // 2. A new recharge time.

@@ -30,7 +30,7 @@ public:
 
     // The time source of both timers (milliseconds); by default the program's real time,
     // which follows the frame steps under a fixed-step run.
-    void setTimeSource(platform::RealTimer::TimeSource now) { now_ = std::move(now); }
+    void setTimeSource(platform::RealTimer::TimeSource now);
 
     // With a clip: builds the control on it, ready. Without: a new recharge time, taken at
     // once unless a recharge is counting (then from the next one).

@@ -36,6 +36,12 @@ Point centreOnStage(const DisplayObject& o) {
     return {b.x + b.width / 2, b.y + b.height / 2};
 }
 
+// The slots container may be a movie, whose own bounds know only its art: the slots
+// are counted here, hidden ones too.
+float slotsHeight(const DisplayObjectContainer& place) {
+    return place.DisplayObjectContainer::boundsIn(place.transformationMatrix()).height;
+}
+
 void pivotToCentre(DisplayObject& o) {
     auto b = o.getBounds(&o);
     o.setPivotX(b.x + b.width / 2);
@@ -178,7 +184,7 @@ void UIInventory::redraw() {
         }
         e->setState(Item::UI_INVENTORY_ITEM_STATE_NORMAL);
     }
-    visibleHeight_ = itemsPlace_->height();
+    visibleHeight_ = slotsHeight(*itemsPlace_);
 }
 
 void UIInventory::removeItem(const std::string& itemId) {
@@ -442,7 +448,7 @@ void UIInventory::putItemBack(bool) {
     }
     bool animate = held->state == Item::UI_INVENTORY_ITEM_STATE_MOVING;
     if (held->particles()) held->particles()->stop();
-    const float placeHeight = itemsPlace_ ? itemsPlace_->height() : 0;
+    const float placeHeight = itemsPlace_ ? slotsHeight(*itemsPlace_) : 0;
     if (held->inhandIcon && held->inhandIcon->y() > float(Constants::STAGE_HEIGHT) - 2 * placeHeight) animate = false;
     if (!animate) {
         if (uiPopupInfo_) uiPopupInfo_->hide();
