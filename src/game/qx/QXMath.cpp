@@ -16,6 +16,8 @@ std::mt19937_64& engine() {
 
 }  // namespace
 
+void QXMath::seed(unsigned long long value) { engine().seed(value); }
+
 double QXMath::random() {
     // 53 random bits make every double in [0, 1) on the grid reachable and 1 never.
     return double(engine()() >> 11) * 0x1.0p-53;
