@@ -134,9 +134,12 @@ void UIIngame::initialize(const std::shared_ptr<DisplayObjectContainer>& movie) 
     if (blink_) {
         blink_->setVisible(false);
         blink_->setTouchable(false);
-        blink_->addEventListener(platform::anim::Movie::LAST_FRAME, [this](platform::Event&) {
-            blink_->stop();
-            blink_->setVisible(false);
+        std::weak_ptr<platform::anim::Movie> weak = blink_;
+        blink_->addEventListener(platform::anim::Movie::LAST_FRAME, [weak](platform::Event&) {
+            if (auto b = weak.lock()) {
+                b->stop();
+                b->setVisible(false);
+            }
         });
     }
     // 11.

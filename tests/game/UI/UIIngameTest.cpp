@@ -206,3 +206,16 @@ TEST_F(Hud, TheLeftGroupStartsAtTheStageEdgeAndBothMoveInByTheCrop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Hud, TheDiaryBlinkPlaysOnceAndHidesItself) {
+    auto blink = part("mc_diary_blink_animation");
+    EXPECT_FALSE(blink->visible());
+    hud->animateDiaryButton();
+    EXPECT_TRUE(blink->visible());
+    run(1.0);
+    EXPECT_FALSE(blink->visible());
+}
+
+}  // namespace
