@@ -7,6 +7,8 @@
 #include "MainController.h"
 #include "Constants.h"
 #include "Core/Locale.h"
+#include "Core/SoundManager.h"
+#include "Tracer.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
@@ -17,6 +19,7 @@
 #include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
 #include "utils/FontManager.h"
+#include "utils/LibraryParser.h"
 
 namespace {
 std::shared_ptr<platform::AssetStore> g_assets;
@@ -37,8 +40,11 @@ void Root::resetForTests() {
     // The installed sources read the store: they go with it.
     Locale::setDocumentSource(nullptr);
     AnimationManager::setApplicationAssets(nullptr);
+    LibraryParser::setApplicationAssets(nullptr);
     FontManager::setDescriptorSource(nullptr);
     FontManager::setLibraryLoader(nullptr);
+    SoundManager::instance().useAssetStore(nullptr);
+    SoundManager::instance().useFrameworkClock(nullptr);
     g_assets.reset();
 }
 
@@ -54,10 +60,14 @@ platform::AnimationClock* Root::clock() {
 
 void Root::start(std::shared_ptr<platform::AssetStore> assets) {
     g_assets = std::move(assets);
-    // The translations, the font descriptors and the particle settings come from this
-    // store, the font pages from the language's font library of the application folder.
+    // The translations, the font descriptors, the particle settings and config/ui.xml come
+    // from this store, the font pages from the language's font library of the application folder.
     Locale::setDocumentSource(Locale::documentSourceFor(*g_assets));
     AnimationManager::setApplicationAssets(g_assets);
+    LibraryParser::setApplicationAssets(g_assets);
+    // Sound files load into the same store; volume fades run on the framework's clock.
+    SoundManager::instance().useAssetStore(g_assets.get());
+    if (platform::Stage* s = stage()) SoundManager::instance().useFrameworkClock(s->clock());
     FontManager::setDescriptorSource(FontManager::descriptorSourceFor(*g_assets));
     std::weak_ptr<bool> alive = alive_;
     FontManager::setLibraryLoader(FontManager::libraryLoaderFor(
@@ -78,7 +88,7 @@ void Root::start(std::shared_ptr<platform::AssetStore> assets) {
         },
         [flowerFile](const std::string& reason) {
             // Loading goes on without a picture.
-            qx::debug::_trace("The progress flower", flowerFile, "is not shown:", reason);
+            Tracer::show("The progress flower", flowerFile, "is not shown:", reason);
         });
 
     g_assets->loadQueue(
@@ -102,7 +112,7 @@ void Root::onFlowerLoaded(std::shared_ptr<platform::anim::Library> library) {
     try {
         movie = library->createMovie("mc_flower");
     } catch (const std::exception& e) {
-        qx::debug::_trace("The progress flower has no movie mc_flower:", e.what());
+        Tracer::show("The progress flower has no movie mc_flower:", e.what());
         library->dispose();
         return;
     }
@@ -163,17 +173,20 @@ void Root::onFontsLoaded() {
     // A message about files that did not load stays readable above the game.
     if (message_) addChild(message_);
     if (!factory_) return;
+    // Parses are traced from here on, even if a screen switched the trace off meanwhile.
+    LibraryParser::FOR_DEBUG = true;
     try {
         controller_ = factory_();
         if (controller_) controller_->setWorkingPlace(sceneSprite_);
     } catch (const std::exception& e) {
-        qx::debug::_trace("The game controller raised an error while starting:", e.what());
+        Tracer::show("The game controller raised an error while starting:", e.what());
     } catch (...) {
-        qx::debug::_trace("The game controller raised an error while starting");
+        Tracer::show("The game controller raised an error while starting");
     }
     if (!controller_) return;
     controller_->startingChapterId = "";
     controller_->startingSceneId = "";
+    LibraryParser::FOR_DEBUG = true;
     controller_->initializeCore();
     controller_->initializeUIIngame();
 }

@@ -14,16 +14,19 @@
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "Interactive/InteractiveAbstractClass.h"
+#include "Core/SoundManager.h"
 #include "Main.h"
 #include "MainController.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/display/Stage.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/util/MainThread.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "utils/FontManager.h"
+#include "utils/LibraryParser.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -39,6 +42,7 @@ struct SavedLanguage {
         Constants::FONT_DIR = fontDir;
         Locale::resetForTests();
         Root::resetForTests();
+        SoundManager::instance().resetForTests();
     }
 };
 
@@ -154,6 +158,26 @@ TEST(Root, AControllerThatRaisesWhileStartingIsCaughtAndStartUpGoesOn) {
     EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game"}));
 }
 
+TEST(Root, TheParserReadsTheStoreAndTracesWhileTheControllerIsMadeAndStarted) {
+    SavedLanguage saved;
+    FontManager::defineLocale({"en"});
+    LibraryParser::FOR_DEBUG = false;
+    StartUp s(demoAppFolder(), [](std::vector<std::string>& calls) -> std::unique_ptr<MainController> {
+        calls.push_back(LibraryParser::FOR_DEBUG ? "made traced" : "made quiet");
+        // A screen may switch it off; starting the controller switches it on again.
+        LibraryParser::FOR_DEBUG = false;
+        return std::make_unique<MainController>();
+    });
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "made traced"}));
+    EXPECT_TRUE(LibraryParser::FOR_DEBUG) << "on again before the controller starts";
+    // Texts, buttons and particle layers are configured from the published store.
+    ASSERT_NE(LibraryParser::applicationAssets(), nullptr);
+    EXPECT_EQ(LibraryParser::applicationAssets().get(), Root::assets());
+    EXPECT_NE(LibraryParser::applicationAssets()->getXml("ui"), nullptr);
+    LibraryParser::FOR_DEBUG = false;
+}
+
 TEST(Root, KoreanSystemLanguageQueuesItsFontsAndLocaleAndKeepsTheFlower) {
     SavedLanguage saved;
     FontManager::defineLocale({"ko_KR", "en-US"});
@@ -214,4 +238,23 @@ TEST(Root, AQueueThatNeverFinishesIsReportedOnScreen) {
     EXPECT_NE(root->failureMessage().find(demoAppFolder()), std::string::npos);
     BackgroundWorker::shared().waitIdle();
     MainThread::drain();
+}
+
+TEST(Root, SoundsLoadIntoThePublishedStoreAndFadeOnTheStageClock) {
+    SavedLanguage saved;
+    const std::string savedUrl = Constants::EXTERNAL_STORAGE_URL;
+    Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
+    FontManager::defineLocale({"en"});
+    StartUp s(demoAppFolder());
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
+    auto& sm = SoundManager::instance();
+    sm.playSoundWithFileName("chapter", "musix_main_menu.mp3", "music", 0.8, 100);
+    EXPECT_TRUE(s.runUntil([&] { return sm.soundIsPlaying("chapter"); }));
+    EXPECT_NE(Root::assets()->getSound("musix_main_menu"), nullptr);
+    sm.tweenVolume("chapter", 0, 1);
+    s.stage->advanceTime(0.5);
+    EXPECT_NEAR(sm.getSoundVolume("chapter"), 0.4, 1e-6);
+    sm.stopAllSounds();
+    platform::AudioDevice::shutdown();
+    Constants::EXTERNAL_STORAGE_URL = savedUrl;
 }

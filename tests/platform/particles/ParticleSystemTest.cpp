@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "platform/anim/AnimationClock.h"
+#include "platform/demo/DemoArt.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/DemoArt.h"
 #include "platform/render/GpuTestSupport.h"
 #include "platform/render/Renderer.h"
 #include "support/TestPaths.h"
@@ -225,6 +225,17 @@ TEST(ParticleSystem, FromDocumentsAndDispose) {
     ps->start();
     ps->advanceTime(0.5);
     EXPECT_EQ(ps->numParticles(), 0) << "a disposed system stays empty";
+
+    // A clock lets go of a disposed system: screens that come and go leave none behind.
+    auto clock = std::make_shared<AnimationClock>();
+    auto running = seeded(still(), 3);
+    clock->add(running);
+    running->start();
+    clock->advanceTime(0.1);
+    running->dispose();
+    clock->advanceTime(0.1);
+    EXPECT_FALSE(clock->contains(running.get()));
+    EXPECT_EQ(clock->size(), 0u);
 }
 
 TEST(ParticleSystem, TouchableLikeAnyDisplayObject) {
