@@ -84,7 +84,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/anim/DelayedCall.h"
 #include "platform/app/AppRuntime.h"
-#include "platform/app/Device.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/display/Stage.h"
 #include "qx/NumberText.h"
 
@@ -260,7 +260,7 @@ MainController::MainController() {
     }
 
     // 5.
-    if (platform::Device::platformName().find("Windows") == std::string::npos) platform::Device::keepAwake();
+    if (platform::DeviceInfo::platformName().find("Windows") == std::string::npos) platform::DeviceInfo::keepAwake();
 
     // The shared effects reach the pan-and-zoom controller through this one.
     scroller = Scroller::instance();
@@ -1242,9 +1242,9 @@ void MainController::processUseHint() {}
 
 namespace {
 
-bool isIOS() { return platform::Device::platformName().find("iOS") != std::string::npos; }
-bool isWindows() { return platform::Device::platformName().find("Windows") != std::string::npos; }
-bool isAndroid() { return platform::Device::platformName().find("Android") != std::string::npos; }
+bool isIOS() { return platform::DeviceInfo::platformName().find("iOS") != std::string::npos; }
+bool isWindows() { return platform::DeviceInfo::platformName().find("Windows") != std::string::npos; }
+bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
 
 std::shared_ptr<platform::anim::Movie> makeSeparateMovie(const std::shared_ptr<platform::anim::Library>& library,
                                                          const std::string& symbol,
@@ -1668,7 +1668,7 @@ void MainController::handleAppDeactivate() {
             Tracer::show("Losing the focus:", what, "failed:", e.what());
         }
     };
-    guarded("the idle mode", [] { platform::Device::allowSleep(); });
+    guarded("the idle mode", [] { platform::DeviceInfo::allowSleep(); });
     guarded("the players file", [this] {
         saveVarsToActivePlayer();
         savePlayers();
@@ -1708,7 +1708,7 @@ void MainController::processAppActivate() {
         soundManager->resumeSound("vo", voSoundPos, EngineVars::voVolume);
         if (_currentSceneMovie) soundManager->resumeSound("scene", sceneSoundPos, EngineVars::musicVolume());
     }
-    if (!isIOS() && !isWindows()) platform::Device::keepAwake();
+    if (!isIOS() && !isWindows()) platform::DeviceInfo::keepAwake();
 }
 
 void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {

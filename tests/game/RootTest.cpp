@@ -13,8 +13,8 @@
 
 #include "Constants.h"
 #include "Core/Locale.h"
-#include "Interactive/InteractiveAbstractClass.h"
 #include "Core/SoundManager.h"
+#include "Interactive/InteractiveAbstractClass.h"
 #include "Main.h"
 #include "MainController.h"
 #include "platform/anim/Movie.h"
@@ -170,7 +170,7 @@ TEST(Root, TheParserReadsTheStoreAndTracesWhileTheControllerIsMadeAndStarted) {
     });
     ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
     EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "made traced"}));
-    EXPECT_TRUE(LibraryParser::FOR_DEBUG) << "on again before the controller starts";
+    EXPECT_TRUE(LibraryParser::FOR_DEBUG) << "the controller is started with the trace on";
     // Texts, buttons and particle layers are configured from the published store.
     ASSERT_NE(LibraryParser::applicationAssets(), nullptr);
     EXPECT_EQ(LibraryParser::applicationAssets().get(), Root::assets());
