@@ -7,6 +7,7 @@
 #include "Interactive/InteractiveGlassSafe.h"
 #include "SceneViewFixture.h"
 #include "platform/display/Quad.h"
+#include "platform/particles/ParticleSystem.h"
 #include "support/LogCapture.h"
 
 using platform::anim::Movie;
@@ -304,4 +305,27 @@ TEST_F(SceneMovieBuildTest, ACachedSubscenesSecondBuildAddsNoItemsObjectsOrAnima
     EXPECT_EQ(spark->currentFrame(), 0) << "the loop starts again";
     EXPECT_EQ(child(*sub, "amulet_half2")->x(), 70) << "stored state is applied again";
     EXPECT_TRUE(sub->floodTimer);
+}
+
+TEST_F(SceneMovieBuildTest, AParticleItemStartsWithFourFifthsOfItsParticles) {
+    platform::ParticleSettings settings;
+    settings.maxParticles = 50;
+    settings.lifespan = 2;
+    auto ps = std::make_shared<platform::ParticleSystem>(settings, nullptr);
+    ps->setName("par_dust");
+    auto art = std::make_shared<platform::Sprite>();
+    art->addChild(ps);
+    auto scene = std::make_shared<Scene>();
+    scene->setId("sc_particles");
+    scene->type = "quest";
+    auto item = std::make_shared<SceneItem>("par_dust");
+    item->instance = "par_dust";
+    item->type = "particle";
+    scene->addItem(item);
+    auto v = std::make_shared<SceneMovie>();
+    views.push_back(v);
+    v->setMovie(art);
+    v->setScene(scene);
+    v->initialize();
+    EXPECT_EQ(ps->numParticles(), 40);
 }
