@@ -1264,8 +1264,6 @@ void MainController::initializeCore() {
     // The channels load their files into the start-up store and fade on the main clock.
     SoundManager::instance().useAssetStore(assets);
     SoundManager::instance().useFrameworkClock(InteractiveAbstractClass::mainJuggler);
-    // Texts, buttons and particle layers of every parsed symbol are set up from this store.
-    if (!LibraryParser::applicationAssets()) LibraryParser::setApplicationAssets(Root::sharedAssets());
     auto config = assets ? assets->getXml("Config") : nullptr;
     if (config) {
         CONFIG::Config::setXml(*config);

@@ -24,6 +24,20 @@ void Tracer::emit(const std::string& line) {
     ++counter_;
 }
 
+// A cap inside another leaves the outer one in charge.
+Tracer::Cap::Cap(std::uint32_t lines) : owner_(!capped_) {
+    if (!owner_) return;
+    capped_ = true;
+    capLeft_ = lines;
+    dropped_ = 0;
+}
+
+Tracer::Cap::~Cap() {
+    if (!owner_) return;
+    capped_ = false;
+    if (dropped_ > 0) show(dropped_, "more lines of the same work not shown");
+}
+
 void Tracer::flushToWindow() {
     if (!window_ || !visible_ || buffer_.empty()) return;
     window_->appendOutput(buffer_);

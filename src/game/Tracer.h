@@ -24,6 +24,20 @@ public:
     static inline bool linesProduced = true;
     static inline bool traceOutput = true;
 
+    // While one lives, at most `lines` lines are written; the rest are only counted,
+    // and one line says how many were left out. For work whose lines a damaged or
+    // hostile file could repeat without end, such as loading a save.
+    class Cap {
+    public:
+        explicit Cap(std::uint32_t lines);
+        ~Cap();
+        Cap(const Cap&) = delete;
+        Cap& operator=(const Cap&) = delete;
+
+    private:
+        bool owner_;
+    };
+
     // The console's command history lives in the save folder under this store name and key.
     static inline const std::string STORE_NAME = "Brackwyn_cosole";
     static inline const std::string STORE_KEY = "inputs";
@@ -31,6 +45,11 @@ public:
     template <typename... Args>
     static void show(const Args&... args) {
         if (!linesProduced) return;
+        if (capped_ && capLeft_ == 0) {
+            ++dropped_;
+            return;
+        }
+        if (capped_) --capLeft_;
         std::string line = std::to_string(counter_) + "  ";
         ((line += qx::textOf(args) + " "), ...);
         emit(line);
@@ -68,6 +87,10 @@ private:
 
     static inline std::uint32_t counter_ = 0;
     static inline std::string buffer_;
+    static inline bool capped_ = false;
+    static inline std::uint32_t capLeft_ = 0;
+    static inline std::uint64_t dropped_ = 0;
+
     static inline std::shared_ptr<TracerWindow> window_;
     static inline std::weak_ptr<platform::DisplayObjectContainer> container_;
     static inline std::weak_ptr<platform::DisplayObject> keySource_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "Core/Utils.h"
 #include "Tracer.h"
 #include "platform/app/AppOptions.h"
 #include "qx/debug/Error.h"
@@ -51,11 +52,16 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// How a file is opened for reading: files of the save folder never through a
+// link standing at their name, which could point anywhere.
+enum class Links { Follow, Refuse };
+
 // Reads at most `cap` + 1 bytes so an oversized file is told apart without
-// reading it whole. Empty optional on an I/O error (errno kept).
-std::optional<std::string> readCapped(const std::string& path, std::size_t cap, bool& tooLarge) {
+// reading it whole. Empty optional on an I/O error (errno kept; ELOOP for a link
+// that is refused).
+std::optional<std::string> readCapped(const std::string& path, std::size_t cap, bool& tooLarge, Links links) {
     tooLarge = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -95,6 +101,25 @@ std::optional<std::string> readCapped(const std::string& path, std::size_t cap, 
     }
     ::close(fd);
     return out;
+}
+
+// Opens a new temporary file beside the target for writing and names it in
+// `temp`. A leftover of a killed save at the usual name is dropped, and whatever
+// stands there (a link planted there included) is never written through. What
+// cannot be dropped, a folder say, must not stop the player being saved: a fresh
+// name is taken instead. -1 (errno kept) when no temporary file can be made.
+int createTemporary(const std::string& target, std::string& temp) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    temp = target + ExternalUtils::TEMP_SUFFIX;
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), flags, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = target + ExternalUtils::TEMP_SUFFIX + "." + Utils::generateRandomString(6);
+        fd = ::open(temp.c_str(), flags, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 bool hasDoctype(const pugi::xml_node& node) {
@@ -158,11 +183,8 @@ bool ExternalUtils::saveText(const std::string& text, const std::string& fileNam
         return false;
     }
     const std::string target = pathOf(fileName);
-    const std::string temp = target + TEMP_SUFFIX;
-    // A leftover of a killed save is dropped, and whatever stands at the name (a
-    // link planted there included) is never written through.
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string temp;
+    int fd = createTemporary(target, temp);
     if (fd < 0) {
         Tracer::show("save failed:", fileName, errnoText());
         return false;
@@ -190,7 +212,7 @@ bool ExternalUtils::saveText(const std::string& text, const std::string& fileNam
 std::string ExternalUtils::getData(const std::string& fileName) {
     if (!isPlainFileName(fileName)) throw qx::Error("not a plain file name: " + fileName);
     bool tooLarge = false;
-    auto data = readCapped(pathOf(fileName), MAX_FILE_BYTES, tooLarge);
+    auto data = readCapped(pathOf(fileName), MAX_FILE_BYTES, tooLarge, Links::Refuse);
     if (!data) throw qx::Error("cannot read " + fileName + ": " + errnoText());
     if (tooLarge) throw qx::Error("file too large: " + fileName);
     return *data;
@@ -257,7 +279,7 @@ ExternalUtils::ReadResult ExternalUtils::readXml(const std::string& fileName, pu
         return ReadResult::Missing;
     }
     bool tooLarge = false;
-    auto data = readCapped(pathOf(fileName), MAX_FILE_BYTES, tooLarge);
+    auto data = readCapped(pathOf(fileName), MAX_FILE_BYTES, tooLarge, Links::Refuse);
     if (!data) {
         if (errno == ENOENT) return ReadResult::Missing;
         Tracer::show("corrupt file", fileName + ":", "cannot read:", errnoText());
@@ -279,7 +301,7 @@ std::string ExternalUtils::getAppID() {
     if (!appIdCache().empty()) return appIdCache();
     if (appFolderValue().empty()) return "";
     bool tooLarge = false;
-    auto data = readCapped(appFolderValue() + "/application.xml", MAX_FILE_BYTES, tooLarge);
+    auto data = readCapped(appFolderValue() + "/application.xml", MAX_FILE_BYTES, tooLarge, Links::Follow);
     if (!data || tooLarge) return "";
     pugi::xml_document doc;
     if (!parseXml(*data, doc)) return "";

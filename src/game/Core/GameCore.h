@@ -52,8 +52,9 @@ public:
 
     void destructor() {}
 
-    // The save-game document. save appends the world's part to the root the
-    // controller made; load lays a saved document over this fresh world.
+    // The save-game document (SaveGameCodec). save appends the world's part to the
+    // root the controller made; load lays a saved document over this fresh world
+    // and changes nothing when it refuses the file.
     enum class LoadResult {
         Ok,
         Missing,   // no such file
@@ -69,8 +70,4 @@ public:
     static void saveGameEvents(const EventList& eventList, pugi::xml_node parentNode);
     static void loadEvents(EventList& eventList, const pugi::xml_node& xml);
     static void loadGameEvents(EventList& eventList, const pugi::xml_node& xml);
-
-private:
-    static void saveItem(const SceneItem& item, pugi::xml_node node);
-    static void loadItem(SceneItem& item, const pugi::xml_node& node);
 };

@@ -32,9 +32,11 @@ namespace {
 std::string text(const pugi::xml_node& node, const char* attr) { return node.attribute(attr).value(); }
 
 bool isActiveByDefault(const std::string& type) {
-    return type == "active_area"sv || type == "active_to_subscene"sv || type == "active_to_scene"sv ||
-           type == "clickable_item"sv || type == "standart_inventory"sv || type == "interactive"sv ||
-           type == "hiddenobject"sv || type == "info_area"sv;
+    const Consts& C = Consts::instance();
+    return type == C.ITEM_TYPE_ACTIVE_AREA || type == C.ITEM_TYPE_ACTIVE_TO_SUBSCENE ||
+           type == C.ITEM_TYPE_ACTIVE_TO_SCENE || type == C.ITEM_TYPE_CLICKABLE_ITEM ||
+           type == C.ITEM_TYPE_STANDARD_INVENTORY || type == C.ITEM_TYPE_INTERACTIVE ||
+           type == C.ITEM_TYPE_HIDDENOBJECT || type == C.ITEM_TYPE_INFO_AREA;
 }
 
 std::shared_ptr<GameEvent> firstOrNewEvent(EventList& events, const std::string& id) {
@@ -51,8 +53,9 @@ std::shared_ptr<Action> makeAction(const std::string& type, const std::string& p
 }
 
 bool isAnimationAction(const std::string& type) {
-    return type == "play_animation"sv || type == "load_cutscene_movie"sv || type == "goto_and_play"sv ||
-           type == "goto_and_stop"sv;
+    const Consts& C = Consts::instance();
+    return type == C.ACTION_PLAY_ANIMATION || type == C.ACTION_LOAD_CUTSCENE_MOVIE || type == C.ACTION_GOTO_AND_PLAY ||
+           type == C.ACTION_GOTO_AND_STOP;
 }
 
 }  // namespace
@@ -151,11 +154,12 @@ void GameMap::parseCompoundAction(const std::shared_ptr<Action>& action, GameEve
 }
 
 void GameMap::readEventActions(const pugi::xml_node& eventNode, GameEvent& event, const std::string& diaryChapter) {
+    const Consts& C = Consts::instance();
     for (auto a : eventNode.children("action")) {
         auto action = readAction(a);
-        if (action->type == "show_diary_item"sv)
+        if (action->type == C.ACTION_SHOW_DIARY_ITEM)
             diary->addItem(std::make_shared<DiaryItem>(action->getParameter(0), diaryChapter));
-        if (action->type == "compound"sv) parseCompoundAction(action, event);
+        if (action->type == C.ACTION_COMPOUND) parseCompoundAction(action, event);
         else event.addAction(action);
     }
 }
@@ -237,8 +241,9 @@ Chapter& GameMap::readChapter(const pugi::xml_node& node) {
 }
 
 void GameMap::readScene(const pugi::xml_node& node, Chapter& chapter) {
+    const Consts& C = Consts::instance();
     const std::string type = text(node, "type");
-    ScenePtr scene = type == "hiddenobject"sv ? std::make_shared<HOScene>() : std::make_shared<Scene>();
+    ScenePtr scene = type == C.SCENE_TYPE_HIDDENOBJECT ? std::make_shared<HOScene>() : std::make_shared<Scene>();
     chapter.addScene(scene);
     scene->type = type;
     scene->setId(text(node, "id"));
@@ -247,14 +252,16 @@ void GameMap::readScene(const pugi::xml_node& node, Chapter& chapter) {
     scene->frame = text(node, "frame");
     scene->amulet_state = text(node, "amulet_state");
     scene->source = text(node, "source");
-    if (type == "subscene"sv && scene->source.empty()) scene->source = scene->id();
+    if (type == C.SCENE_TYPE_SUBSCENE && scene->source.empty()) scene->source = scene->id();
     const std::string contour = text(node, "showContour");
-    scene->showContour = type == "hiddenobject"sv && !contour.empty() ? Utils::strToBool(contour, false) : true;
+    scene->showContour =
+        type == C.SCENE_TYPE_HIDDENOBJECT && !contour.empty() ? Utils::strToBool(contour, false) : true;
     loadEvents(node.child("events"), *scene->events, chapter.diarychapter);
     for (auto i : node.children("item")) readItem(i, *scene, chapter.diarychapter);
 }
 
 void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::string& diaryChapter) {
+    const Consts& C = Consts::instance();
     enum {
         TYPE, ID, INSTANCE, NAME, DESCRIPTION, MESSAGE, TARGET, CONTAINER, CURSOR, KIND, SHOW_ON_DIFFICULTY,
         DIFFICULTY_NORM, ACTIVE, VISIBLE, CASUAL_HINT, GLINT, IS_HIDDEN, HIDDEN_FOR_AMULET, REMOVE_DUPLICATE,
@@ -270,13 +277,13 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     const Attributes<COUNT> at(node, names);
     const std::string type(at[TYPE]);
     SceneItemPtr item;
-    if (type == "animation"sv) {
+    if (type == C.ITEM_TYPE_ANIMATION) {
         item = std::make_shared<AnimationItem>();
-    } else if (type == "character"sv) {
+    } else if (type == C.ITEM_TYPE_CHARACTER) {
         auto c = std::make_shared<SceneItemCharacter>();
         c->anchor = std::string(at[BUBBLE_ANCHOR]);
         item = c;
-    } else if (type == "interactive_object"sv) {
+    } else if (type == C.ITEM_TYPE_INTERACTIVE_OBJECT) {
         auto ii = std::make_shared<InteractiveItem>();
         ii->className = std::string(at[INTERACTIVE_CLASS]);
         if (auto object = ClassesList::create(Consts::instance().INTERACTIVE_CLASS_PREFIX + ii->className))
@@ -289,7 +296,7 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     }
     scene.addItem(item);
 
-    if (type != "interactive_object"sv) item->type = type;
+    if (type != C.ITEM_TYPE_INTERACTIVE_OBJECT) item->type = type;
     auto str = [&](std::size_t i) { return std::string(at[i]); };
     item->setId(str(ID));
     item->instance = at[INSTANCE].empty() ? item->id() : str(INSTANCE);
@@ -300,7 +307,7 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     if (!at[CONTAINER].empty()) item->containerId = str(CONTAINER);
     item->cursor = str(CURSOR);
     item->kind = str(KIND);
-    if (type == "hiddenobject"sv && item->kind.empty()) item->kind = Utils::generateRandomString(10);
+    if (type == C.ITEM_TYPE_HIDDENOBJECT && item->kind.empty()) item->kind = Utils::generateRandomString(10);
     if (!at[SHOW_ON_DIFFICULTY].empty()) item->showOnDifficulty = str(SHOW_ON_DIFFICULTY);
     if (!at[DIFFICULTY_NORM].empty()) {
         item->difficulty_norm = Utils::strToBool(str(DIFFICULTY_NORM), false);
@@ -311,7 +318,8 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
     item->setActive(at[ACTIVE].empty() ? isActiveByDefault(type) : Utils::strToBool(str(ACTIVE), false));
     item->visible = at[VISIBLE].empty() ? true : Utils::strToBool(str(VISIBLE), false);
     item->casualHintShow = at[CASUAL_HINT].empty()
-                               ? (type == "hiddenobject"sv || type == "clickable_item"sv || type == "standart_inventory"sv)
+                               ? (type == C.ITEM_TYPE_HIDDENOBJECT || type == C.ITEM_TYPE_CLICKABLE_ITEM ||
+                                  type == C.ITEM_TYPE_STANDARD_INVENTORY)
                                : Utils::strToBool(str(CASUAL_HINT), false);
     if (!at[GLINT].empty()) item->hoGlintShow = Utils::strToBool(str(GLINT), false);
     if (!at[IS_HIDDEN].empty()) item->isHidden = Utils::strToBool(str(IS_HIDDEN), false);
@@ -333,12 +341,14 @@ void GameMap::readItem(const pugi::xml_node& node, Scene& scene, const std::stri
 
     loadEvents(node.child("events"), *item->events, diaryChapter);
 
-    if (type == "active_to_scene"sv || type == "active_to_subscene"sv) {
+    if (type == C.ITEM_TYPE_ACTIVE_TO_SCENE || type == C.ITEM_TYPE_ACTIVE_TO_SUBSCENE) {
         item->type = "active_area";
-        firstOrNewEvent(*item->events, "on_click")
-            ->addAction(makeAction(type == "active_to_scene"sv ? "load_scene" : "load_subscene", item->target));
-    } else if (type == "standart_inventory"sv) {
-        firstOrNewEvent(*item->events, "on_click")->insertAction(makeAction("put_item_to_inventory", item->id()), 0);
+        firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)
+            ->addAction(makeAction(type == C.ITEM_TYPE_ACTIVE_TO_SCENE ? C.ACTION_LOAD_SCENE : C.ACTION_LOAD_SUBSCENE,
+                                   item->target));
+    } else if (type == C.ITEM_TYPE_STANDARD_INVENTORY) {
+        firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)
+            ->insertAction(makeAction(C.ACTION_PUT_ITEM_TO_INVENTORY, item->id()), 0);
     }
 }
 
@@ -348,18 +358,22 @@ void GameMap::configureItems() {
 }
 
 void GameMap::configureItems(Chapter& chapter) {
+    const Consts& C = Consts::instance();
     for (int s = 0; s < chapter.scenesCount(); ++s) {
         auto scene = chapter.getScene(s);
         for (const auto& item : scene->items) {
             scene->defaults.fillItem(*item);
             if (item->cursor.empty()) {
-                if (item->type == "inventory_item"sv || item->type == "interactive"sv) item->cursor = "i_cursor_question";
-                else if (item->type == "active_area"sv || item->type == "info_area"sv) item->cursor = "i_cursor_look";
-                else if (item->type == "hiddenobject"sv) item->cursor = "i_cursor_standard";
+                if (item->type == C.ITEM_TYPE_INVENTORY || item->type == C.ITEM_TYPE_INTERACTIVE)
+                    item->cursor = C.CURSOR_QUESTION;
+                else if (item->type == C.ITEM_TYPE_ACTIVE_AREA || item->type == C.ITEM_TYPE_INFO_AREA)
+                    item->cursor = C.CURSOR_LOOK;
+                else if (item->type == C.ITEM_TYPE_HIDDENOBJECT) item->cursor = C.CURSOR_STANDARD;
             }
-            if (item->type == "active_area"sv || item->type == "info_area"sv) item->visible = false;
-            if (item->type == "info_area"sv)
-                firstOrNewEvent(*item->events, "on_click")->addAction(makeAction("show_message", item->message));
+            if (item->type == C.ITEM_TYPE_ACTIVE_AREA || item->type == C.ITEM_TYPE_INFO_AREA) item->visible = false;
+            if (item->type == C.ITEM_TYPE_INFO_AREA)
+                firstOrNewEvent(*item->events, C.EVENT_ON_CLICK)
+                    ->addAction(makeAction(C.ACTION_SHOW_MESSAGE, item->message));
             if (item->type == "particle"sv) EngineVars::particles.add(item->id());
         }
     }

@@ -12,18 +12,13 @@
 
 namespace {
 
-bool fitsMode(const SceneItem& item, bool difficultyNorm) {
-    return item.showOnDifficulty.empty() || (item.showOnDifficulty == "easy" && !difficultyNorm) ||
-           (item.showOnDifficulty == "hard" && difficultyNorm);
-}
-
 bool holdsLoadSubscene(const SceneItem& item, const std::string* sceneId) {
     for (int e = 0; e < item.events->eventsCount(); ++e) {
         auto ev = item.events->getEvent(e);
         if (!ev) continue;
         for (int a = 0; a < ev->actionsCount(); ++a) {
             auto act = ev->getAction(a);
-            if (!act || act->type != "load_subscene") continue;
+            if (!act || act->type != Consts::instance().ACTION_LOAD_SUBSCENE) continue;
             if (!sceneId || act->getParameter(0) == *sceneId) return true;
         }
     }
@@ -34,9 +29,16 @@ bool holdsLoadSubscene(const SceneItem& item, const std::string* sceneId) {
 
 Scene::Scene() : events(std::make_shared<EventList>()) {}
 
+bool Scene::fitsDifficulty(const SceneItem& item, bool difficultyNorm) {
+    const Consts& c = Consts::instance();
+    return item.showOnDifficulty.empty() || (item.showOnDifficulty == c.ITEM_DIFICULTY_EASY && !difficultyNorm) ||
+           (item.showOnDifficulty == c.ITEM_DIFICULTY_HARD && difficultyNorm);
+}
+
 bool Scene::interact(const SceneItemPtr& inventoryItem, const SceneItemPtr& interactiveItem, bool callInteract) {
     if (!interactiveItem || !inventoryItem || interactiveItem == inventoryItem) return false;
-    auto event = interactiveItem->events->getEventForCondition("on_interact", inventoryItem->id());
+    auto event =
+        interactiveItem->events->getEventForCondition(Consts::instance().EVENT_ON_INTERACT, inventoryItem->id());
     inventoryItem->keepInHand = false;
     if (!event) return false;
     interactiveItem->found = true;
@@ -51,7 +53,7 @@ bool Scene::interact(const SceneItemPtr& inventoryItem, const SceneItemPtr& inte
 
 SceneItemPtr Scene::getItemByIdAndDifficulty(const std::string& id, bool difficultyNorm) const {
     for (const auto& it : items)
-        if (it && it->id() == id && fitsMode(*it, difficultyNorm)) return it;
+        if (it && it->id() == id && fitsDifficulty(*it, difficultyNorm)) return it;
     return nullptr;
 }
 
@@ -70,7 +72,7 @@ ObjectList<SceneItemPtr> Scene::getNotFoundAndActiveObjectsNoHint() {
             it->userInteracted = false;
             middle.add(it);
         } else if (it->active() && !it->found && it->hintShown) {
-            (it->type == "hiddenobject" ? first : last).add(it);
+            (it->type == Consts::instance().ITEM_TYPE_HIDDENOBJECT ? first : last).add(it);
         }
     }
     for (const auto& it : middle) first.add(it);
@@ -113,18 +115,20 @@ bool Scene::isKindPresentInDifficulty(bool difficultyNorm, const std::string& ki
 
 bool Scene::hasHiddenObjects() const {
     for (const auto& it : items)
-        if (it && it->type == "hiddenobject") return true;
+        if (it && it->type == Consts::instance().ITEM_TYPE_HIDDENOBJECT) return true;
     return false;
 }
 
 bool Scene::isItemIsEnteringToScene(const SceneItem& item, const std::string& sceneId) const {
-    if (item.type == "active_to_subscene" && (item.target == sceneId || sceneId.empty())) return true;
+    if (item.type == Consts::instance().ITEM_TYPE_ACTIVE_TO_SUBSCENE && (item.target == sceneId || sceneId.empty()))
+        return true;
     return holdsLoadSubscene(item, &sceneId);
 }
 
 bool Scene::isAllHOItemsFound() const {
     for (const auto& it : items)
-        if (it && it->type == "hiddenobject" && it->difficulty_norm == Variables::difficultNorm && !it->found)
+        if (it && it->type == Consts::instance().ITEM_TYPE_HIDDENOBJECT &&
+            it->difficulty_norm == Variables::difficultNorm && !it->found)
             return false;
     return true;
 }
@@ -132,18 +136,18 @@ bool Scene::isAllHOItemsFound() const {
 SceneItemPtr Scene::getSubsceneEnteringObject(const std::string& sceneId) const {
     for (const auto& it : items) {
         if (!it) continue;
-        if (it->type == "active_to_subscene" && it->target == sceneId) return it;
+        if (it->type == Consts::instance().ITEM_TYPE_ACTIVE_TO_SUBSCENE && it->target == sceneId) return it;
         if (holdsLoadSubscene(*it, &sceneId)) return it;
     }
     return nullptr;
 }
 
 bool Scene::isItemEnteringToSubscene(const SceneItem& item) const {
-    return item.type == "active_to_subscene" || holdsLoadSubscene(item, nullptr);
+    return item.type == Consts::instance().ITEM_TYPE_ACTIVE_TO_SUBSCENE || holdsLoadSubscene(item, nullptr);
 }
 
 bool Scene::isAnimationItem(const std::string& itemId) const {
-    if (auto it = getItemById(itemId); it && it->type == "animation") return true;
+    if (auto it = getItemById(itemId); it && it->type == Consts::instance().ITEM_TYPE_ANIMATION) return true;
     for (const auto& it : items) {
         if (!it) continue;
         for (int e = 0; e < it->events->eventsCount(); ++e) {
@@ -151,7 +155,8 @@ bool Scene::isAnimationItem(const std::string& itemId) const {
             if (!ev) continue;
             for (int a = 0; a < ev->actionsCount(); ++a) {
                 auto act = ev->getAction(a);
-                if (act && act->type == "play_animation" && act->getParameter(0) == itemId) return true;
+                if (act && act->type == Consts::instance().ACTION_PLAY_ANIMATION && act->getParameter(0) == itemId)
+                    return true;
             }
         }
     }
@@ -175,7 +180,7 @@ bool Scene::isHiddenNotFoundItem(const std::string& kind, bool difficultyNorm) c
 
 bool Scene::hasNotFoundActiveHOItems() const {
     for (const auto& it : items) {
-        if (!it || it->type != "hiddenobject" || !it->active() || it->found) continue;
+        if (!it || it->type != Consts::instance().ITEM_TYPE_HIDDENOBJECT || !it->active() || it->found) continue;
         if (it->difficulty_norm != Variables::difficultNorm && !it->dualDifficulty) continue;
         if (EngineVars::visibleItemsInHO.getItemById(it->id())) return true;
     }
@@ -213,8 +218,9 @@ void Scene::runEvent(const std::string& eventId) {
 
 SceneItemPtr Scene::getNotFoundAndActiveInventoryItem() const {
     for (const auto& it : items)
-        if (it && it->type == "standart_inventory" && !it->found && it->active() && it->visible &&
-            !it->userInteracted && it->events->getEventById("on_click"))
+        if (it && it->type == Consts::instance().ITEM_TYPE_STANDARD_INVENTORY && !it->found && it->active() &&
+            it->visible &&
+            !it->userInteracted && it->events->getEventById(Consts::instance().EVENT_ON_CLICK))
             return it;
     return nullptr;
 }
@@ -222,7 +228,8 @@ SceneItemPtr Scene::getNotFoundAndActiveInventoryItem() const {
 SceneItemPtr Scene::getNotFoundAndActiveItemWhoGetsInventory() const {
     for (const auto& it : items)
         if (it && !it->found && it->active() && it->visible && !it->userInteracted &&
-            it->events->hasActionInEvent("put_item_to_inventory", "on_click"))
+            it->events->hasActionInEvent(Consts::instance().ACTION_PUT_ITEM_TO_INVENTORY,
+                                         Consts::instance().EVENT_ON_CLICK))
             return it;
     return nullptr;
 }

@@ -38,6 +38,8 @@ public:
     static bool interact(const SceneItemPtr& inventoryItem, const SceneItemPtr& interactiveItem,
                          bool callInteract = true);
 
+    // Whether the item belongs to the scene in that mode (its showOnDifficulty).
+    static bool fitsDifficulty(const SceneItem& item, bool difficultyNorm);
     SceneItemPtr getItemByIdAndDifficulty(const std::string& id, bool difficultyNorm) const;
     void addItem(const SceneItemPtr& item) { items.add(item); }
     int itemsCount() const { return items.count(); }

@@ -27,7 +27,7 @@ void LibraryShowcase::onStart() {
     attach(app_);
     renderer_.attach(app_, stage());
     const auto& options = app_.options();
-    // Without --assets the external folder lies beside the program, as for the game.
+    // The same external folder the game itself reads: beside the program unless --assets names one.
     Constants::EXTERNAL_STORAGE_URL = options.assetsDir.empty()
                                           ? Main::desktopExternalRoot(platform::DeviceInfo::programFolder())
                                           : options.assetsDir + "/";

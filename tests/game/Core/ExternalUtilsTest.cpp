@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Core/PlayerManager.h"
 #include "TempSaveFolder.h"
 #include "qx/debug/Error.h"
 
@@ -72,14 +77,59 @@ TEST_F(ExternalUtilsTest, NamesThatAreNotPlainNeverReachOutsideTheFolder) {
     for (std::string name : {"players.xml", "aB3dE5gH9k.xml", "options"}) EXPECT_TRUE(ExternalUtils::isPlainFileName(name));
 }
 
-TEST_F(ExternalUtilsTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
-    ASSERT_TRUE(ExternalUtils::saveText("<old/>", "save.xml"));
-    // A directory where the temporary file would go makes the write itself fail.
-    std::filesystem::create_directories(path("save.xml.tmp/inner"));
-    EXPECT_FALSE(ExternalUtils::saveText("<new/>", "save.xml"));
-    EXPECT_EQ(ExternalUtils::getData("save.xml"), "<old/>");
-    std::filesystem::remove_all(path("save.xml.tmp"));
+TEST_F(ExternalUtilsTest, ALeftoverAtTheTemporaryNameNeverStopsASave) {
+    writeRaw("../outside.xml", "<keep/>");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"a folder with content",
+         [](const std::string& p) { std::filesystem::create_directories(p + "/inner"); }},
+        {"an empty folder", [](const std::string& p) { std::filesystem::create_directories(p); }},
+        {"a file of a killed save", [](const std::string& p) { std::ofstream(p) << "<half"; }},
+        {"a link", [&](const std::string& p) { std::filesystem::create_symlink(path("../outside.xml"), p); }},
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(ExternalUtils::saveText("<old/>", "save.xml"));
+        c.plant(path("save.xml.tmp"));
+        for (const char* text : {"<new/>", "<newer/>"}) {
+            EXPECT_TRUE(ExternalUtils::saveText(text, "save.xml"));
+            EXPECT_EQ(ExternalUtils::getData("save.xml"), text);
+        }
+        // Nothing of ours is left beside the save and the leftover.
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "save.xml" || name == "save.xml.tmp") << name;
+            ++entries;
+        }
+        EXPECT_LE(entries, 2);
+        EXPECT_EQ(readRaw("../outside.xml"), "<keep/>");
+    }
+}
 
+TEST_F(ExternalUtilsTest, LinksInTheSaveFolderAreNotFollowedWhenReading) {
+    const std::string secret = "<data savedScene=\"elsewhere\"><player name=\"Someone\"/></data>";
+    writeRaw("../outside.xml", secret);
+    for (const char* name : {"save.xml", "players.xml"})
+        std::filesystem::create_symlink(path("../outside.xml"), path(name));
+    EXPECT_THROW(ExternalUtils::getData("save.xml"), qx::Error);
+    pugi::xml_document doc;
+    EXPECT_EQ(ExternalUtils::readXml("save.xml", doc), ExternalUtils::ReadResult::Corrupt);
+    EXPECT_FALSE(doc.document_element());
+    // The link itself is what is moved aside.
+    EXPECT_TRUE(std::filesystem::is_symlink(path("save.xml.corrupt")));
+
+    PlayerManager::instance().resetForTests();
+    PlayerManager::instance().loadPlayers();
+    EXPECT_EQ(PlayerManager::instance().playersCount(), 0) << "the players file is not read through a link";
+    EXPECT_EQ(readRaw("../outside.xml"), secret);
+}
+
+TEST_F(ExternalUtilsTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
     // A non-empty directory in the target's place makes the rename fail.
     std::filesystem::create_directories(path("slot.xml/inner"));
     EXPECT_FALSE(ExternalUtils::saveText("<new/>", "slot.xml"));

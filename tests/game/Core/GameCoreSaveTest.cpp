@@ -2,11 +2,15 @@
 // change it, saved, and loaded over a fresh map, compared field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CONFIG/Config.h"
 #include "Core/ActionsDiary.h"
@@ -24,6 +28,7 @@
 #include "TempSaveFolder.h"
 #include "Tracer.h"
 #include "qx/NumberText.h"
+#include "qx/TextOf.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -60,8 +65,91 @@ void dumpEvents(std::ostringstream& o, const EventList* list, const std::string&
     }
 }
 
+// The global values the save carries (and the world root's own two), each with a
+// way to set it to another value. Before a load each one is moved off its saved
+// value, so that a field the load leaves out cannot pass by keeping it.
+struct GlobalField {
+    const char* name;
+    std::function<std::string()> get;
+    std::function<void()> change;
+};
+
+GlobalField flag(const char* name, bool& v) {
+    return {name, [&v] { return qx::textOf(v); }, [&v] { v = !v; }};
+}
+template <typename Number>
+GlobalField number(const char* name, Number& v) {
+    return {name, [&v] { return num(double(v)); }, [&v] { v = v + 1; }};
+}
+GlobalField text(const char* name, std::string& v) {
+    return {name, [&v] { return v; }, [&v] { v += "~"; }};
+}
+
+std::vector<GlobalField> globalFields(GameCore& core) {
+    return {
+        // Before SHOW_HINT and SHOW_SKIP, which it sets.
+        {"difficulty_norm_extended", [] { return qx::textOf(EngineVars::difficulty_norm_extended()); },
+         [] { EngineVars::difficulty_norm_extended(!EngineVars::difficulty_norm_extended()); }},
+        number("HINT_TIME", EngineVars::HINT_TIME),
+        number("SKIP_TIME", EngineVars::SKIP_TIME),
+        number("FLOOD_MAXIMAL_CLICKS", EngineVars::FLOOD_MAXIMAL_CLICKS),
+        flag("SHOW_HO_SILHOUETTE", EngineVars::SHOW_HO_SILHOUETTE),
+        flag("COLORIZE_HIDDEN", EngineVars::COLORIZE_HIDDEN),
+        flag("SHOW_GLINT", EngineVars::SHOW_GLINT),
+        flag("SHOW_HINT", EngineVars::SHOW_HINT),
+        flag("SHOW_SKIP", EngineVars::SHOW_SKIP),
+        text("task", EngineVars::diaryTask),
+        text("comment", EngineVars::diaryTaskComment),
+        flag("custom_difficulty", EngineVars::custom_difficulty),
+        flag("custom_casual_glints", EngineVars::custom_casual_glints),
+        flag("custom_ho_glow", EngineVars::custom_ho_glow),
+        flag("custom_ho_penalty", EngineVars::custom_ho_penalty),
+        flag("custom_ho_silhouette", EngineVars::custom_ho_silhouette),
+        number("custom_hint_charge_time", EngineVars::custom_hint_charge_time),
+        number("custom_skip_charge_time", EngineVars::custom_skip_charge_time),
+        flag("rated", EngineVars::rated),
+        flag("difficultNorm", Variables::difficultNorm),
+        flag("showTutorial", Variables::showTutorial),
+        text("hintMessage", Variables::hintMessage),
+        flag("hintButtonVisible", Variables::hintButtonVisible),
+        flag("interfaceVisible", Variables::interfaceVisible),
+        flag("showClickFloodMessage", Variables::showClickFloodMessage),
+        flag("collectibleShown", Variables::collectibleShown),
+        number("diary_page", Diary::currentPage),
+        number("diary_last_page", Diary::lastPage),
+        text("player", core.player),
+        flag("firstTutorialShown", core.firstTutorialShown),
+        {"shownTexts",
+         [] {
+             std::string all;
+             for (const auto& t : EngineVars::shownTexts) all += "[" + t + "]";
+             return all;
+         },
+         [] { EngineVars::shownTexts.add("~"); }},
+    };
+}
+
+// What globalFields and the global variables hold now, by name.
+std::map<std::string, std::string> savedValues(GameCore& core) {
+    std::map<std::string, std::string> values;
+    for (const auto& f : globalFields(core)) values[f.name] = f.get();
+    for (const auto& v : GlobalVariables::instance()) values["VAR " + v->id()] = v->storedValue();
+    return values;
+}
+
+// Moves every field and global variable off the value it had when `saved` was taken.
+void moveOffSavedValues(GameCore& core, const std::map<std::string, std::string>& saved) {
+    for (const auto& f : globalFields(core)) {
+        if (f.get() == saved.at(f.name)) f.change();
+        EXPECT_NE(f.get(), saved.at(f.name)) << f.name;
+    }
+    for (const auto& v : GlobalVariables::instance())
+        if (auto it = saved.find("VAR " + v->id()); it != saved.end() && it->second == v->storedValue())
+            v->setValue(v->storedValue() + "~");
+}
+
 // Every part of the world and of the global state that the save carries.
-std::string dumpWorld(const GameCore& core) {
+std::string dumpWorld(GameCore& core) {
     std::ostringstream o;
     auto chapter = core.gameMap->currentChapter();
     o << "chapter " << (chapter ? chapter->id() : "-") << "\n";
@@ -116,19 +204,11 @@ std::string dumpWorld(const GameCore& core) {
           << core.currentDialog->shown;
         for (const auto& c : *core.currentDialog) o << " " << c->id() << c->enabled;
     }
-    o << "\nstate " << num(EngineVars::HINT_TIME) << " " << num(EngineVars::SKIP_TIME) << " "
-      << EngineVars::FLOOD_MAXIMAL_CLICKS << " " << EngineVars::SHOW_HO_SILHOUETTE << EngineVars::COLORIZE_HIDDEN
-      << EngineVars::SHOW_GLINT << EngineVars::SHOW_HINT << EngineVars::SHOW_SKIP << " task=" << EngineVars::diaryTask
-      << " comment=" << EngineVars::diaryTaskComment << " custom=" << EngineVars::custom_difficulty
-      << EngineVars::custom_casual_glints << EngineVars::custom_ho_glow << EngineVars::custom_ho_penalty
-      << EngineVars::custom_ho_silhouette << " " << num(EngineVars::custom_hint_charge_time) << " "
-      << num(EngineVars::custom_skip_charge_time) << " ext=" << EngineVars::difficulty_norm_extended()
-      << " rated=" << EngineVars::rated << " norm=" << Variables::difficultNorm << " tut=" << Variables::showTutorial
-      << " hint=" << Variables::hintMessage << " hintVisible=" << Variables::hintButtonVisible
-      << " ifc=" << Variables::interfaceVisible << " flood=" << Variables::showClickFloodMessage
-      << " coll=" << Variables::collectibleShown << " player=" << core.player << " ftut=" << core.firstTutorialShown
-      << "\ntexts";
-    for (const auto& t : EngineVars::shownTexts) o << " [" << t << "]";
+    o << "\nstate";
+    for (const auto& f : globalFields(core)) o << " " << f.name << "=" << f.get();
+    o << "\nplayer variables";
+    if (auto p = PlayerManager::instance().activePlayer())
+        for (const auto& v : p->variables) o << " " << v->id() << "=" << v->storedValue();
     o << "\n";
     return o.str();
 }
@@ -211,7 +291,11 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
     auto library = std::dynamic_pointer_cast<HOScene>(chapter->getSceneById("sc_library"));
     ASSERT_TRUE(hall && library);
 
-    EngineVars::difficulty_norm_extended(true);
+    // Hint and skip switched off without the extended mode, which would switch them
+    // off too: only their own attributes bring them back.
+    EngineVars::difficulty_norm_extended(false);
+    EngineVars::SHOW_HINT = false;
+    EngineVars::SHOW_SKIP = false;
     EngineVars::HINT_TIME = 44000;
     EngineVars::rated = true;
     Variables::showTutorial = false;
@@ -226,6 +310,7 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
     globals.getVariableByName("VAR_CAT_MOOD")->setValue("awake");
     // The controller keeps the tutorial wish in step with showTutorial.
     globals.setVarValue(GameVariable::TUTORIAL_WISH, "false");
+    player->variables.setVarValue(GameVariable::TUTORIAL_WISH, "false");
 
     // Items taken and moved.
     hall->wasOpened = true;
@@ -318,11 +403,14 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
     core->save(controllerRoot(doc, "sc_hall"));
     ASSERT_TRUE(ExternalUtils::save(doc, player->saveFileName()));
     const std::string before = dumpWorld(*core);
+    const auto saved = savedValues(*core);
 
-    // A new run: fresh statics, a fresh map from the script, then the load.
+    // A new run: fresh statics, a fresh map from the script, every value the save
+    // carries set to another one, then the load.
     freshRun();
     core.reset();
     auto loaded = std::make_shared<GameCore>();
+    moveOffSavedValues(*loaded, saved);
     ASSERT_EQ(loaded->loadFile(player->saveFileName()), GameCore::LoadResult::Ok);
     const std::string after = dumpWorld(*loaded);
     EXPECT_TRUE(after == before) << "see save_before.txt and save_after.txt in the test folder";
@@ -348,6 +436,102 @@ TEST_F(GameCoreSaveTest, APlayedGameComesBackFieldByField) {
     EXPECT_EQ(loaded->inventory->getItem(0), loaded->getItemById("key_floor"));
     EXPECT_FALSE(loaded->getSceneById("sc_hall")->getItemById("door_tower")->active())
         << "the other mode's twin does not overwrite this mode's item";
+}
+
+// Every value of a saved document changed, its ids and names kept.
+void changeEveryValue(pugi::xml_node node) {
+    for (auto a : node.attributes()) {
+        const std::string name = a.name(), value = a.value();
+        if (name == "id" || name == "name" || name == "savedScene" || name == "scene") continue;
+        if (value == "true" || value == "false") a.set_value(value == "true" ? "false" : "true");
+        else if (qx::NumberText::isNumeric(value)) a.set_value(num(qx::NumberText::parse(value) + 1).c_str());
+        else a.set_value((value + "~").c_str());
+    }
+    for (auto child : node.children()) changeEveryValue(child);
+}
+
+TEST_F(GameCoreSaveTest, ARefusedLoadChangesNothing) {
+    for (const bool partial : {false, true}) {
+        SCOPED_TRACE(partial ? "chapters read when asked for" : "every chapter read at once");
+        freshRun();
+        GameMap::partitialLoad = partial;
+        EngineVars::particles.clear();
+        auto source = std::make_shared<GameCore>();
+        source->gameMap->loadFromXMLAndConfigure("ch1");
+        source->gameMap->setCurrentChapter(source->gameMap->getChapterById("ch1"));
+        Variables::difficultNorm = true;
+        EngineVars::setDifficultyNorm();
+        Variables::hintMessage = "HINT_OPEN_CHEST";
+        EngineVars::shownTexts.add("Tap the key");
+        source->gameMap->diary->getItemById("d_half1")->visible = true;
+        source->currentDialog = source->gameMap->dialogs->getDialogById("d_cat");
+        pugi::xml_document good;
+        source->save(controllerRoot(good, "sc_hall"));
+        source.reset();
+
+        // The good game, loaded.
+        freshRun();
+        GameMap::partitialLoad = partial;
+        EngineVars::particles.clear();
+        auto core = std::make_shared<GameCore>();
+        core->gameMap->loadFromXMLAndConfigure("ch1");
+        ASSERT_EQ(core->load(good), GameCore::LoadResult::Ok);
+        const std::string before = dumpWorld(*core);
+        const auto particles = EngineVars::particles.count();
+
+        // Files that differ from it in every value and are refused late.
+        struct Case {
+            const char* what;
+            std::function<void(pugi::xml_node)> spoil;
+        } cases[] = {
+            {"unknown chapter", [](pugi::xml_node root) { root.child("chapter").attribute("id") = "ch_gone"; }},
+            {"no chapter", [](pugi::xml_node root) { root.remove_child("chapter"); }},
+            {"unknown scene to resume", [](pugi::xml_node root) { root.attribute("savedScene") = "sc_gone"; }},
+            {"unknown scene of the view",
+             [](pugi::xml_node root) {
+                 root.attribute("savedScene") = "";
+                 root.child("vars").attribute("scene") = "sc_gone";
+             }},
+            {"a chapter not yet read, and an unknown scene to resume",
+             [](pugi::xml_node root) {
+                 root.child("chapter").attribute("id") = "ch2";
+                 root.attribute("savedScene") = "sc_gone";
+             }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            pugi::xml_document bad;
+            bad.reset(good);
+            auto root = bad.document_element();
+            changeEveryValue(root);
+            root.append_child("tutorial").append_attribute("id") = "From the bad file";
+            root.append_child("visibleDiaryRecord").append_attribute("id") = "d_from_the_bad_file";
+            c.spoil(root);
+            EXPECT_EQ(core->load(bad), GameCore::LoadResult::Corrupt);
+            EXPECT_TRUE(dumpWorld(*core) == before) << dumpWorld(*core) << "\nwas\n" << before;
+            EXPECT_EQ(EngineVars::particles.count(), particles);
+        }
+    }
+}
+
+TEST_F(GameCoreSaveTest, RecordsThatEachGiveALineGiveABoundedLog) {
+    auto source = std::make_shared<GameCore>();
+    source->gameMap->setCurrentChapter(source->gameMap->getChapterById("ch1"));
+    pugi::xml_document doc;
+    source->save(controllerRoot(doc, "sc_hall"));
+    auto hall = doc.document_element().child("chapter").find_child_by_attribute("scene", "id", "sc_hall");
+    for (int i = 0; i < 5000; ++i)
+        hall.append_child("i").append_attribute("id") = ("gone_" + std::to_string(i)).c_str();
+    auto core = std::make_shared<GameCore>();
+    Tracer::resetForTests();
+    ASSERT_EQ(core->load(doc), GameCore::LoadResult::Ok);
+    const std::string& log = Tracer::buffer();
+    EXPECT_NE(log.find("Can't find item gone_0"), std::string::npos);
+    EXPECT_EQ(log.find("Can't find item gone_4999"), std::string::npos);
+    EXPECT_NE(log.find("more lines of the same work not shown"), std::string::npos);
+    EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 1001);
+    Tracer::show("after the load");
+    EXPECT_NE(Tracer::buffer().find("after the load"), std::string::npos) << "the cap ends with the load";
 }
 
 TEST_F(GameCoreSaveTest, TheWrittenDocumentHasTheFormOfTheSaveFile) {
