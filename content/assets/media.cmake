@@ -21,6 +21,13 @@ set(QF_SOUND_RECIPES
   # Interface clicks.
   "fx|ui_click.mp3|0.08|0.5*sin(2*PI*1800*t)*exp(-60*t)"
   "fx|ui_close.mp3|0.15|0.4*sin(2*PI*(900-2000*t)*t)*exp(-25*t)"
+  # Reversi: a placed disc clicks, a turning one ticks, the doctor's disc knocks, his win
+  # falls in pitch; the mini-game win rises.
+  "fx|dct_snd_wardMG_chips.mp3|0.15|0.5*sin(2*PI*1200*t)*exp(-40*t)"
+  "fx|dct_snd_wardMG_chip_turn.mp3|0.1|0.35*sin(2*PI*2000*t)*exp(-60*t)"
+  "fx|dct_snd_wardMG_doctor_chip.mp3|0.2|0.5*sin(2*PI*300*t)*exp(-25*t)"
+  "fx|dct_snd_wardMG_doctor_win.mp3|1.2|0.3*sin(2*PI*(440-200*t)*t)*min(1\\,(1.2-t)*4)"
+  "fx|gen_snd_minigame_win.mp3|1|0.3*(sin(2*PI*523*t)+sin(2*PI*659*t)*gt(t\\,0.25)+sin(2*PI*784*t)*gt(t\\,0.5))*min(1\\,(1-t)*5)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone

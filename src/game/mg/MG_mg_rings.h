@@ -1,0 +1,12 @@
+#pragma once
+// The "mg_rings" mini-game. Until its own rules come it opens, shows its library and
+// ends by its skip.
+#include "mg/MGAbstractSkipCat.h"
+
+class MG_mg_rings : public MGAbstractSkipCat {
+public:
+    MG_mg_rings() = default;
+
+    void setDifficulty(bool difficultyNormal) override;
+    void destructor() override;
+};
