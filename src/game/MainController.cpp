@@ -1271,8 +1271,6 @@ void MainController::initializeCore() {
     // The channels load their files into the start-up store and fade on the main clock.
     SoundManager::instance().useAssetStore(assets);
     SoundManager::instance().useFrameworkClock(InteractiveAbstractClass::mainJuggler);
-    // Texts, buttons and particle layers of every parsed symbol are set up from this store.
-    if (!LibraryParser::applicationAssets()) LibraryParser::setApplicationAssets(Root::sharedAssets());
     auto config = assets ? assets->getXml("Config") : nullptr;
     if (config) {
         CONFIG::Config::setXml(*config);
@@ -1292,12 +1290,15 @@ void MainController::initializeUIIngame() {
     const std::string file = Constants::EXTERNAL_STORAGE_URL + "splash1.png";
     assets->enqueue(file);
     auto done = std::make_shared<bool>(false);
+    // The clock is held weakly: the tweens and calls on it must not keep it alive.
+    std::weak_ptr<platform::AnimationClock> weakClock = clock;
     assets->loadQueue(
-        [this, clock, done, file](double ratio) {
+        [this, weakClock, done, file](double ratio) {
             if (ratio < 1 || *done) return;
             *done = true;
             auto texture = Root::assets() ? Root::assets()->getTexture("splash1") : nullptr;
-            if (!texture || !_workingPlace) {
+            auto clock = weakClock.lock();
+            if (!texture || !_workingPlace || !clock) {
                 Tracer::show("The splash picture", file, "is missing: the start goes on without it");
                 loadIfc("ui_ingame");
                 return;
@@ -1308,11 +1309,14 @@ void MainController::initializeUIIngame() {
             auto fadeIn = clock->tween(splash1, 0.3);
             fadeIn->fadeTo(1);
             std::weak_ptr<platform::Image> weak = splash1;
-            fadeIn->onComplete = [this, clock, weak] {
+            fadeIn->onComplete = [this, weakClock, weak] {
+                auto clock = weakClock.lock();
+                if (!clock) return;
                 clock->delayedCall(
-                    [this, clock, weak] {
+                    [this, weakClock, weak] {
                         auto picture = weak.lock();
-                        if (!picture || picture != splash1) return;
+                        auto clock = weakClock.lock();
+                        if (!picture || picture != splash1 || !clock) return;
                         auto fadeOut = clock->tween(picture, 0.3);
                         fadeOut->fadeTo(0);
                         fadeOut->onComplete = [this] { completeTween2(); };
