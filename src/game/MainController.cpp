@@ -295,6 +295,8 @@ MainController::MainController() {
 MainController::~MainController() {
     // The run ends the one controller; tests make several in turn.
     AnimationManager::setScroller({});
+    // The run's scroller outlives the controller: it must not keep the scene layer.
+    if (auto* own = dynamic_cast<Scroller*>(scroller.get()); own && own == Scroller::instance().get()) own->unbind();
     for (const auto& [type, id] : runtimeListeners_) platform::AppRuntime::instance().removeEventListener(type, id);
     auto& bus = EventManager::instance();
     bus.removeEventListener(EventManager::ON_EVENT, onEvent_);
@@ -1063,8 +1065,8 @@ void MainController::processPlaySound(const std::string& fileName) {
     }
     store.enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/fx/" + fileName);
     soundQueueLoading = true;
-    store.loadQueue([this, id](double ratio) {
-        if (ratio < 1) return;
+    store.loadQueue([this, id, alive = std::weak_ptr<bool>(alive_)](double ratio) {
+        if (ratio < 1 || alive.expired()) return;
         soundQueueLoading = false;
         loadedSounds.add(id);
         // A file that failed to load registers nothing that plays.
@@ -2045,14 +2047,16 @@ void MainController::handleLoadingSceneAnimationsDone(const std::string& sceneId
     unloadSubscenes();
     if (_currentSceneMovie) closeCurrentScene();
     const std::uint64_t load = loadGeneration_;
+    std::weak_ptr<bool> alive = alive_;
     loadLibrary(
         Constants::EXTERNAL_STORAGE_URL + sceneId + ".zip",
-        [this, load](std::shared_ptr<platform::anim::Library> library) {
-            if (load == loadGeneration_) onLibrarySceneLoaded(std::move(library));
+        [this, load, alive](std::shared_ptr<platform::anim::Library> library) {
+            if (!alive.expired() && load == loadGeneration_) onLibrarySceneLoaded(std::move(library));
             else if (library) library->dispose();
         },
-        [this, load, sceneId](const std::string& reason) {
-            if (load == loadGeneration_) failLoad("the library of the scene " + sceneId + " failed: " + reason);
+        [this, load, alive, sceneId](const std::string& reason) {
+            if (!alive.expired() && load == loadGeneration_)
+                failLoad("the library of the scene " + sceneId + " failed: " + reason);
         });
 }
 

@@ -326,6 +326,9 @@ private:
     std::string sceneBeforeLoad_;
     // A library arriving for a load that was given up is not shown.
     std::uint64_t loadGeneration_ = 0;
+    // Loads finish between frames, possibly after this controller is gone (tests make
+    // several in turn): their handlers hold this and do nothing once it has expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     std::unordered_set<std::string> loggedOnce_;
     platform::ListenerId onEvent_ = 0, onAction_ = 0, onFrame_ = 0, onTouch_ = 0;

@@ -10,7 +10,9 @@
 
 #include "Constants.h"
 #include "Core/EventEx.h"
+#include "Core/SceneItem.h"
 #include "Core/Time.h"
+#include "Core/Variables.h"
 #include "UI/SceneMovie.h"
 #include "UI/UISubscene.h"
 #include "game/ControllerFixture.h"
@@ -329,6 +331,38 @@ TEST_F(SceneLoadTest, ANewGameStartsWithAnEmptyQueue) {
     ASSERT_TRUE(arrive("sc_hall"));
     run(0.5);
     EXPECT_EQ(var("VAR_CAT_MOOD"), "sleepy");
+}
+
+TEST_F(SceneLoadTest, GoBackInASubsceneClosesItAndQueuesTheParentsBackTarget) {
+    enterChapter("sc_library");
+    auto library = view();
+    auto back = std::make_shared<SceneItem>("library_back");
+    back->type = "active_to_scene_back";
+    back->target = "sc_hall";
+    mc->gameCore->getSceneById("sc_library")->addItem(back);
+    mc->processLoadSubscene("ss_box");
+    ASSERT_EQ(shownId(), "ss_box");
+    mc->actionsQueue.clear();
+    dispatch("go_back");
+    EXPECT_EQ(view(), library) << "the subscene closed";
+    ASSERT_FALSE(mc->actionsQueue.empty());
+    EXPECT_EQ(mc->actionsQueue.head()->type, "load_scene");
+    EXPECT_EQ(mc->actionsQueue.head()->getParameter(0), "sc_hall");
+}
+
+TEST_F(SceneLoadTest, AScriptedZoomIsSkippedOnASlowDevice) {
+    enterChapter("sc_library");
+    for (bool slow : {true, false}) {
+        SCOPED_TRACE(slow);
+        Variables::slowCPU = slow;
+        log.calls.clear();
+        dispatch("zoom", {"2", "683;384", "1000"});
+        EXPECT_EQ(log.joined().find("Scroller.zoom") != std::string::npos, !slow);
+        EXPECT_EQ(Locker::actionsLocked(), !slow) << "the queue waits 1.3 times the zoom";
+        run(1.35);
+        EXPECT_FALSE(Locker::actionsLocked());
+    }
+    Variables::slowCPU = false;
 }
 
 }  // namespace
