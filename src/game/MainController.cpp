@@ -1472,7 +1472,10 @@ void MainController::onIfcLoaded(std::shared_ptr<platform::anim::Library> librar
     if (mcSplash) {
         _workingPlace->addChild(mcSplash);
         mcSplash->addEventListener(platform::anim::Movie::LAST_FRAME,
-                                   [this](platform::Event&) { handleSplashLastFrameReached(); });
+                                   [this](platform::Event&) {
+                                       // The first last frame ends the splash; the movie is gone after it.
+                                       if (mcSplash) handleSplashLastFrameReached();
+                                   });
     } else {
         handleSplashLastFrameReached();
     }

@@ -2,6 +2,8 @@
 // deactivation and stage touches, against recording fakes.
 #include <gtest/gtest.h>
 
+#include "Core/Time.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +30,8 @@ public:
         fs::remove_all(folder);
         fs::create_directories(folder);
         ExternalUtils::setSaveFolder(folder);
+        // The game clock starts on real time, so that it never reads below 0 after the fixed run.
+        Time::instance();
         platform::RealTime::useFixedStep(true);
         mc->exitApplication = [this](int code) { exits.push_back(code); };
         // A press now would fall within the wait of the start value only on a fresh clock.

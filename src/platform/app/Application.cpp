@@ -353,6 +353,8 @@ int Application::run(AppDelegate& delegate) {
         }
     }
     delegate.onLifecycle(LifecycleEvent::Exiting);
+    // Real time is the steady clock again once the run is over.
+    RealTime::useFixedStep(false);
     return 0;
 }
 
