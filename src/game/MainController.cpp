@@ -47,12 +47,12 @@
 #include "Core/ExternalUtils.h"
 #include "Core/GlobalVariables.h"
 #include "Core/HOScene.h"
-#include "Core/ISoundManager.h"
 #include "Core/Locale.h"
 #include "Core/Locker.h"
 #include "Core/PlayerManager.h"
 #include "Core/SceneItemCharacter.h"
 #include "Core/Shop.h"
+#include "Core/SoundManager.h"
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 #include "IScroller.h"
@@ -75,7 +75,7 @@
 #include "UI/IUIWindow.h"
 #include "platform/anim/DelayedCall.h"
 #include "platform/app/AppRuntime.h"
-#include "platform/app/Device.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/display/Stage.h"
 #include "qx/NumberText.h"
 
@@ -218,8 +218,6 @@ MainController::MainController() {
     uiAchievements = std::make_shared<UIAchievementsWindow>();
     uiCheats = std::make_shared<UICheat>();
     uiMain = std::make_shared<UIMain>();
-    // The singletons, held without owning them.
-    soundManager = std::shared_ptr<ISoundManager>(std::shared_ptr<void>(), &SoundManager::instance());
     skinFactory = SkinFactory::instance();
     sceneJuggler = std::make_shared<platform::AnimationClock>();
     interfaceJuggler = std::make_shared<platform::AnimationClock>();
@@ -251,7 +249,7 @@ MainController::MainController() {
     }
 
     // 5.
-    if (platform::Device::platformName().find("Windows") == std::string::npos) platform::Device::keepAwake();
+    if (platform::DeviceInfo::platformName().find("Windows") == std::string::npos) platform::DeviceInfo::keepAwake();
 
     // The shared effects reach the pan-and-zoom controller through this one.
     AnimationManager::setScroller([this] { return scroller.get(); });
@@ -301,7 +299,7 @@ MainController::~MainController() {
 // ---------------------------------------------------------------------------
 // Places, pump, timers
 
-void MainController::setWorkingPlace(std::shared_ptr<DisplayObjectContainer> place) {
+void MainController::setWorkingPlace(const std::shared_ptr<DisplayObjectContainer>& place) {
     _workingPlace = place;
     platform::Stage* stage = place ? place->stage() : nullptr;
     if (!stage) {
@@ -665,7 +663,7 @@ void MainController::doProcessAction(const std::shared_ptr<Action>& actionPtr) {
                 Tracer::show(type, ": refused, not a plain file name:", file);
                 break;
             }
-            if (soundManager) soundManager->playSoundWithFileName("vo", file, "voice", EngineVars::voVolume, 1);
+            SoundManager::instance().playSoundWithFileName("vo", file, "voice", EngineVars::voVolume, 1);
             break;
         }
         case Row::ShowTutorial: processShowTutorial(action); break;
@@ -821,7 +819,7 @@ void MainController::endDialog() {
     if (scroller) scroller->setUserInputEnabled(false);
     if (uiDialog) uiDialog->hide();
     if (uiIngame) uiIngame->show();
-    if (soundManager) soundManager->stopSound("vo");
+    SoundManager::instance().stopSound("vo");
     // An ended dialogue must not travel into the next save.
     if (gameCore) gameCore->currentDialog = nullptr;
 }
@@ -1046,7 +1044,7 @@ void MainController::processPlaySound(const std::string& fileName) {
     if (auto at = id.find(".mp3"); at != std::string::npos) id.erase(at, 4);
     auto& store = *EngineVars::soundAssets;
     if (store.getSound(id)) {
-        if (soundManager) soundManager->playSound(id, Variables::soundVolume, 1);
+        SoundManager::instance().playSound(id, Variables::soundVolume, 1);
         return;
     }
     store.enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/fx/" + fileName);
@@ -1055,11 +1053,13 @@ void MainController::processPlaySound(const std::string& fileName) {
         if (ratio < 1) return;
         soundQueueLoading = false;
         loadedSounds.add(id);
-        auto sound = EngineVars::soundAssets->getSound(id);
-        if (sound && soundManager) {
-            soundManager->addSound(id, sound);
-            soundManager->playSound(id, Variables::soundVolume, 1);
-        }
+        // A file that failed to load registers nothing that plays.
+        auto& sounds = SoundManager::instance();
+        if (auto bytes = EngineVars::soundAssets->getSound(id))
+            if (auto sound = sounds.makeSound(id, *bytes)) {
+                sounds.addSound(id, sound);
+                sounds.playSound(id, Variables::soundVolume, 1);
+            }
     });
 }
 
@@ -1235,9 +1235,9 @@ void MainController::processUseHint() {}
 
 namespace {
 
-bool isIOS() { return platform::Device::platformName().find("iOS") != std::string::npos; }
-bool isWindows() { return platform::Device::platformName().find("Windows") != std::string::npos; }
-bool isAndroid() { return platform::Device::platformName().find("Android") != std::string::npos; }
+bool isIOS() { return platform::DeviceInfo::platformName().find("iOS") != std::string::npos; }
+bool isWindows() { return platform::DeviceInfo::platformName().find("Windows") != std::string::npos; }
+bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
 
 std::shared_ptr<platform::anim::Movie> makeSeparateMovie(const std::shared_ptr<platform::anim::Library>& library,
                                                          const std::string& symbol,
@@ -1522,7 +1522,8 @@ void MainController::showMainMenu() {
     if (_currentSceneMovie || _currentMinigame) saveGame();
     if (messagesBubble) messagesBubble->hideClip();
     if (uiIngame) uiIngame->hide();
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         soundManager->stopAllSounds();
         soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
     }
@@ -1547,7 +1548,8 @@ void MainController::showMainMenu() {
 
 void MainController::processLoadCutscene(const std::string& fileName, const std::string& titlesId,
                                          const std::string& className) {
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         soundManager->setVolume("chapter", 0);
         soundManager->stopSound("vo");
         soundManager->stopSound("scene");
@@ -1587,28 +1589,28 @@ void MainController::handleVideoEnd() {
         [this] {
             if (ingameWasVisibleBeforeCS && uiIngame) uiIngame->show();
             videoplayer.reset();
-            if (soundManager) {
+            {
+        auto* soundManager = &SoundManager::instance();
                 soundManager->stopSound("vo");
                 soundManager->removeSound("vo");
             }
             if (introPlaying) {
                 interfaceJuggler->delayedCall(
                     [this] {
-                        if (!soundManager) return;
+                        auto* soundManager = &SoundManager::instance();
                         soundManager->stopSound("vo");
                         soundManager->removeSound("vo");
                     },
                     1);
                 interfacePlace->setVisible(true);
                 introPlaying = false;
-                if (soundManager)
-                    soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
+                SoundManager::instance().playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
                 if (PlayerManager::instance().playersCount() == 0 && uiMain) uiMain->showNewPlayerWindow();
                 if (uiMain) uiMain->setVisible(true);
                 Utils::clear_memory();
                 return;
             }
-            if (soundManager) soundManager->setVolume("chapter", EngineVars::musicVolume());
+            SoundManager::instance().setVolume("chapter", EngineVars::musicVolume());
             if (!savedScene.empty()) {
                 processLoadScene(savedScene);
             } else {
@@ -1668,13 +1670,13 @@ void MainController::handleAppDeactivate() {
             Tracer::show("Losing the focus:", what, "failed:", e.what());
         }
     };
-    guarded("the idle mode", [] { platform::Device::allowSleep(); });
+    guarded("the idle mode", [] { platform::DeviceInfo::allowSleep(); });
     guarded("the players file", [this] {
         saveVarsToActivePlayer();
         savePlayers();
     });
     guarded("the sound", [this] {
-        if (!soundManager) return;
+        auto* soundManager = &SoundManager::instance();
         chapterSoundPos = soundManager->pauseSound("chapter");
         voSoundPos = soundManager->pauseSound("vo");
         sceneSoundPos = soundManager->pauseSound("scene");
@@ -1702,13 +1704,14 @@ void MainController::handleAppActivate() {
 
 void MainController::processAppActivate() {
     if (videoplayer) videoplayer->resume();
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         if (currentChapter || (uiMain && uiMain->visible()))
             soundManager->resumeSound("chapter", chapterSoundPos, EngineVars::musicVolume());
         soundManager->resumeSound("vo", voSoundPos, EngineVars::voVolume);
         if (_currentSceneMovie) soundManager->resumeSound("scene", sceneSoundPos, EngineVars::musicVolume());
     }
-    if (!isIOS() && !isWindows()) platform::Device::keepAwake();
+    if (!isIOS() && !isWindows()) platform::DeviceInfo::keepAwake();
 }
 
 void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
@@ -1721,7 +1724,7 @@ void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
         case 72: EventManager::instance().fireActionWithType(C().ACTION_USE_HINT); return;
         case platform::Keyboard::BACK: break;
         case platform::Keyboard::HOME:
-            if (soundManager) soundManager->stopAllSounds();
+            SoundManager::instance().stopAllSounds();
             return;
         default: return;
     }

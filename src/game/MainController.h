@@ -29,7 +29,6 @@
 #include "platform/geom/Rect.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/input/TouchEvent.h"
-#include "utils/IRootController.h"
 
 namespace platform {
 class DelayedCall;
@@ -47,7 +46,6 @@ class IIfcTextInformer;
 class ISceneMovie;
 class IScroller;
 class ISkinFactory;
-class ISoundManager;
 class IUIAlert;
 class IUIDiary;
 class IUIDialog;
@@ -61,7 +59,7 @@ class UIHintInformer;
 class UISubscene;
 class VideoPlayer;
 
-class MainController : public IRootController {
+class MainController {
 public:
     // The HUD is made through this once its art is parsed; null leaves the game without a HUD.
     using IngameFactory =
@@ -79,9 +77,7 @@ public:
 
     // The root of every layer; it must already be on the stage.
     const std::shared_ptr<platform::DisplayObjectContainer>& workingPlace() const { return _workingPlace; }
-    void setWorkingPlace(std::shared_ptr<platform::DisplayObjectContainer> place) override;
-    void setStartingChapterId(const std::string& id) override { startingChapterId = id; }
-    void setStartingSceneId(const std::string& id) override { startingSceneId = id; }
+    void setWorkingPlace(const std::shared_ptr<platform::DisplayObjectContainer>& place);
 
     const std::shared_ptr<ISceneMovie>& currentSceneMovie() const { return _currentSceneMovie; }
     // Also the mirrors EngineVars::currentScene and EngineVars::currentSceneMovie.
@@ -114,8 +110,8 @@ public:
 
     // Operations of the start-up, loading, cutscene, mini-game, hint, save and
     // life-cycle steps, which carry their own bodies.
-    void initializeCore() override;
-    void initializeUIIngame() override;
+    void initializeCore();
+    void initializeUIIngame();
     // The splash picture's end: once, while the picture exists and is visible.
     void completeTween2();
     void loadIfc(const std::string& ifcId);
@@ -186,11 +182,10 @@ public:
     std::shared_ptr<UICheat> uiCheats;
     std::shared_ptr<IUIMain> uiMain;
     std::shared_ptr<VideoPlayer> videoplayer;
-    // The services the rows reach: the pan-and-zoom controller, the cat-face
-    // dresser and the sound channels.
+    // The services the rows reach: the pan-and-zoom controller and the cat-face
+    // dresser.
     std::shared_ptr<IScroller> scroller;
     std::shared_ptr<ISkinFactory> skinFactory;
-    std::shared_ptr<ISoundManager> soundManager;
 
     // Game and navigation state.
     std::shared_ptr<GameCore> gameCore;

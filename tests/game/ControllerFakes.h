@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/ISoundManager.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
 #include "IScroller.h"
 #include "UI/IIfcTextInformer.h"
 #include "UI/ISceneMovie.h"
@@ -163,31 +164,27 @@ struct Skins : ISkinFactory {
     }
 };
 
-struct Sound : ISoundManager {
-    CallLog& log;
-    explicit Sound(CallLog& l) : log(l) {}
-    void playSoundWithFileName(const std::string& ch, const std::string& f, const std::string& folder, double v,
-                               int reps) override {
-        log.add("SoundManager.playSoundWithFileName " + ch + " " + f + " " + folder + " " + num(v) + " " +
-                std::to_string(reps));
+// A sound that plays silently; its channels say whether they still play.
+struct Channel : platform::SoundChannel {
+    bool playing = true;
+    double vol = 1, panning = 0;
+    double position() const override { return 0; }
+    void stop() override { playing = false; }
+    bool isPlaying() const override { return playing; }
+    double volume() const override { return vol; }
+    void setVolume(double v) override { vol = v; }
+    double pan() const override { return panning; }
+    void setPan(double p) override { panning = p; }
+    void setOnEnd(std::function<void()>) override {}
+};
+
+struct Sound : platform::Sound {
+    std::shared_ptr<Channel> last;
+    std::shared_ptr<platform::SoundChannel> play(double, int, double, double) override {
+        last = std::make_shared<Channel>();
+        return last;
     }
-    void addSound(const std::string& id, std::shared_ptr<const platform::AssetStore::Bytes>) override {
-        log.add("SoundManager.addSound " + id);
-    }
-    void playSound(const std::string& id, double v, int reps) override {
-        log.add("SoundManager.playSound " + id + " " + num(v) + " " + std::to_string(reps));
-    }
-    void stopSound(const std::string& id) override { log.add("SoundManager.stopSound " + id); }
-    void removeSound(const std::string& id) override { log.add("SoundManager.removeSound " + id); }
-    void stopAllSounds() override { log.add("SoundManager.stopAllSounds"); }
-    void setVolume(const std::string& id, double v) override { log.add("SoundManager.setVolume " + id + " " + num(v)); }
-    int pauseSound(const std::string& id) override {
-        log.add("SoundManager.pauseSound " + id);
-        return 0;
-    }
-    void resumeSound(const std::string& id, double pos, double v) override {
-        log.add("SoundManager.resumeSound " + id + " " + num(pos) + " " + num(v));
-    }
+    double lengthMs() const override { return 1000; }
 };
 
 struct Players : IUIPlayers {

@@ -13,6 +13,7 @@
 #include "Core/GlobalVariables.h"
 #include "Core/Locker.h"
 #include "Core/PlayerManager.h"
+#include "Core/SoundManager.h"
 #include "Core/Variables.h"
 #include "Interactive/InteractiveAbstractClass.h"
 #include "MainController.h"
@@ -52,7 +53,6 @@ public:
         mc->textInformer = informer;
         mc->uiDialog = dialogScreen;
         mc->skinFactory = std::make_shared<fakes::Skins>(log);
-        mc->soundManager = std::make_shared<fakes::Sound>(log);
 
         mc->gameCore = std::make_shared<GameCore>();
         chapter = mc->gameCore->gameMap->getChapter(0);
@@ -80,6 +80,7 @@ public:
         Variables::interfaceVisible = true;
         Variables::showTutorial = true;
         PlayerManager::instance().resetForTests();
+        SoundManager::instance().resetForTests();
         WorldFixture::TearDown();
     }
 

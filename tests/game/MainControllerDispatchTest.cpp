@@ -139,8 +139,10 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
         {"zoom", {"x2", "10;20", "100"}, "", [](DispatchTest&) { EXPECT_FALSE(Locker::actionsLocked()); }},
         {"zoom", {"2", "", "100", "mc_nothing"}, "", [](DispatchTest&) { EXPECT_FALSE(Locker::actionsLocked()); },
          [](DispatchTest& t) { t.showScene("sc_hall"); }},
-        {"play_sound_external", {"vo_keeper.mp3"}, "SoundManager.playSoundWithFileName vo vo_keeper.mp3 voice 0.5 1"},
-        {"play_sound_external", {"../../etc/passwd"}, ""},
+        {"play_sound_external", {"vo_keeper.mp3"}, "",
+         [](DispatchTest&) { EXPECT_EQ(SoundManager::voSoundAssetId, "vo_keeper"); }},
+        {"play_sound_external", {"../../etc/passwd"}, "",
+         [](DispatchTest&) { EXPECT_EQ(SoundManager::voSoundAssetId, ""); }},
         {"set_hint_timeout", {"45000"}, "UIIngame.setHintTimeout 45000",
          [](DispatchTest&) {
              EXPECT_EQ(EngineVars::HINT_TIME, 45000);
@@ -249,10 +251,16 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
              t.dialogScreen->shown = true;
              t.dialogScreen->current = t.mc->gameCore->gameMap->dialogs->getDialogById("d_keeper");
          }},
-        {"end_dialog", {}, "Scroller.userInputEnabled false | UIDialog.hide | UIIngame.show | SoundManager.stopSound vo",
-         [](DispatchTest& t) { EXPECT_EQ(t.mc->gameCore->currentDialog, nullptr); },
+        {"end_dialog", {}, "Scroller.userInputEnabled false | UIDialog.hide | UIIngame.show",
+         [](DispatchTest& t) {
+             EXPECT_EQ(t.mc->gameCore->currentDialog, nullptr);
+             EXPECT_FALSE(SoundManager::instance().soundIsPlaying("vo"));
+         },
          [](DispatchTest& t) {
              t.mc->gameCore->currentDialog = t.mc->gameCore->gameMap->dialogs->getDialogById("d_keeper");
+             SoundManager::instance().addSound("vo", std::make_shared<fakes::Sound>());
+             SoundManager::instance().playSound("vo");
+             EXPECT_TRUE(SoundManager::instance().soundIsPlaying("vo"));
          }},
         {"hide_interface", {}, "UIIngame.hide", [](DispatchTest&) { EXPECT_FALSE(Variables::interfaceVisible); }},
         {"show_interface", {}, "UIIngame.show", [](DispatchTest&) { EXPECT_TRUE(Variables::interfaceVisible); }},

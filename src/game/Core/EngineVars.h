@@ -95,8 +95,8 @@ public:
 
     QF_ENGINEVARS_FIELDS(QF_GLOBAL_DECLARE)
 
-    // Fields that later subsystems need (hoDone, hint, nextHint) are
-    // added to the table by the code that owns them.
+    // Fields that later subsystems need (hoDone, hint, nextHint) are added to the
+    // table by the code that owns them.
 
     // Extended normal difficulty. Setting it also sets SHOW_HINT and SHOW_SKIP to the
     // opposite value.
