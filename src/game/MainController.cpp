@@ -48,7 +48,6 @@
 #include "Core/ExternalUtils.h"
 #include "Core/GlobalVariables.h"
 #include "Core/HOScene.h"
-#include "Core/ISoundManager.h"
 #include "Core/Locale.h"
 #include "Core/Locker.h"
 #include "Core/PlayerManager.h"
@@ -227,8 +226,6 @@ MainController::MainController() {
     uiAchievements = std::make_shared<UIAchievementsWindow>();
     uiCheats = std::make_shared<UICheat>();
     uiMain = std::make_shared<UIMain>();
-    // The singletons, held without owning them.
-    soundManager = std::shared_ptr<ISoundManager>(std::shared_ptr<void>(), &SoundManager::instance());
     skinFactory = SkinFactory::instance();
     sceneJuggler = std::make_shared<platform::AnimationClock>();
     interfaceJuggler = std::make_shared<platform::AnimationClock>();
@@ -313,7 +310,7 @@ MainController::~MainController() {
 // ---------------------------------------------------------------------------
 // Places, pump, timers
 
-void MainController::setWorkingPlace(std::shared_ptr<DisplayObjectContainer> place) {
+void MainController::setWorkingPlace(const std::shared_ptr<DisplayObjectContainer>& place) {
     _workingPlace = place;
     platform::Stage* stage = place ? place->stage() : nullptr;
     if (!stage) {
@@ -1481,7 +1478,10 @@ void MainController::onIfcLoaded(std::shared_ptr<platform::anim::Library> librar
     if (mcSplash) {
         _workingPlace->addChild(mcSplash);
         mcSplash->addEventListener(platform::anim::Movie::LAST_FRAME,
-                                   [this](platform::Event&) { handleSplashLastFrameReached(); });
+                                   [this](platform::Event&) {
+                                       // The first last frame ends the splash; the movie is gone after it.
+                                       if (mcSplash) handleSplashLastFrameReached();
+                                   });
     } else {
         handleSplashLastFrameReached();
     }
@@ -1528,7 +1528,8 @@ void MainController::showMainMenu() {
     if (_currentSceneMovie || _currentMinigame) saveGame();
     if (messagesBubble) messagesBubble->hideClip();
     if (uiIngame) uiIngame->hide();
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         soundManager->stopAllSounds();
         soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
     }
@@ -1553,7 +1554,8 @@ void MainController::showMainMenu() {
 
 void MainController::processLoadCutscene(const std::string& fileName, const std::string& titlesId,
                                          const std::string& className) {
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         soundManager->setVolume("chapter", 0);
         soundManager->stopSound("vo");
         soundManager->stopSound("scene");
@@ -1593,28 +1595,28 @@ void MainController::handleVideoEnd() {
         [this] {
             if (ingameWasVisibleBeforeCS && uiIngame) uiIngame->show();
             videoplayer.reset();
-            if (soundManager) {
+            {
+        auto* soundManager = &SoundManager::instance();
                 soundManager->stopSound("vo");
                 soundManager->removeSound("vo");
             }
             if (introPlaying) {
                 interfaceJuggler->delayedCall(
                     [this] {
-                        if (!soundManager) return;
+                        auto* soundManager = &SoundManager::instance();
                         soundManager->stopSound("vo");
                         soundManager->removeSound("vo");
                     },
                     1);
                 interfacePlace->setVisible(true);
                 introPlaying = false;
-                if (soundManager)
-                    soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
+                SoundManager::instance().playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
                 if (PlayerManager::instance().playersCount() == 0 && uiMain) uiMain->showNewPlayerWindow();
                 if (uiMain) uiMain->setVisible(true);
                 Utils::clear_memory();
                 return;
             }
-            if (soundManager) soundManager->setVolume("chapter", EngineVars::musicVolume());
+            SoundManager::instance().setVolume("chapter", EngineVars::musicVolume());
             if (!savedScene.empty()) {
                 processLoadScene(savedScene);
             } else {
@@ -1680,7 +1682,7 @@ void MainController::handleAppDeactivate() {
         savePlayers();
     });
     guarded("the sound", [this] {
-        if (!soundManager) return;
+        auto* soundManager = &SoundManager::instance();
         chapterSoundPos = soundManager->pauseSound("chapter");
         voSoundPos = soundManager->pauseSound("vo");
         sceneSoundPos = soundManager->pauseSound("scene");
@@ -1708,7 +1710,8 @@ void MainController::handleAppActivate() {
 
 void MainController::processAppActivate() {
     if (videoplayer) videoplayer->resume();
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         if (currentChapter || (uiMain && uiMain->visible()))
             soundManager->resumeSound("chapter", chapterSoundPos, EngineVars::musicVolume());
         soundManager->resumeSound("vo", voSoundPos, EngineVars::voVolume);
@@ -1727,7 +1730,7 @@ void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
         case 72: EventManager::instance().fireActionWithType(C().ACTION_USE_HINT); return;
         case platform::Keyboard::BACK: break;
         case platform::Keyboard::HOME:
-            if (soundManager) soundManager->stopAllSounds();
+            SoundManager::instance().stopAllSounds();
             return;
         default: return;
     }
@@ -1886,8 +1889,7 @@ void MainController::openChapter(const std::string& chapterId, const std::string
         return;
     }
     // 1-3.
-    if (soundManager)
-        for (const char* channel : {"chapter", "vo", "scene"}) soundManager->stopSound(channel);
+    for (const char* channel : {"chapter", "vo", "scene"}) SoundManager::instance().stopSound(channel);
     if (uiCheats) uiCheats->removeAllDynamicButtons();
     closeSubscene();
     closeCurrentScene();
@@ -1968,7 +1970,7 @@ void MainController::processLoadScene(const std::string& sceneId) {
 
 void MainController::loadScene(const std::string& sceneId) {
     // 1.
-    if (soundManager) soundManager->stopSound("scene");
+    SoundManager::instance().stopSound("scene");
     EngineVars::animationPlace->removeChildren(0, -1, true);
     if (scroller) {
         scroller->setUserInputEnabled(false);
@@ -2094,8 +2096,9 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
         chapterSaveDue = true;
         chapterOpening = false;
         gameCore->openChapter(currentChapter);
-        if (soundManager && currentChapter)
-            soundManager->playSoundWithFileName("chapter", currentChapter->soundId, "music", EngineVars::musicVolume());
+        if (currentChapter)
+            SoundManager::instance().playSoundWithFileName("chapter", currentChapter->soundId, "music",
+                                                           EngineVars::musicVolume());
     }
     // 10.
     if (scene->type == C().SCENE_TYPE_HIDDENOBJECT) {
@@ -2116,8 +2119,8 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
     // 11-14.
     loadingScene = nullptr;
     if (uiIngame) uiIngame->setLocationName(translate(scene->name));
-    if (soundManager && !scene->soundId.empty())
-        soundManager->playSoundWithFileName("scene", scene->soundId, "music", EngineVars::musicVolume(), -1);
+    if (!scene->soundId.empty())
+        SoundManager::instance().playSoundWithFileName("scene", scene->soundId, "music", EngineVars::musicVolume(), -1);
     Locker::resetActionLocks();
     Locker::resetTouchLocks();
     sceneBeforeLoad_.clear();

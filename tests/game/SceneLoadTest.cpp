@@ -11,6 +11,7 @@
 #include "Constants.h"
 #include "Core/EventEx.h"
 #include "Core/SceneItem.h"
+#include "Core/SoundManager.h"
 #include "Core/Time.h"
 #include "Core/Variables.h"
 #include "UI/SceneMovie.h"
@@ -138,8 +139,7 @@ TEST_F(SceneLoadTest, ASceneLoadStepByStep) {
     run(0.05);
     EXPECT_EQ(hall->defaultCharacter, "cat");
     EXPECT_NE(log.joined().find("UIIngame.setLocationName SC_HALL_NAME"), std::string::npos);
-    EXPECT_NE(log.joined().find("SoundManager.playSoundWithFileName scene sc_hall_ambience.mp3 music 0.5 -1"),
-              std::string::npos);
+    EXPECT_EQ(SoundManager::sceneSoundAssetId, "sc_hall_ambience");
 }
 
 TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
@@ -151,7 +151,7 @@ TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
     run(0.55);
     ASSERT_TRUE(arrive("sc_hall"));
     EXPECT_EQ(fired, (std::vector<std::string>{"on_open sc_hall", "on_open ch1"}));
-    EXPECT_NE(log.joined().find("SoundManager.playSoundWithFileName chapter ch1_theme.mp3 music"), std::string::npos);
+    EXPECT_EQ(SoundManager::chapterSoundAssetId, "ch1_theme");
     const double chapterSave = mc->chapterSaveTime;
     EXPECT_GE(chapterSave, 0);
     EXPECT_FALSE(mc->chapterOpening);
@@ -168,8 +168,9 @@ TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
     EXPECT_EQ(EngineVars::diaryTask, "TASK_CH1");
 
     log.calls.clear();
+    SoundManager::chapterSoundAssetId = "";
     enter("sc_library");
-    EXPECT_EQ(log.joined().find("playSoundWithFileName chapter"), std::string::npos) << "no music again";
+    EXPECT_EQ(SoundManager::chapterSoundAssetId, "") << "no music again";
     EXPECT_EQ(mc->chapterSaveTime, chapterSave) << "no second chapter save";
     EXPECT_NE(log.joined().find("Scroller.userInputEnabled true"), std::string::npos) << "a hidden-object scene pans";
     EXPECT_EQ(ingame->hudState, "UI_INGAME_STATE_HO");
@@ -200,7 +201,7 @@ TEST_F(SceneLoadTest, TheSceneShownIsNotLoadedAgain) {
     auto hall = view();
     log.calls.clear();
     mc->processLoadScene("sc_hall");
-    EXPECT_EQ(log.joined(), "Scroller.reset | SoundManager.stopSound scene | Scroller.userInputEnabled false | Scroller.reset");
+    EXPECT_EQ(log.joined(), "Scroller.reset | Scroller.userInputEnabled false | Scroller.reset");
     EXPECT_FALSE(Locker::actionsLocked());
     run(0.6);
     EXPECT_EQ(view(), hall);

@@ -654,7 +654,7 @@ bool SceneMovie::showHint(const SceneItemPtr& item) {
         qx::debug::_trace("SCENE VIEW: no hint pointer \"mc_hint_animation\" in the interface library");
         return false;
     }
-    EventManager::instance().fireActionWithType("reset_zoom");
+    EventManager::instance().fireActionWithType(C().ACTION_RESET_ZOOM);
     auto pointer = library->createMovie("mc_hint_animation");
     if (EngineVars::sceneJuggler) pointer->addToClock(EngineVars::sceneJuggler);
     pointer->setTouchable(false);

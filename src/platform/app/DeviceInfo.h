@@ -19,7 +19,7 @@ public:
     static std::string runtimeVersion();
     // The screen neither dims nor sleeps while the program runs.
     static void keepAwake();
-    // The screen may dim and sleep again (the program is leaving).
+    // The system's normal idle mode again.
     static void allowSleep();
 
     DeviceInfo() = delete;

@@ -80,8 +80,11 @@ TEST_F(SceneMovieRoutingTest, ShowHideAndActivationPassUpToTheOpener) {
     sub->showHide("key_floor", true);
     EXPECT_TRUE(child(*v, "mc_key")->visible());
     EXPECT_EQ(child(*v, "mc_key")->alpha(), 1);
-    sub->activateDeactivate("chest", false);
+    // As the controller sees the view on screen.
+    std::shared_ptr<ISceneMovie> onScreen = sub;
+    onScreen->activateDeactivate("chest", false);
     EXPECT_FALSE(child(*v, "chest")->touchable());
+    EXPECT_EQ(onScreen->scene(), sub->scene());
     // A hidden object of the other mode is only made inactive, here and nowhere else.
     auto ho = build("sc_ho", "ho_graphics");
     auto bell = ho->scene()->getItemById("ho_bell");
