@@ -42,6 +42,10 @@ protected:
         ActionsDiary::resetForTests();
         GlobalVariables::loadFromXML(nullptr);
         EngineVars::interfaceLibrary = ifc;
+        // The demo's effect sounds load for real but play silently: no mixer thread
+        // reads them while a test takes its game down.
+        SoundManager::instance().setSoundMaker(
+            [](const std::string&, const platform::AssetStore::Bytes&) { return std::make_shared<fakes::Sound>(); });
         savedUrl = Constants::EXTERNAL_STORAGE_URL;
         Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
         mc->gameCore = std::make_shared<GameCore>();
