@@ -32,6 +32,9 @@ set(QF_SOUND_RECIPES
   "fx|snd_bgn_isl04MGcloset_click.mp3|0.12|0.5*sin(2*PI*900*t)*exp(-45*t)"
   "fx|snd_bgn_isl04MGcloset_move.mp3|0.3|0.25*sin(2*PI*(300+200*t)*t)*exp(-10*t)"
   "fx|snd_bgn_isl04MGcloset_win.mp3|1.2|0.3*(sin(2*PI*392*t)+sin(2*PI*494*t)*gt(t\\,0.3)+sin(2*PI*587*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
+  # Chemistry: a bubbling blip for a right drop, a rising shimmer when the flask is clear.
+  "fx|snd_ghs_chemistryMG_right_compound.mp3|0.3|0.35*sin(2*PI*(500+900*t)*t)*exp(-9*t)"
+  "fx|snd_ghs_chemistryMG_win.mp3|1.2|0.25*(sin(2*PI*440*t)+sin(2*PI*660*t)*gt(t\\,0.3)+sin(2*PI*880*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone
