@@ -35,6 +35,12 @@ set(QF_SOUND_RECIPES
   # Chemistry: a bubbling blip for a right drop, a rising shimmer when the flask is clear.
   "fx|snd_ghs_chemistryMG_right_compound.mp3|0.3|0.35*sin(2*PI*(500+900*t)*t)*exp(-9*t)"
   "fx|snd_ghs_chemistryMG_win.mp3|1.2|0.25*(sin(2*PI*440*t)+sin(2*PI*660*t)*gt(t\\,0.3)+sin(2*PI*880*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
+  # Thimbles: a metal tap as the coin is put, a ring for a right lift, a dull knock for a
+  # wrong one, a fanfare for the third coin.
+  "fx|snd_glr_MGgallery_cap_start.mp3|0.2|0.4*sin(2*PI*1400*t)*exp(-30*t)"
+  "fx|snd_glr_MGgallery_cap_open.mp3|0.5|0.35*sin(2*PI*1320*t)*exp(-6*t)"
+  "fx|snd_glr_MGgallery_cap_open_miss.mp3|0.3|0.45*sin(2*PI*180*t)*exp(-14*t)"
+  "fx|snd_glr_MGgallery_win.mp3|1.2|0.3*(sin(2*PI*523*t)+sin(2*PI*784*t)*gt(t\\,0.3)+sin(2*PI*1047*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone
