@@ -28,6 +28,19 @@ set(QF_SOUND_RECIPES
   "fx|dct_snd_wardMG_doctor_chip.mp3|0.2|0.5*sin(2*PI*300*t)*exp(-25*t)"
   "fx|dct_snd_wardMG_doctor_win.mp3|1.2|0.3*sin(2*PI*(440-200*t)*t)*min(1\\,(1.2-t)*4)"
   "fx|gen_snd_minigame_win.mp3|1|0.3*(sin(2*PI*523*t)+sin(2*PI*659*t)*gt(t\\,0.25)+sin(2*PI*784*t)*gt(t\\,0.5))*min(1\\,(1-t)*5)"
+  # Books: a wooden click on pick-up, a soft slide on release, a bright chord when the shelf is whole.
+  "fx|snd_bgn_isl04MGcloset_click.mp3|0.12|0.5*sin(2*PI*900*t)*exp(-45*t)"
+  "fx|snd_bgn_isl04MGcloset_move.mp3|0.3|0.25*sin(2*PI*(300+200*t)*t)*exp(-10*t)"
+  "fx|snd_bgn_isl04MGcloset_win.mp3|1.2|0.3*(sin(2*PI*392*t)+sin(2*PI*494*t)*gt(t\\,0.3)+sin(2*PI*587*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
+  # Chemistry: a bubbling blip for a right drop, a rising shimmer when the flask is clear.
+  "fx|snd_ghs_chemistryMG_right_compound.mp3|0.3|0.35*sin(2*PI*(500+900*t)*t)*exp(-9*t)"
+  "fx|snd_ghs_chemistryMG_win.mp3|1.2|0.25*(sin(2*PI*440*t)+sin(2*PI*660*t)*gt(t\\,0.3)+sin(2*PI*880*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
+  # Thimbles: a metal tap as the coin is put, a ring for a right lift, a dull knock for a
+  # wrong one, a fanfare for the third coin.
+  "fx|snd_glr_MGgallery_cap_start.mp3|0.2|0.4*sin(2*PI*1400*t)*exp(-30*t)"
+  "fx|snd_glr_MGgallery_cap_open.mp3|0.5|0.35*sin(2*PI*1320*t)*exp(-6*t)"
+  "fx|snd_glr_MGgallery_cap_open_miss.mp3|0.3|0.45*sin(2*PI*180*t)*exp(-14*t)"
+  "fx|snd_glr_MGgallery_win.mp3|1.2|0.3*(sin(2*PI*523*t)+sin(2*PI*784*t)*gt(t\\,0.3)+sin(2*PI*1047*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone
