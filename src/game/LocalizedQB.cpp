@@ -16,7 +16,12 @@ std::string LocalizedQB::picturePath(const std::string& name) {
 
 LocalizedQB::LocalizedQB(std::string name) : textureName(std::move(name)) {
     queue_ = std::make_unique<platform::AssetStore>();
-    queue_->enqueue(picturePath(textureName));
+    const std::string path = picturePath(textureName);
+    // Not every language has every picture: a missing one leaves the container empty
+    // without a word.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(platform::AssetStore::pathOfUrl(path), ec)) return;
+    queue_->enqueue(path);
     // The queue belongs to this picture and delivers nothing once it is gone.
     queue_->loadQueue([this](double ratio) {
         if (ratio < 1 || isDisposed() || !queue_) return;

@@ -11,6 +11,7 @@
 #include "qx/debug/Debug.h"
 #include "qx/debug/Trace.h"
 #include "utils/FontManager.h"
+#include "utils/LibraryParser.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +104,7 @@ std::optional<std::string> Main::applicationFolderProblem(const std::string& app
 }
 
 void Main::onStart() {
+    LibraryParser::FOR_DEBUG = true;
     app_.bringToFront();
     // The log window exists before anything else is logged; hidden in this game.
     qx::debug::Debug::initialize(&app_, false);

@@ -16,6 +16,7 @@
 #include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
 #include "utils/FontManager.h"
+#include "utils/LibraryParser.h"
 
 namespace {
 std::shared_ptr<platform::AssetStore> g_assets;
@@ -36,6 +37,7 @@ void Root::resetForTests() {
     // The installed sources read the store: they go with it.
     Locale::setDocumentSource(nullptr);
     AnimationManager::setApplicationAssets(nullptr);
+    LibraryParser::setApplicationAssets(nullptr);
     FontManager::setDescriptorSource(nullptr);
     FontManager::setLibraryLoader(nullptr);
     g_assets.reset();
@@ -53,10 +55,11 @@ platform::AnimationClock* Root::clock() {
 
 void Root::start(std::shared_ptr<platform::AssetStore> assets) {
     g_assets = std::move(assets);
-    // The translations, the font descriptors and the particle settings come from this
-    // store, the font pages from the language's font library of the application folder.
+    // The translations, the font descriptors, the particle settings and config/ui.xml come
+    // from this store, the font pages from the language's font library of the application folder.
     Locale::setDocumentSource(Locale::documentSourceFor(*g_assets));
     AnimationManager::setApplicationAssets(g_assets);
+    LibraryParser::setApplicationAssets(g_assets);
     FontManager::setDescriptorSource(FontManager::descriptorSourceFor(*g_assets));
     std::weak_ptr<bool> alive = alive_;
     FontManager::setLibraryLoader(FontManager::libraryLoaderFor(
@@ -162,6 +165,8 @@ void Root::onFontsLoaded() {
     // A message about files that did not load stays readable above the game.
     if (message_) addChild(message_);
     if (!factory_) return;
+    // Parses are traced from here on, even if a screen switched the trace off meanwhile.
+    LibraryParser::FOR_DEBUG = true;
     try {
         controller_ = factory_();
         if (controller_) controller_->setWorkingPlace(sceneSprite_);
@@ -173,6 +178,7 @@ void Root::onFontsLoaded() {
     if (!controller_) return;
     controller_->setStartingChapterId("");
     controller_->setStartingSceneId("");
+    LibraryParser::FOR_DEBUG = true;
     controller_->initializeCore();
     controller_->initializeUIIngame();
 }

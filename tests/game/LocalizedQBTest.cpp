@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "Constants.h"
 #include "platform/app/Application.h"
 #include "platform/util/MainThread.h"
@@ -20,7 +22,8 @@ protected:
     void SetUp() override {
         savedRoot_ = Constants::EXTERNAL_STORAGE_URL;
         savedLanguage_ = Constants::LANGUAGE;
-        root_ = fs::path(qftest::binaryDir()) / ("localized_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // One folder per test process: ctest runs the cases side by side.
+        root_ = fs::path(qftest::binaryDir()) / ("localized_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "locale/de/pics");
         Constants::EXTERNAL_STORAGE_URL = root_.string() + "/";
@@ -76,6 +79,8 @@ TEST_F(LocalizedQBTest, CompressedFormFallsBackToThePngAndAMissingPictureStaysEm
     EXPECT_EQ(both->numChildren(), 1);
     EXPECT_EQ(missing->numChildren(), 0);
     EXPECT_FALSE(missing->texture);
+    // A picture a language does not have is no fault: nothing is logged for it.
+    EXPECT_EQ(log.count("missing"), 0);
 }
 
 TEST_F(LocalizedQBTest, DisposedBeforeTheLoadEndsNeverShowsAPicture) {

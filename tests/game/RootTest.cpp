@@ -22,6 +22,7 @@
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "utils/FontManager.h"
+#include "utils/LibraryParser.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -161,6 +162,33 @@ TEST(Root, AControllerThatRaisesWhileStartingIsCaughtAndStartUpGoesOn) {
     ASSERT_TRUE(s.runUntil([&] { return s.root->sceneSprite() != nullptr; }));
     EXPECT_EQ(s.root->controller(), nullptr);
     EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game"}));
+}
+
+TEST(Root, TheParserReadsTheStoreAndTracesWhileTheControllerIsMadeAndStarted) {
+    SavedLanguage saved;
+    FontManager::defineLocale({"en"});
+    struct Tracing : RecordingController {
+        using RecordingController::RecordingController;
+        void initializeCore() override {
+            calls.push_back(LibraryParser::FOR_DEBUG ? "initializeCore traced" : "initializeCore quiet");
+        }
+    };
+    LibraryParser::FOR_DEBUG = false;
+    StartUp s(demoAppFolder(), [](std::vector<std::string>& calls) -> std::unique_ptr<IRootController> {
+        calls.push_back(LibraryParser::FOR_DEBUG ? "made traced" : "made quiet");
+        // A screen may switch it off; starting the controller switches it on again.
+        LibraryParser::FOR_DEBUG = false;
+        return std::make_unique<Tracing>(calls);
+    });
+    ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "made traced", "create", "workingPlace on stage",
+                                                 "chapter ''", "scene ''", "initializeCore traced",
+                                                 "initializeUIIngame"}));
+    // Texts, buttons and particle layers are configured from the published store.
+    ASSERT_NE(LibraryParser::applicationAssets(), nullptr);
+    EXPECT_EQ(LibraryParser::applicationAssets().get(), Root::assets());
+    EXPECT_NE(LibraryParser::applicationAssets()->getXml("ui"), nullptr);
+    LibraryParser::FOR_DEBUG = false;
 }
 
 TEST(Root, KoreanSystemLanguageQueuesItsFontsAndLocaleAndKeepsTheFlower) {

@@ -80,6 +80,8 @@ public:
     void dispose() override;
 
     void advanceTime(double seconds) override;
+    // A disposed system is done: its clock drops it.
+    bool isComplete() const override { return isDisposed(); }
     void draw(gpu::Painter& painter, const Matrix& toTarget, float alpha, gpu::Blend blend) const override;
 
     bool getProperty(std::string_view name, double& value) const override;

@@ -225,6 +225,17 @@ TEST(ParticleSystem, FromDocumentsAndDispose) {
     ps->start();
     ps->advanceTime(0.5);
     EXPECT_EQ(ps->numParticles(), 0) << "a disposed system stays empty";
+
+    // A clock lets go of a disposed system: screens that come and go leave none behind.
+    auto clock = std::make_shared<AnimationClock>();
+    auto running = seeded(still(), 3);
+    clock->add(running);
+    running->start();
+    clock->advanceTime(0.1);
+    running->dispose();
+    clock->advanceTime(0.1);
+    EXPECT_FALSE(clock->contains(running.get()));
+    EXPECT_EQ(clock->size(), 0u);
 }
 
 TEST(ParticleSystem, TouchableLikeAnyDisplayObject) {
