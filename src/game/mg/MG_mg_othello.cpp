@@ -196,6 +196,8 @@ void MG_mg_othello::dismissTutor() {
 }
 
 void MG_mg_othello::restart() {
+    // A fill has begun (a skip during the lose bubbles): the game ends, no new match.
+    if (currentPhase == PHASE_DONE || isDestroyed) return;
     currentPhase = PHASE_PLAYER_NEW;
     field.emplace();
     field->setXY(3, 3, NUM_PLAYER);

@@ -74,19 +74,22 @@ protected:
     std::optional<Field::Cell> currentMove;
     std::unique_ptr<Logic> logic;
 
+    // The phase step that follows a disc update.
+    void nextPhase();
+    void updateFace();
+    bool isMatchOver() const;
+    void countDiscs(int& white, int& black) const;
+    // Each disc takes its cell's value; the changing ones are counted in completeCoins.
+    void updateCoins();
+    void markPlayerMoves();
+
 private:
     void setup();
     void buildCoins();
     void onTouch(platform::Event& event);
     void dismissTutor();
     void playerMove(Coin& coin);
-    void updateCoins();
     void onCoinComplete(platform::Event& event);
-    void nextPhase();
-    void markPlayerMoves();
-    bool isMatchOver() const;
-    void countDiscs(int& white, int& black) const;
-    void updateFace();
     void updateCounter();
     void raiseCat();
 

@@ -19,14 +19,8 @@ void MG_mg_othello_final::beginGame() {
 }
 
 void MG_mg_othello_final::countWinner() {
-    int white = 0, black = 0;
-    if (field)
-        for (int y = 0; y <= field->yMax(); ++y)
-            for (int x = 0; x <= field->xMax(); ++x) {
-                const int v = *field->getXY(x, y);
-                white += v == NUM_PLAYER;
-                black += v == NUM_COMP;
-            }
+    int white, black;
+    countDiscs(white, black);
     isClickable = false;
     if (white > black) {
         sendExternalAction("set_variable", {"VAR_FINAL_GAME_WON", "1"});
