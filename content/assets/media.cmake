@@ -28,6 +28,10 @@ set(QF_SOUND_RECIPES
   "fx|dct_snd_wardMG_doctor_chip.mp3|0.2|0.5*sin(2*PI*300*t)*exp(-25*t)"
   "fx|dct_snd_wardMG_doctor_win.mp3|1.2|0.3*sin(2*PI*(440-200*t)*t)*min(1\\,(1.2-t)*4)"
   "fx|gen_snd_minigame_win.mp3|1|0.3*(sin(2*PI*523*t)+sin(2*PI*659*t)*gt(t\\,0.25)+sin(2*PI*784*t)*gt(t\\,0.5))*min(1\\,(1-t)*5)"
+  # Rings lock: the scramble whirs, a tap clacks, the open lock rings out.
+  "fx|snd_sclpt_MGworkshop_begin.mp3|1.9|0.3*sin(2*PI*(200+300*t)*t)*exp(-1.2*t)"
+  "fx|snd_sclpt_MGworkshop_click.mp3|0.12|0.5*sin(2*PI*900*t)*exp(-45*t)"
+  "fx|snd_sclpt_MGworkshop_done.mp3|1|0.3*(sin(2*PI*392*t)+sin(2*PI*523*t)*gt(t\\,0.3))*min(1\\,(1-t)*5)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone
