@@ -32,6 +32,10 @@ set(QF_SOUND_RECIPES
   "fx|snd_sclpt_MGworkshop_begin.mp3|1.9|0.3*sin(2*PI*(200+300*t)*t)*exp(-1.2*t)"
   "fx|snd_sclpt_MGworkshop_click.mp3|0.12|0.5*sin(2*PI*900*t)*exp(-45*t)"
   "fx|snd_sclpt_MGworkshop_done.mp3|1|0.3*(sin(2*PI*392*t)+sin(2*PI*523*t)*gt(t\\,0.3))*min(1\\,(1-t)*5)"
+  # Well: a token knocks, slides with a stony scrape, a bar's look clinks as it changes.
+  "fx|snd_bgn_isl03MGwell_click.mp3|0.1|0.5*sin(2*PI*700*t)*exp(-50*t)"
+  "fx|snd_bgn_isl03MGwell_move.mp3|0.4|0.2*sin(2*PI*(120+60*sin(2*PI*25*t))*t)*min(1\\,(0.4-t)*10)"
+  "fx|snd_bgn_isl03MGwell_stock_move.mp3|0.3|0.3*sin(2*PI*1320*t)*exp(-14*t)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone
