@@ -36,6 +36,11 @@ set(QF_SOUND_RECIPES
   "fx|snd_bgn_isl03MGwell_click.mp3|0.1|0.5*sin(2*PI*700*t)*exp(-50*t)"
   "fx|snd_bgn_isl03MGwell_move.mp3|0.4|0.2*sin(2*PI*(120+60*sin(2*PI*25*t))*t)*min(1\\,(0.4-t)*10)"
   "fx|snd_bgn_isl03MGwell_stock_move.mp3|0.3|0.3*sin(2*PI*1320*t)*exp(-14*t)"
+  # Garbage: the ball rolls in, a move thumps, a knock-back falls, the goal chimes.
+  "fx|snd_ghs_garbageMG_start.mp3|1.3|0.2*sin(2*PI*(150+80*t)*t)*min(1\\,(1.3-t)*4)"
+  "fx|snd_ghs_garbageMG_move.mp3|0.2|0.5*sin(2*PI*260*t)*exp(-20*t)"
+  "fx|snd_ghs_garbageMG_restart.mp3|0.6|0.3*sin(2*PI*(500-600*t)*t)*exp(-3*t)"
+  "fx|snd_ghs_garbageMG_win.mp3|1.5|0.3*(sin(2*PI*440*t)+sin(2*PI*660*t)*gt(t\\,0.4))*min(1\\,(1.5-t)*4)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone
