@@ -4,7 +4,7 @@
 #include "Main.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
-#include "platform/render/DemoScene.h"
+#include "platform/demo/DemoScene.h"
 #include "utils/LibraryShowcase.h"
 
 int main(int argc, char** argv) {

@@ -6,6 +6,8 @@
 #include "AnimationManager.h"
 #include "Constants.h"
 #include "Core/Locale.h"
+#include "Core/SoundManager.h"
+#include "Tracer.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
@@ -40,6 +42,8 @@ void Root::resetForTests() {
     LibraryParser::setApplicationAssets(nullptr);
     FontManager::setDescriptorSource(nullptr);
     FontManager::setLibraryLoader(nullptr);
+    SoundManager::instance().useAssetStore(nullptr);
+    SoundManager::instance().useFrameworkClock(nullptr);
     g_assets.reset();
 }
 
@@ -60,6 +64,9 @@ void Root::start(std::shared_ptr<platform::AssetStore> assets) {
     Locale::setDocumentSource(Locale::documentSourceFor(*g_assets));
     AnimationManager::setApplicationAssets(g_assets);
     LibraryParser::setApplicationAssets(g_assets);
+    // Sound files load into the same store; volume fades run on the framework's clock.
+    SoundManager::instance().useAssetStore(g_assets.get());
+    if (platform::Stage* s = stage()) SoundManager::instance().useFrameworkClock(s->clock());
     FontManager::setDescriptorSource(FontManager::descriptorSourceFor(*g_assets));
     std::weak_ptr<bool> alive = alive_;
     FontManager::setLibraryLoader(FontManager::libraryLoaderFor(
@@ -80,7 +87,7 @@ void Root::start(std::shared_ptr<platform::AssetStore> assets) {
         },
         [flowerFile](const std::string& reason) {
             // Loading goes on without a picture.
-            qx::debug::_trace("The progress flower", flowerFile, "is not shown:", reason);
+            Tracer::show("The progress flower", flowerFile, "is not shown:", reason);
         });
 
     g_assets->loadQueue(
@@ -104,7 +111,7 @@ void Root::onFlowerLoaded(std::shared_ptr<platform::anim::Library> library) {
     try {
         movie = library->createMovie("mc_flower");
     } catch (const std::exception& e) {
-        qx::debug::_trace("The progress flower has no movie mc_flower:", e.what());
+        Tracer::show("The progress flower has no movie mc_flower:", e.what());
         library->dispose();
         return;
     }
@@ -171,9 +178,9 @@ void Root::onFontsLoaded() {
         controller_ = factory_();
         if (controller_) controller_->setWorkingPlace(sceneSprite_);
     } catch (const std::exception& e) {
-        qx::debug::_trace("The game controller raised an error while starting:", e.what());
+        Tracer::show("The game controller raised an error while starting:", e.what());
     } catch (...) {
-        qx::debug::_trace("The game controller raised an error while starting");
+        Tracer::show("The game controller raised an error while starting");
     }
     if (!controller_) return;
     controller_->setStartingChapterId("");

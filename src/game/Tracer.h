@@ -2,6 +2,10 @@
 // Numbered developer lines. They go to the trace output and stay in a buffer for the
 // developer console, which shows them once a developer installs it with setStage
 // (the game itself never does).
+//
+// The game's one idiom for bad data or a refused operation: say what was refused and
+// why in one Tracer::show line, then return the failure value and let the game go on.
+// (_trace keeps the progress lines of the start-up, Log::write the shell's plain lines.)
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,7 +98,7 @@ private:
     static inline std::shared_ptr<TracerWindow> window_;
     static inline std::weak_ptr<platform::DisplayObjectContainer> container_;
     static inline std::weak_ptr<platform::DisplayObject> keySource_;
-    static inline std::uint64_t keyDownId_ = 0, keyUpId_ = 0;
+    static inline std::uint64_t keyDownId_ = 0, keyUpId_ = 0, textId_ = 0;
     static inline bool visible_ = false;
     static inline std::vector<std::string> history_;
     static inline std::size_t historyIndex_ = 0;

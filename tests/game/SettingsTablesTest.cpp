@@ -51,6 +51,7 @@ TEST(Constants, DefaultTextFieldDescription) {
 }
 
 TEST(Config, HoldsAnEmptyDataElementUntilSetAndTakesTheFallback) {
+    CONFIG::Config::resetForTests();
     pugi::xml_node root = CONFIG::Config::xml().document_element();
     EXPECT_STREQ(root.name(), "data");
     EXPECT_FALSE(root.first_child());
@@ -64,6 +65,7 @@ TEST(Config, HoldsAnEmptyDataElementUntilSetAndTakesTheFallback) {
     pugi::xml_node data = CONFIG::Config::xml().child("xml").child("data");
     EXPECT_TRUE(data);
     EXPECT_FALSE(data.first_child());
+    CONFIG::Config::resetForTests();
 }
 
 TEST(Consts, IsOneObjectWhoseCopiesEqualTheEditionTuning) {
