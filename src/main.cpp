@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Main.h"
+#include "MainController.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
 #include "platform/demo/DemoScene.h"
@@ -38,6 +39,6 @@ int main(int argc, char** argv) {
         LibraryShowcase showcase(app);
         return app.run(showcase);
     }
-    Main game(app);
+    Main game(app, [] { return std::make_unique<MainController>(); });
     return app.run(game);
 }

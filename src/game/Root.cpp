@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AnimationManager.h"
+#include "MainController.h"
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "Core/SoundManager.h"
@@ -183,8 +184,8 @@ void Root::onFontsLoaded() {
         Tracer::show("The game controller raised an error while starting");
     }
     if (!controller_) return;
-    controller_->setStartingChapterId("");
-    controller_->setStartingSceneId("");
+    controller_->startingChapterId = "";
+    controller_->startingSceneId = "";
     LibraryParser::FOR_DEBUG = true;
     controller_->initializeCore();
     controller_->initializeUIIngame();

@@ -19,7 +19,8 @@ namespace platform::anim {
 class Library;
 }
 
-class SceneMovie;
+class ISceneMovie;
+class Scene;
 class UIInventoryItem;
 class SubTitleSet;
 
@@ -41,7 +42,9 @@ class SubTitleSet;
     X(std::shared_ptr<platform::ParticleSystem>, floodParticle, nullptr) \
     X(std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>>, subtitlesSets, nullptr) \
     X(bool, subtitlesInitialized, false) \
-    X(std::shared_ptr<SceneMovie>, currentSceneMovie, nullptr) \
+    /* Mirrors of the controller's current scene view, written by its setter. */ \
+    X(std::shared_ptr<Scene>, currentScene, nullptr) \
+    X(std::shared_ptr<ISceneMovie>, currentSceneMovie, nullptr) \
     X(IdableObjectList<IdableObject>, visibleItemsInHO, {}) \
     X(std::shared_ptr<UIInventoryItem>, inventoryItemInHand, nullptr) \
     X(double, dx, 0) \
@@ -92,8 +95,8 @@ public:
 
     QF_ENGINEVARS_FIELDS(QF_GLOBAL_DECLARE)
 
-    // Fields that later subsystems need (currentScene, hoDone, hint, nextHint) are
-    // added to the table by the code that owns them.
+    // Fields that later subsystems need (hoDone, hint, nextHint) are added to the
+    // table by the code that owns them.
 
     // Extended normal difficulty. Setting it also sets SHOW_HINT and SHOW_SKIP to the
     // opposite value.

@@ -26,6 +26,9 @@ public:
     static void resetTouchLocks();
 
     static bool actionsLocked() { return actionLocks_ > 0; }
+    // Moves on with every reset of the action locks: a release held back for later
+    // acts only in the generation its lock was taken in.
+    static std::uint64_t actionLockGeneration() { return actionGeneration_; }
     static bool touchLocked() { return touchLocks_ > 0; }
 
     // Lock now and unlock after that many seconds of the interface clock. The release
@@ -38,7 +41,8 @@ public:
     // A timed lock of the whole stage, apart from the counters. A second call while it
     // runs replaces the remaining time by the new delay.
     static void hardLockCafeForTime(double milliseconds);
-    static bool hardLocked() { return hardLocked_; }
+    // A hard lock whose clock is gone can never run out: it no longer holds.
+    static bool hardLocked() { return hardLocked_ && !hardLockClock_.expired(); }
 
 private:
     static void release(int& counter) {
@@ -56,4 +60,5 @@ private:
     static inline std::uint64_t touchGeneration_ = 0;
     static inline bool hardLocked_ = false;
     static inline std::shared_ptr<platform::Timer> hardLockTimer_;
+    static inline std::weak_ptr<platform::AnimationClock> hardLockClock_;
 };

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/RealTime.h"
 
 namespace platform {
 namespace {
@@ -304,6 +305,9 @@ void Application::takeScreenshots(bool lastFrame) {
 
 int Application::run(AppDelegate& delegate) {
     if (!window_ && !open()) return 1;
+    // A fixed step drives real time too, so timers on it repeat with the frames.
+    const bool wasFixed = RealTime::fixedStep();
+    RealTime::useFixedStep(options_.fixedDtMs > 0);
     delegate.onStart();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -327,6 +331,7 @@ int Application::run(AppDelegate& delegate) {
         // run waits for the work started so far, so that every run sees them on the same frame.
         if (options_.fixedDtMs > 0) BackgroundWorker::shared().waitIdle();
         MainThread::drain();
+        if (options_.fixedDtMs > 0) RealTime::advanceFixedStep(options_.fixedDtMs);
         delegate.onFrame(seconds);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -349,6 +354,8 @@ int Application::run(AppDelegate& delegate) {
         }
     }
     delegate.onLifecycle(LifecycleEvent::Exiting);
+    // Whoever runs next in this process (another run, a test) reads real time as before.
+    RealTime::useFixedStep(wasFixed);
     return 0;
 }
 
