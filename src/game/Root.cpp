@@ -6,6 +6,7 @@
 #include "AnimationManager.h"
 #include "Constants.h"
 #include "Core/Locale.h"
+#include "Core/SoundManager.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
@@ -40,6 +41,8 @@ void Root::resetForTests() {
     LibraryParser::setApplicationAssets(nullptr);
     FontManager::setDescriptorSource(nullptr);
     FontManager::setLibraryLoader(nullptr);
+    SoundManager::instance().useAssetStore(nullptr);
+    SoundManager::instance().useFrameworkClock(nullptr);
     g_assets.reset();
 }
 
@@ -60,6 +63,9 @@ void Root::start(std::shared_ptr<platform::AssetStore> assets) {
     Locale::setDocumentSource(Locale::documentSourceFor(*g_assets));
     AnimationManager::setApplicationAssets(g_assets);
     LibraryParser::setApplicationAssets(g_assets);
+    // Sound files load into the same store; volume fades run on the framework's clock.
+    SoundManager::instance().useAssetStore(g_assets.get());
+    if (platform::Stage* s = stage()) SoundManager::instance().useFrameworkClock(s->clock());
     FontManager::setDescriptorSource(FontManager::descriptorSourceFor(*g_assets));
     std::weak_ptr<bool> alive = alive_;
     FontManager::setLibraryLoader(FontManager::libraryLoaderFor(

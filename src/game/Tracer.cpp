@@ -12,6 +12,7 @@
 #include "platform/display/Stage.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/input/KeyboardEvent.h"
+#include "platform/input/TextInputEvent.h"
 #include "platform/util/Log.h"
 #include "qx/debug/Error.h"
 
@@ -61,6 +62,7 @@ void Tracer::uninstall() {
     if (auto source = keySource_.lock()) {
         source->removeEventListener(platform::KeyboardEvent::KEY_DOWN, keyDownId_);
         source->removeEventListener(platform::KeyboardEvent::KEY_UP, keyUpId_);
+        source->removeEventListener(platform::TextInputEvent::TEXT_INPUT, textId_);
     }
     keySource_.reset();
     if (window_) window_->removeFromParent();
@@ -85,6 +87,10 @@ void Tracer::setStage(const std::shared_ptr<platform::DisplayObjectContainer>& c
         keyUpId_ = stage->addEventListener(platform::KeyboardEvent::KEY_UP, [](platform::Event& e) {
             if (window_ && visible_)
                 if (auto* k = e.as<platform::KeyboardEvent>()) window_->handleKeyUp(*k);
+        });
+        textId_ = stage->addEventListener(platform::TextInputEvent::TEXT_INPUT, [](platform::Event& e) {
+            if (window_ && visible_)
+                if (auto* t = e.as<platform::TextInputEvent>()) window_->handleText(t->text());
         });
     }
     setVisible(false);

@@ -94,7 +94,7 @@ private:
     static inline std::shared_ptr<TracerWindow> window_;
     static inline std::weak_ptr<platform::DisplayObjectContainer> container_;
     static inline std::weak_ptr<platform::DisplayObject> keySource_;
-    static inline std::uint64_t keyDownId_ = 0, keyUpId_ = 0;
+    static inline std::uint64_t keyDownId_ = 0, keyUpId_ = 0, textId_ = 0;
     static inline bool visible_ = false;
     static inline std::vector<std::string> history_;
     static inline std::size_t historyIndex_ = 0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "Tracer.h"
 #include "platform/display/Quad.h"
 #include "platform/input/KeyboardEvent.h"
+#include "platform/input/WheelEvent.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
 
@@ -37,6 +37,10 @@ TracerWindow::TracerWindow(float width, float height) {
     float lineHeight = 0;
     if (const auto& font = outputField_->font()) lineHeight = font->lineHeight();
     visibleLines_ = lineHeight > 0 ? std::max(1, int((height - 50) / lineHeight)) : 20;
+    // One line per notch; the window is touchable only while it shows.
+    addEventListener(platform::WheelEvent::MOUSE_WHEEL, [this](platform::Event& e) {
+        if (auto* w = e.as<platform::WheelEvent>(); w && w->delta() != 0) scrollLines(w->delta() > 0 ? -1 : 1);
+    });
 }
 
 void TracerWindow::handleKeyDown(platform::KeyboardEvent& e) {
@@ -44,19 +48,19 @@ void TracerWindow::handleKeyDown(platform::KeyboardEvent& e) {
         Tracer::toggleVisibility();
         return;
     }
-    if (!Tracer::isVisible()) return;
-    // The shell names its keys; the console types letters, digits and blanks.
+    if (!Tracer::isVisible() || e.keyCode() != Keyboard::BACKSPACE) return;
     std::string text = inputField_->text();
-    const std::string& name = e.keyName();
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
-        text += char(std::tolower(static_cast<unsigned char>(name[0])));
-    else if (name == "Space")
-        text += ' ';
-    else if (name == "Backspace" && !text.empty())
-        text.pop_back();
-    else
-        return;
+    if (text.empty()) return;
+    // A whole UTF-8 character goes.
+    std::size_t at = text.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    text.erase(at);
     inputField_->setText(text);
+}
+
+void TracerWindow::handleText(const std::string& text) {
+    if (!Tracer::isVisible()) return;
+    inputField_->setText(inputField_->text() + text);
 }
 
 void TracerWindow::handleKeyUp(platform::KeyboardEvent& e) {

@@ -16,8 +16,11 @@ class TracerWindow : public platform::DisplayObjectContainer {
 public:
     TracerWindow(float width, float height);
 
-    // Backquote (192) and Escape (27) toggle the console; while it shows, other keys type.
+    // Backquote (192) and Escape (27) toggle the console; while it shows, Backspace
+    // takes back the last character.
     void handleKeyDown(platform::KeyboardEvent& e);
+    // Text typed while the console shows goes to the input line.
+    void handleText(const std::string& text);
     // A key released in the input line: history, Enter and the lone backquote.
     void handleKeyUp(platform::KeyboardEvent& e);
 
@@ -26,6 +29,8 @@ public:
     // The visible part of the output moves by whole lines; the end shows the last lines.
     void scrollLines(int lines);
     void scrollToEnd();
+    // The first output line in view, from 0.
+    int firstShownLine() const { return firstLine_; }
 
     const std::string& input() const;
     void setInput(const std::string& text);

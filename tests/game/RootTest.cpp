@@ -13,9 +13,11 @@
 
 #include "Constants.h"
 #include "Core/Locale.h"
+#include "Core/SoundManager.h"
 #include "Main.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/display/Stage.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/util/MainThread.h"
@@ -38,6 +40,7 @@ struct SavedLanguage {
         Constants::FONT_DIR = fontDir;
         Locale::resetForTests();
         Root::resetForTests();
+        SoundManager::instance().resetForTests();
     }
 };
 
@@ -251,4 +254,23 @@ TEST(Root, AQueueThatNeverFinishesIsReportedOnScreen) {
     EXPECT_NE(root->failureMessage().find(demoAppFolder()), std::string::npos);
     BackgroundWorker::shared().waitIdle();
     MainThread::drain();
+}
+
+TEST(Root, SoundsLoadIntoThePublishedStoreAndFadeOnTheStageClock) {
+    SavedLanguage saved;
+    const std::string savedUrl = Constants::EXTERNAL_STORAGE_URL;
+    Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
+    FontManager::defineLocale({"en"});
+    StartUp s(demoAppFolder());
+    ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
+    auto& sm = SoundManager::instance();
+    sm.playSoundWithFileName("chapter", "musix_main_menu.mp3", "music", 0.8, 100);
+    EXPECT_TRUE(s.runUntil([&] { return sm.soundIsPlaying("chapter"); }));
+    EXPECT_NE(Root::assets()->getSound("musix_main_menu"), nullptr);
+    sm.tweenVolume("chapter", 0, 1);
+    s.stage->advanceTime(0.5);
+    EXPECT_NEAR(sm.getSoundVolume("chapter"), 0.4, 1e-6);
+    sm.stopAllSounds();
+    platform::AudioDevice::shutdown();
+    Constants::EXTERNAL_STORAGE_URL = savedUrl;
 }

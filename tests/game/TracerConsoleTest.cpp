@@ -14,6 +14,8 @@
 #include "platform/display/Stage.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/input/KeyboardEvent.h"
+#include "platform/input/StageDriver.h"
+#include "platform/input/TextInputEvent.h"
 #include "support/TestPaths.h"
 
 using namespace platform;
@@ -50,8 +52,15 @@ protected:
         key(KeyboardEvent::KEY_DOWN, name);
         key(KeyboardEvent::KEY_UP, name);
     }
+    // As the shell types: a key goes down, its text follows, the key comes up.
     void type(const std::string& text) {
-        for (char c : text) press(c == ' ' ? std::string("Space") : std::string(1, char(std::toupper(c))));
+        for (char c : text) {
+            std::string name = c == ' ' ? std::string("Space") : std::string(1, char(std::toupper(c)));
+            key(KeyboardEvent::KEY_DOWN, name);
+            TextInputEvent typed(std::string(1, c));
+            stage->dispatchEvent(typed);
+            key(KeyboardEvent::KEY_UP, name);
+        }
     }
     std::vector<std::string> stored() {
         pugi::xml_document doc;
@@ -96,6 +105,44 @@ TEST_F(TracerConsole, BackquoteAndEscapeToggleTheWindowWhichShowsTheBufferedLine
     type("ls");
     press("Backquote");
     EXPECT_EQ(window->input(), "");
+    // The backquote that opens the console types itself, and its release takes it away.
+    press("Backquote");
+    ASSERT_FALSE(Tracer::isVisible());
+    key(KeyboardEvent::KEY_DOWN, "Backquote");
+    TextInputEvent typed("`");
+    stage->dispatchEvent(typed);
+    EXPECT_EQ(window->input(), "`");
+    key(KeyboardEvent::KEY_UP, "Backquote");
+    EXPECT_TRUE(Tracer::isVisible());
+    EXPECT_EQ(window->input(), "");
+}
+
+TEST_F(TracerConsole, TheWheelOverTheShownWindowScrollsTheOutputByALine) {
+    install();
+    StageDriver driver(stage);
+    auto wheel = [&](int delta) {
+        InputEvent e;
+        e.type = InputEvent::Type::Wheel;
+        e.x = 500;
+        e.y = 100;
+        e.wheel = delta;
+        driver.onInput(e);
+    };
+    for (int i = 0; i < 200; ++i) Tracer::show("line", i);
+    press("Backquote");
+    auto window = Tracer::window();
+    const int end = window->firstShownLine();
+    ASSERT_GT(end, 2);
+    wheel(3);
+    EXPECT_EQ(window->firstShownLine(), end - 1);
+    wheel(-1);
+    EXPECT_EQ(window->firstShownLine(), end);
+    wheel(-1);
+    EXPECT_EQ(window->firstShownLine(), end) << "the last lines stay at the bottom";
+    // Hidden, the console lets the wheel go by.
+    press("Backquote");
+    wheel(1);
+    EXPECT_EQ(window->firstShownLine(), end);
 }
 
 TEST_F(TracerConsole, CommandsExpandShortcutsAndHelpSendsNothing) {
@@ -125,8 +172,13 @@ TEST_F(TracerConsole, CommandsExpandShortcutsAndHelpSendsNothing) {
     EXPECT_NE(out.find("Console CMD: load_scene 12"), std::string::npos);
     EXPECT_EQ(Tracer::window()->input(), " ");
 
-    // Typed keys build the input line.
+    // Typed text builds the input line, underscores and question marks too.
     Tracer::window()->setInput("");
+    type("inv i_key?");
+    press("Backspace");
+    press("Enter");
+    EXPECT_EQ(commands, (std::vector<std::string>{"put_item_to_inventory i_key"}));
+    commands.clear();
     type("ht 5");
     press("Enter");
     EXPECT_EQ(commands, (std::vector<std::string>{"set_hint_timeout 5"}));

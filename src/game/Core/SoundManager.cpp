@@ -138,8 +138,9 @@ void SoundManager::playSoundWithFileName(const std::string& id, const std::strin
         Tracer::show("SoundManager: no asset store to load", fileName, "into");
         return;
     }
-    // The file names come from the game script: no way out of the sound folder.
-    if (fileName.find('/') != std::string::npos || fileName.find('\\') != std::string::npos || fileName == ".." ||
+    // The file names come from the game script: no way out of the sound folder, also not
+    // through escapes, which a "file://" root decodes.
+    if (fileName.find_first_of("/\\%") != std::string::npos || fileName == ".." ||
         folder.find("..") != std::string::npos) {
         Tracer::show("SoundManager: refused the sound file", folder + "/" + fileName);
         return;

@@ -224,6 +224,23 @@ void Application::pollEvents(AppDelegate& delegate) {
                 delegate.onInput(in);
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
+                in.type = InputEvent::Type::Wheel;
+                in.wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                in.x = float(mx);
+                in.y = float(my);
+                toStage(in.x, in.y);
+                delegate.onInput(in);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                in.type = InputEvent::Type::Text;
+                in.text = ev.text.text;
+                if (!in.text.empty()) delegate.onInput(in);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (ev.key.repeat) break;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/input/TextInputEvent.h"
+#include "platform/input/WheelEvent.h"
+
 namespace platform {
 
 StageDriver::StageDriver(std::shared_ptr<Stage> stage) : stage_(std::move(stage)), touches_(*stage_) {}
@@ -18,7 +21,8 @@ void StageDriver::onLifecycle(LifecycleEvent event) {
 
 void StageDriver::onInput(const InputEvent& e) {
     bool pointer = e.type == InputEvent::Type::PointerDown || e.type == InputEvent::Type::PointerMove ||
-                   e.type == InputEvent::Type::PointerUp || e.type == InputEvent::Type::Hover;
+                   e.type == InputEvent::Type::PointerUp || e.type == InputEvent::Type::Hover ||
+                   e.type == InputEvent::Type::Wheel;
     if (pointer && !running_) return;
     switch (e.type) {
         case InputEvent::Type::PointerDown: touches_.pointerDown(e.finger, e.x, e.y); break;
@@ -33,6 +37,17 @@ void StageDriver::onInput(const InputEvent& e) {
             if (proceed && name == "Back" && e.type == InputEvent::Type::KeyDown && backDefault_) backDefault_();
             break;
         }
+        case InputEvent::Type::Text: {
+            TextInputEvent text(e.text);
+            stage_->dispatchEvent(text);
+            break;
+        }
+        case InputEvent::Type::Wheel:
+            if (DisplayObject* target = stage_->hitTest({e.x, e.y})) {
+                WheelEvent wheel(e.wheel);
+                target->dispatchEvent(wheel);
+            }
+            break;
         case InputEvent::Type::Quit: break;
     }
 }

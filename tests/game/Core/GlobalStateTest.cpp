@@ -1,11 +1,17 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "Core/EngineVars.h"
 #include "Core/Variables.h"
 #include "Tracer.h"
 
-// Before any test below changes them.
-TEST(GlobalStateDefaults, InitialValues) {
+namespace {
+
+void expectInitialValues() {
     EXPECT_EQ(EngineVars::HINT_TIME, 0);
     EXPECT_EQ(EngineVars::FLOOD_MAXIMAL_CLICKS, 4);
     EXPECT_EQ(EngineVars::voVolume, 0.5);
@@ -70,6 +76,31 @@ TEST(GlobalStateDefaults, InitialValues) {
     EXPECT_FALSE(EngineVars::inventoryItemInHand);
     EXPECT_FALSE(EngineVars::subtitlesSets);
     EXPECT_EQ(Variables::hintMessage, "");
+}
+
+}  // namespace
+
+// Other tests of this program change the globals, so the start values are looked at in
+// a fresh run of the program that starts with this test alone.
+TEST(GlobalStateDefaults, InitialValues) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The child's failures come back to this test on its error output.
+            ::testing::TestPartResultArray failures;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(&failures);
+                expectInitialValues();
+            }
+            for (int i = 0; i < failures.size(); ++i) {
+                const auto& f = failures.GetTestPartResult(i);
+                std::fprintf(stderr, "%s:%d: %s\n", f.file_name() ? f.file_name() : "?", f.line_number(), f.message());
+            }
+            std::exit(failures.size() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 namespace {

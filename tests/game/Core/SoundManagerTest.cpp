@@ -222,6 +222,16 @@ TEST_F(SoundManagerTest, EmptyIdsAndFileNamesLeavingTheSoundFolderAreRefused) {
     EXPECT_FALSE(SoundManager::queueIsProcessing);
     EXPECT_TRUE(g_plays.empty());
     EXPECT_EQ(log.count("refused the sound file"), 2);
+
+    // Under a "file://" root escapes are decoded: they must not open a way out either.
+    std::ofstream(root + "/secret.mp3") << "not a sound";
+    Constants::EXTERNAL_STORAGE_URL = "file://" + root + "/";
+    sm().playSoundWithFileName("fx", "..%2F..%2Fsecret.mp3", "fx", 1, 1);
+    EXPECT_FALSE(SoundManager::queueIsProcessing);
+    EXPECT_EQ(log.count("refused the sound file"), 3);
+    // A plain name still loads under such a root.
+    playFile("fx", "click.mp3", "fx", 1, 1);
+    EXPECT_EQ(last()->sound, "click");
 }
 
 // What happens when an instance plays out, by how it was started.

@@ -6,7 +6,9 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/input/StageDriver.h"
+#include "platform/input/TextInputEvent.h"
 #include "platform/input/TouchProcessor.h"
+#include "platform/input/WheelEvent.h"
 
 using namespace platform;
 
@@ -198,10 +200,45 @@ TEST(StageDriver, TurnsShellEventsIntoTouchesKeysAndFrames) {
     esc.key = "Escape";
     driver.onInput(esc);
     EXPECT_EQ(log.back(), "key Escape 27");
+    // What a key typed reaches the stage as text.
+    stage->addEventListener(TextInputEvent::TEXT_INPUT,
+                            [&](Event& e) { log.push_back("text " + e.as<TextInputEvent>()->text()); });
+    InputEvent typed;
+    typed.type = InputEvent::Type::Text;
+    typed.text = "_";
+    driver.onInput(typed);
+    EXPECT_EQ(log.back(), "text _");
 
     driver.onFrame(0.016);
     EXPECT_DOUBLE_EQ(ticked, 0.016);
     EXPECT_TRUE(clockRan);
+}
+
+TEST_F(Scene, TheWheelReachesTheObjectUnderThePointerAndItsAncestors) {
+    StageDriver driver(stage);
+    std::vector<std::string> heard;
+    for (auto* o : {static_cast<DisplayObject*>(right.get()), static_cast<DisplayObject*>(panel.get()),
+                    static_cast<DisplayObject*>(stage.get())})
+        o->addEventListener(WheelEvent::MOUSE_WHEEL, [&heard, o](Event& e) {
+            heard.push_back(o->name() + " " + std::to_string(e.as<WheelEvent>()->delta()));
+        });
+    stage->setName("stage");
+    auto wheel = [&](float x, float y, int delta) {
+        InputEvent e;
+        e.type = InputEvent::Type::Wheel;
+        e.x = x;
+        e.y = y;
+        e.wheel = delta;
+        driver.onInput(e);
+    };
+    wheel(350, 150, -2);
+    wheel(50, 50, 1);  // over nothing: the stage alone
+    right->setTouchable(false);
+    wheel(350, 150, 1);
+    right->setTouchable(true);
+    driver.stop();
+    wheel(350, 150, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"right -2", "panel -2", "stage -2", "stage 1", "stage 1"}));
 }
 
 TEST(StageDriver, StoppedDriverHoldsTheStageButRealTimersRun) {
