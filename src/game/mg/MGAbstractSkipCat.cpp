@@ -19,7 +19,7 @@ MGAbstractSkipCat::MGAbstractSkipCat() {
             pendingLoad_.reset();
         },
         // A failed load only means the skip comes without the cat.
-        [pending](const std::string&) {});
+        nullptr);
 }
 
 void MGAbstractSkipCat::handleClickSkip(platform::Event*) {

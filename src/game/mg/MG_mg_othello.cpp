@@ -207,6 +207,7 @@ void MG_mg_othello::restart() {
     currentMove.reset();
     if (btnRestart) btnRestart->setVisible(false);
     for (const auto& c : coins) c->reset();
+    shownField_ = Field();
     updateCoins();
     markPlayerMoves();
     if (counter) counter->update(2, 2);
@@ -269,6 +270,10 @@ void MG_mg_othello::playerMove(Coin& coin) {
 void MG_mg_othello::updateCoins() {
     completeCoins = 0;
     if (!field) return;
+    bool cellsChanged = false;
+    for (int y = 0; y <= field->yMax(); ++y)
+        for (int x = 0; x <= field->xMax(); ++x) cellsChanged |= shownField_.getXY(x, y) != field->getXY(x, y);
+    shownField_ = field->getCopy();
     int started = 0;
     for (const auto& c : coins) {
         const auto value = field->getXY(c->cX, c->cY);
@@ -279,6 +284,9 @@ void MG_mg_othello::updateCoins() {
         else
             --completeCoins;
     }
+    // No disc shows the change (a library without every disc, a fill of the colour
+    // already shown): nothing would report an end, so the step follows at once.
+    if (completeCoins == 0 && (cellsChanged || currentPhase == PHASE_DONE)) delayedCall([this] { nextPhase(); }, 0);
 }
 
 void MG_mg_othello::onCoinComplete(platform::Event& event) {
@@ -451,8 +459,6 @@ void MG_mg_othello::fill(int player) {
     currentPhase = PHASE_DONE;
     updateCoins();
     raiseCat();
-    // A fill that changes no disc starts no animation, so no step would follow it.
-    if (completeCoins == 0) nextPhase();
 }
 
 void MG_mg_othello::raiseCat() {

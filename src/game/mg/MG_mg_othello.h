@@ -93,6 +93,8 @@ private:
     void updateCounter();
     void raiseCat();
 
+    // What the discs were last told to show, cells without a disc included.
+    Field shownField_;
     bool endScheduled_ = false;
     platform::ListenerId touchListener_ = 0;
     platform::ListenerId restartListener_ = 0;

@@ -294,15 +294,25 @@ TEST_F(OthelloGame, TheGirlMovesOneStepPerUpdateAndKeepsHerMood) {
 }
 
 TEST_F(OthelloGame, FillsThatChangeNothingStillEndTheGame) {
-    auto game = open<Othello>();
-    toFirstMatch(*game);
-    game->field = board({"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW",
-                         "WWWWWWWW"});
-    game->updateCoins();
-    host.advance(3);
-    game->countWinner();
-    host.advance(0.6);
-    EXPECT_EQ(host.ends, (std::vector<std::string>{"EVENT_MINIGAME_WIN"}));
+    for (bool final : {false, true}) {
+        SCOPED_TRACE(final);
+        host = qftest::MinigameTestHost{};
+        std::shared_ptr<Othello> game = final ? nullptr : open<Othello>();
+        std::shared_ptr<OthelloFinal> finalGame = final ? open<OthelloFinal>() : nullptr;
+        auto run = [&](auto& g) {
+            toFirstMatch(g);
+            // Every disc already shows the fill's colour.
+            const int colour = final ? 2 : 1;
+            g.field = board(std::vector<std::string>(8, std::string(8, final ? 'B' : 'W')));
+            for (const auto& c : g.discs()) c->updateVisualState(colour);
+            host.advance(3);
+            g.countWinner();
+            host.advance(2);
+        };
+        if (final) run(*finalGame);
+        else run(*game);
+        EXPECT_EQ(host.ends, (std::vector<std::string>{"EVENT_MINIGAME_WIN"}));
+    }
 }
 
 TEST_F(OthelloGame, ASkipEndsWithTheWinFillAtAnyTime) {
@@ -346,6 +356,10 @@ TEST_F(OthelloGame, ALibraryWithoutItsPiecesStillPlaysAndSkips) {
     host.tap(target->x(), target->y());
     host.advance(5);
     EXPECT_EQ(game->board()->getXY(4, 2), 1);
+    // The doctor's reply lands on a cell without a disc; the match goes on.
+    EXPECT_GE(countOf(*game->board(), 2), 3);
+    EXPECT_EQ(game->currentPhase, MG_mg_othello::PHASE_PLAYER_NEW);
+    EXPECT_TRUE(game->isClickable);
     game->handleClickSkip();
     host.advance(2);
     EXPECT_EQ(host.ends, (std::vector<std::string>{"EVENT_MINIGAME_SKIP"}));
