@@ -27,6 +27,9 @@ set(QF_SOUND_RECIPES
   "fx|dct_snd_wardMG_chip_turn.mp3|0.1|0.35*sin(2*PI*2000*t)*exp(-60*t)"
   "fx|dct_snd_wardMG_doctor_chip.mp3|0.2|0.5*sin(2*PI*300*t)*exp(-25*t)"
   "fx|dct_snd_wardMG_doctor_win.mp3|1.2|0.3*sin(2*PI*(440-200*t)*t)*min(1\\,(1.2-t)*4)"
+  # The doctor: an organ whooshes into its slot, a healed patient chimes twice.
+  "fx|dct_snd_wardrobeHO_change_body.mp3|0.3|0.35*sin(2*PI*(300+900*t)*t)*exp(-10*t)"
+  "fx|dct_snd_wardrobeMG_comp_body.mp3|0.6|0.3*(sin(2*PI*880*t)+sin(2*PI*1320*t)*gt(t\\,0.2))*exp(-4*t)"
   "fx|gen_snd_minigame_win.mp3|1|0.3*(sin(2*PI*523*t)+sin(2*PI*659*t)*gt(t\\,0.25)+sin(2*PI*784*t)*gt(t\\,0.5))*min(1\\,(1-t)*5)"
 )
 
