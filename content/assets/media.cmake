@@ -38,6 +38,10 @@ set(QF_SOUND_RECIPES
   "fx|bgn_snd_MGbar_hit_web.mp3|0.5|0.3*sin(2*PI*330*t)*sin(2*PI*7*t)*exp(-6*t)"
   "fx|snd_corr_MGsc05_shot.mp3|0.3|0.3*(sin(2*PI*1200*t)+sin(2*PI*1800*t))*exp(-10*t)"
   "fx|snd_corr_MGsc05_hit.mp3|0.3|0.3*sin(2*PI*(1500+2000*t)*t)*exp(-12*t)"
+  # The dagger: a ball clicks when chosen, rolls off with a rumble; a hand creaks open.
+  "fx|bgn_snd_libdaggerMG_chip_click.mp3|0.1|0.45*sin(2*PI*1500*t)*exp(-50*t)"
+  "fx|bgn_snd_libdaggerMG_chip_move.mp3|0.5|0.3*sin(2*PI*120*t)*(0.6+0.4*sin(2*PI*25*t))*exp(-4*t)"
+  "fx|bgn_snd_libdaggerMG_arm_move.mp3|0.7|0.3*sin(2*PI*(180+120*t)*t)*sin(PI*t/0.7)"
   "fx|gen_snd_minigame_win.mp3|1|0.3*(sin(2*PI*523*t)+sin(2*PI*659*t)*gt(t\\,0.25)+sin(2*PI*784*t)*gt(t\\,0.5))*min(1\\,(1-t)*5)"
 )
 
