@@ -1,6 +1,9 @@
 // Reading and configuring a large game script against parsing its text alone.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -70,36 +73,61 @@ const std::string& script() {
     return text;
 }
 
-// Both benchmarks free the previous run's document or world outside the timing:
-// what is compared is building, not tearing down.
+// The allocator's own choices decide the parse-only figure: glibc hands the freed
+// document back to the system once the heap top grows past its trim threshold, and
+// the next parse then pays the page faults (a parse-only figure of 1.6, 0.8 or 0.5 ms
+// by what ran before). Both benchmarks keep freed memory in the process, as a long run
+// of the game does, and so measure the reading itself.
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The two builds, timed alike: the text read from the same buffer into a document
+// whose predecessor was freed before the clock starts; what is compared is building,
+// not tearing down.
+double timeParse(pugi::xml_document& doc) {
+    doc.reset();
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(doc.load_buffer(script().data(), script().size()));
+    return secondsSince(start);
+}
+
+double timeParseReadAndConfigure(std::unique_ptr<GameMap>& map) {
+    map.reset();
+    CONFIG::Config::xml().reset();
+    EngineVars::subtitlesInitialized = false;
+    EngineVars::subtitlesSets = std::make_shared<ObjectList<std::shared_ptr<SubTitleSet>>>();
+    EngineVars::particles.clear();
+    auto start = Clock::now();
+    CONFIG::Config::xml().load_buffer(script().data(), script().size());
+    ActionsDiary::resetForTests();
+    map = std::make_unique<GameMap>();
+    benchmark::DoNotOptimize(map->chaptersCount());
+    return secondsSince(start);
+}
+
+void prepareReading() {
+    keepFreedMemory();
+    Tracer::linesProduced = false;
+    GameMap::partitialLoad = false;
+}
+
 void BM_ParseOnly(benchmark::State& state) {
+    prepareReading();
     pugi::xml_document doc;
-    for (auto _ : state) {
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(doc.load_buffer(script().data(), script().size()));
-    }
+    for (auto _ : state) state.SetIterationTime(timeParse(doc));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(script().size()));
 }
 
 void BM_ParseReadAndConfigure(benchmark::State& state) {
-    Tracer::linesProduced = false;
-    GameMap::partitialLoad = false;
+    prepareReading();
     std::unique_ptr<GameMap> map;
-    for (auto _ : state) {
-        state.PauseTiming();
-        map.reset();
-        CONFIG::Config::xml().reset();
-        EngineVars::subtitlesInitialized = false;
-        EngineVars::subtitlesSets = std::make_shared<ObjectList<std::shared_ptr<SubTitleSet>>>();
-        EngineVars::particles.clear();
-        state.ResumeTiming();
-        CONFIG::Config::xml().load_buffer(script().data(), script().size());
-        ActionsDiary::resetForTests();
-        map = std::make_unique<GameMap>();
-        benchmark::DoNotOptimize(map->chaptersCount());
-    }
+    for (auto _ : state) state.SetIterationTime(timeParseReadAndConfigure(map));
     int items = 0;
     for (const auto& c : map->chapters)
         for (int s = 0; s < c->scenesCount(); ++s) items += c->getScene(s)->itemsCount();
@@ -108,7 +136,40 @@ void BM_ParseReadAndConfigure(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(script().size()));
 }
 
+// The ratio of the two, measured in turns within one run (the first of each pair
+// alternating), so that a change of the machine's pace between the two figures
+// cannot move it. The time of an iteration is one build of each.
+void BM_ReadAndConfigureOverParse(benchmark::State& state) {
+    prepareReading();
+    pugi::xml_document doc;
+    std::unique_ptr<GameMap> map;
+    double parse = 0, full = 0;
+    bool parseFirst = true;
+    for (auto _ : state) {
+        double p = 0, f = 0;
+        if (parseFirst) {
+            p = timeParse(doc);
+            f = timeParseReadAndConfigure(map);
+        } else {
+            f = timeParseReadAndConfigure(map);
+            p = timeParse(doc);
+        }
+        parseFirst = !parseFirst;
+        parse += p;
+        full += f;
+        state.SetIterationTime(p + f);
+    }
+    state.counters["ratio"] = parse > 0 ? full / parse : 0;
+    state.counters["parse_ms"] = benchmark::Counter(parse * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["full_ms"] = benchmark::Counter(full * 1000, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseReadAndConfigure)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseReadAndConfigure)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndConfigureOverParse)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);

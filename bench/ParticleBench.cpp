@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/demo/DemoArt.h"
 #include "platform/display/Stage.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/DemoArt.h"
+#include "platform/render/Painter.h"
 #include "platform/render/Renderer.h"
 
 using namespace platform;

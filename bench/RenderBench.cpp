@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "platform/app/Application.h"
+#include "platform/demo/DemoArt.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
-#include "platform/render/DemoArt.h"
 #include "platform/render/Filters.h"
+#include "platform/render/Painter.h"
 #include "platform/render/Renderer.h"
 
 using namespace platform;

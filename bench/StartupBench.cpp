@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "Constants.h"
+#include "Interactive/InteractiveAbstractClass.h"
 #include "Main.h"
+#include "MainController.h"
 #include "Root.h"
 #include "platform/anim/Library.h"
 #include "platform/assets/AssetStore.h"
@@ -22,16 +24,6 @@ std::string appFolder() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "app").string() + "/";
 }
 
-struct Started : IRootController {
-    explicit Started(bool& done) : done(done) {}
-    void setWorkingPlace(std::shared_ptr<DisplayObjectContainer>) override {}
-    void setStartingChapterId(const std::string&) override {}
-    void setStartingSceneId(const std::string&) override {}
-    void initializeCore() override {}
-    void initializeUIIngame() override { done = true; }
-    bool& done;
-};
-
 void pumpUntil(const std::function<bool()>& done, Stage* stage = nullptr) {
     while (!done()) {
         BackgroundWorker::shared().waitIdle();
@@ -47,13 +39,19 @@ void BM_StartupRootToController(benchmark::State& state) {
     for (auto _ : state) {
         bool done = false;
         auto stage = std::make_shared<Stage>();
-        auto root = std::make_shared<Root>(appFolder(), [&done] { return std::make_unique<Started>(done); });
+        InteractiveAbstractClass::mainJuggler = stage->clock();
+        // Root goes on with the controller in the same step, to its initializeUIIngame.
+        auto root = std::make_shared<Root>(appFolder(), [&done] {
+            done = true;
+            return std::make_unique<MainController>();
+        });
         stage->addChild(root);
         auto assets = std::make_shared<AssetStore>();
         for (const auto& e : Main::startupQueue(appFolder())) assets->enqueue(e);
         root->start(assets);
         pumpUntil([&] { return done; }, stage.get());
         Root::resetForTests();
+        InteractiveAbstractClass::mainJuggler.reset();
     }
     Log::setStderr(true);
 }

@@ -2,9 +2,10 @@
 #include <cstdio>
 
 #include "Main.h"
+#include "MainController.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
-#include "platform/render/DemoScene.h"
+#include "platform/demo/DemoScene.h"
 #include "utils/LibraryShowcase.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +39,6 @@ int main(int argc, char** argv) {
         LibraryShowcase showcase(app);
         return app.run(showcase);
     }
-    Main game(app);
+    Main game(app, [] { return std::make_unique<MainController>(); });
     return app.run(game);
 }

@@ -7,10 +7,10 @@
 #include "Core/Locker.h"
 #include "Core/SceneItem.h"
 #include "IScroller.h"
+#include "Tracer.h"
 #include "platform/anim/Library.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/Filters.h"
-#include "platform/util/Log.h"
 #include "qx/QXMath.h"
 #include "qx/QXUtils.h"
 
@@ -30,7 +30,7 @@ constexpr double kFlyShift = 300, kFlyTimeMin = 0.2, kFlyTimeMax = 0.4;
 // The burst's block: three times the cursor's 1.9 s.
 constexpr double kBurstBlock = 5.7;
 
-void log(const std::string& line) { platform::Log::write("AnimationManager: " + line); }
+void log(const std::string& line) { Tracer::show("AnimationManager: " + line); }
 
 // Runs the callback the first time it is asked to, never again.
 std::function<void()> once(AnimationManager::Callback callback) {

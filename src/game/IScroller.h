@@ -1,13 +1,29 @@
 #pragma once
-// What the shared effects ask of the scene's pan and zoom controller.
+// What the controller and the shared effects ask of the scene's pan-and-zoom
+// controller.
+#include <memory>
 #include <optional>
 
 #include "platform/geom/Rect.h"
 
+namespace platform {
+class AnimationClock;
+class DisplayObjectContainer;
+}  // namespace platform
+
 class IScroller {
 public:
     virtual ~IScroller() = default;
-    // Tweens the scene's scale to `scale` around `scenePoint` (none: the stage centre)
-    // over `time` seconds (negative: the controller's own short time).
+
+    // Binds it to the scene layer and the scene clock (the name is the one the
+    // callers know).
+    virtual void intialize(const std::shared_ptr<platform::DisplayObjectContainer>& place,
+                           const std::shared_ptr<platform::AnimationClock>& clock) = 0;
+    // Zoom and automatic pan stopped, scale 1.
+    virtual void reset() = 0;
+    // Tweens the scene's scale to `scale` (clamped) around `scenePoint` (none: the
+    // stage centre), panning that point towards the screen centre, over `time`
+    // seconds (negative: the controller's own short time).
     virtual void zoom(double scale = 1, double time = -1, std::optional<platform::Point> scenePoint = std::nullopt) = 0;
+    virtual void setUserInputEnabled(bool enabled) = 0;
 };

@@ -3,14 +3,14 @@
 #include <filesystem>
 
 #include "Constants.h"
-#include "platform/util/Log.h"
+#include "Tracer.h"
 
 std::string LocalizedQB::picturePath(const std::string& name) {
     const std::string base = Constants::EXTERNAL_STORAGE_URL + "locale/" + Constants::LANGUAGE + "/pics/" + name;
     std::error_code ec;
     // GPU-compressed pictures cannot be read here: the picture's PNG form stands in.
     if (std::filesystem::exists(platform::AssetStore::pathOfUrl(base + ".atf"), ec))
-        platform::Log::write("LocalizedQB: " + name + ".atf is not supported; reading " + name + ".png");
+        Tracer::show("LocalizedQB: " + name + ".atf is not supported; reading " + name + ".png");
     return base + ".png";
 }
 

@@ -5,9 +5,13 @@
 #include "Constants.h"
 #include "Core/EngineVars.h"
 #include "Core/ExternalUtils.h"
+#include "Interactive/InteractiveAbstractClass.h"
+#include "platform/app/AppRuntime.h"
 #include "platform/app/DeviceInfo.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/util/Log.h"
+#include "qx/QXMath.h"
 #include "qx/debug/Debug.h"
 #include "qx/debug/Trace.h"
 #include "utils/FontManager.h"
@@ -111,6 +115,11 @@ void Main::onStart() {
     std::string args;
     for (std::size_t i = 1; i < app_.options().arguments.size(); ++i) args += " " + app_.options().arguments[i];
     platform::Log::write("Launch arguments:" + (args.empty() ? std::string(" none") : args));
+    // Scripted runs with random effects repeat exactly under a given seed.
+    if (app_.options().seed) {
+        qx::QXMath::seed(*app_.options().seed);
+        platform::ParticleSystem::setDefaultRandomSeed(*app_.options().seed);
+    }
     ExternalUtils::setSaveFolder(app_.options().saveDir);
     ExternalUtils::setAppFolder(app_.options().appDir);
 
@@ -136,6 +145,10 @@ void Main::setUp(const std::string& externalRoot) {
     EngineVars::dy = fit.dy;
     qx::debug::_traceExtended(16711680, 0, "SIZE", Constants::STAGE_WIDTH, "x", Constants::STAGE_HEIGHT);
     renderer_.attach(app_, stage());
+    // The default clock of the interactive objects and of the controller's timers.
+    InteractiveAbstractClass::mainJuggler = stage()->clock();
+    const auto& all = app_.options().arguments;
+    platform::AppRuntime::instance().invoke(all.empty() ? all : std::vector<std::string>(all.begin() + 1, all.end()));
 
     const auto& lang = app_.options().lang;
     FontManager::defineLocale(lang ? std::vector<std::string>{*lang} : platform::DeviceInfo::preferredLanguages());
@@ -155,6 +168,7 @@ void Main::onRender() {
 
 void Main::onLifecycle(platform::LifecycleEvent e) {
     StageDriver::onLifecycle(e);
+    platform::AppRuntime::instance().notify(e);
     if (e == platform::LifecycleEvent::Deactivate) stop();
     if (e == platform::LifecycleEvent::Activate) start();
 }

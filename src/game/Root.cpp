@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "AnimationManager.h"
+#include "MainController.h"
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "Core/SoundManager.h"
+#include "Tracer.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
@@ -86,7 +88,7 @@ void Root::start(std::shared_ptr<platform::AssetStore> assets) {
         },
         [flowerFile](const std::string& reason) {
             // Loading goes on without a picture.
-            qx::debug::_trace("The progress flower", flowerFile, "is not shown:", reason);
+            Tracer::show("The progress flower", flowerFile, "is not shown:", reason);
         });
 
     g_assets->loadQueue(
@@ -110,7 +112,7 @@ void Root::onFlowerLoaded(std::shared_ptr<platform::anim::Library> library) {
     try {
         movie = library->createMovie("mc_flower");
     } catch (const std::exception& e) {
-        qx::debug::_trace("The progress flower has no movie mc_flower:", e.what());
+        Tracer::show("The progress flower has no movie mc_flower:", e.what());
         library->dispose();
         return;
     }
@@ -177,13 +179,13 @@ void Root::onFontsLoaded() {
         controller_ = factory_();
         if (controller_) controller_->setWorkingPlace(sceneSprite_);
     } catch (const std::exception& e) {
-        qx::debug::_trace("The game controller raised an error while starting:", e.what());
+        Tracer::show("The game controller raised an error while starting:", e.what());
     } catch (...) {
-        qx::debug::_trace("The game controller raised an error while starting");
+        Tracer::show("The game controller raised an error while starting");
     }
     if (!controller_) return;
-    controller_->setStartingChapterId("");
-    controller_->setStartingSceneId("");
+    controller_->startingChapterId = "";
+    controller_->startingSceneId = "";
     LibraryParser::FOR_DEBUG = true;
     controller_->initializeCore();
     controller_->initializeUIIngame();

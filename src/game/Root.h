@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/display/DisplayObjectContainer.h"
-#include "utils/IRootController.h"
+
+class MainController;
 
 namespace platform {
 class AnimationClock;
@@ -23,7 +24,7 @@ class Movie;
 
 class Root : public platform::DisplayObjectContainer {
 public:
-    using ControllerFactory = std::function<std::unique_ptr<IRootController>()>;
+    using ControllerFactory = std::function<std::unique_ptr<MainController>()>;
 
     // Seconds without the queue or the font library completing before start-up says so.
     static constexpr double STALL_SECONDS = 30;
@@ -44,7 +45,7 @@ public:
     // For tests and the shell: what start-up has reached.
     const std::shared_ptr<platform::anim::Movie>& flower() const { return flower_; }
     const std::shared_ptr<platform::DisplayObjectContainer>& sceneSprite() const { return sceneSprite_; }
-    IRootController* controller() const { return controller_.get(); }
+    MainController* controller() const { return controller_.get(); }
     // The message shown when start-up cannot go on as it should ("" when none).
     std::string failureMessage() const;
 
@@ -71,7 +72,7 @@ private:
     std::vector<std::string> failures_;
     std::shared_ptr<platform::TextField> message_;
     std::shared_ptr<platform::DisplayObjectContainer> sceneSprite_;
-    std::unique_ptr<IRootController> controller_;
+    std::unique_ptr<MainController> controller_;
     std::shared_ptr<platform::DelayedCall> stallCheck_;
     std::shared_ptr<bool> alive_;
 };

@@ -4,8 +4,8 @@
 
 #include "Constants.h"
 #include "Core/Locale.h"
+#include "Tracer.h"
 #include "platform/render/Filters.h"
-#include "platform/util/Log.h"
 #include "qx/NumberText.h"
 #include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
@@ -50,7 +50,7 @@ double TextFieldQB::fontSizeOf(const pugi::xml_node& element, const std::string&
     double v = qx::NumberText::parse(text);
     if (v == -1 || (v > 0 && v <= LARGEST_FONT_SIZE)) return v;
     // NaN and infinities fail the test above as well.
-    platform::Log::write(source + ": font size \"" + text + "\" of \"" + element.attribute("id").value() +
+    Tracer::show(source + ": font size \"" + text + "\" of \"" + element.attribute("id").value() +
                          "\" is not usable; " + qx::NumberText::format(fallback) + " is kept");
     return fallback;
 }

@@ -2,6 +2,10 @@
 // Numbered developer lines. They go to the trace output and stay in a buffer for the
 // developer console, which shows them once a developer installs it with setStage
 // (the game itself never does).
+//
+// The game's one idiom for bad data or a refused operation: say what was refused and
+// why in one Tracer::show line, then return the failure value and let the game go on.
+// (_trace keeps the progress lines of the start-up, Log::write the shell's plain lines.)
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -31,6 +31,9 @@ struct CountingScroller : IScroller {
         EXPECT_EQ(scale, 1);
         EXPECT_FALSE(point);
     }
+    void intialize(const std::shared_ptr<DisplayObjectContainer>&, const std::shared_ptr<AnimationClock>&) override {}
+    void reset() override {}
+    void setUserInputEnabled(bool) override {}
 };
 
 class AnimationManagerTest : public ::testing::Test {

@@ -11,12 +11,15 @@
 
 #include "Core/EngineVars.h"
 #include "platform/display/Quad.h"
+#include "qx/debug/Debug.h"
 #include "support/PngFile.h"
 #include "support/TestPaths.h"
 
 using namespace platform;
 
 TEST(Main, DrivesFitsAndDrawsTheGameStage) {
+    // A start-up of its own: the log window is made once per program.
+    qx::debug::Debug::resetForTests();
     std::string base = qftest::binaryDir() + "/main_stage_" + std::to_string(getpid());
     std::string script = base + ".txt", png = base + ".png";
     {

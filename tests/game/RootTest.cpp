@@ -14,7 +14,9 @@
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "Core/SoundManager.h"
+#include "Interactive/InteractiveAbstractClass.h"
 #include "Main.h"
+#include "MainController.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioDevice.h"
@@ -44,28 +46,16 @@ struct SavedLanguage {
     }
 };
 
-// Writes every call into one shared list, the log lines of start-up among them.
-struct RecordingController : IRootController {
-    explicit RecordingController(std::vector<std::string>& calls) : calls(calls) { calls.push_back("create"); }
-    void setWorkingPlace(std::shared_ptr<DisplayObjectContainer> place) override {
-        calls.push_back(place && place->stage() ? "workingPlace on stage" : "workingPlace off stage");
-        this->place = place;
-    }
-    void setStartingChapterId(const std::string& id) override { calls.push_back("chapter '" + id + "'"); }
-    void setStartingSceneId(const std::string& id) override { calls.push_back("scene '" + id + "'"); }
-    void initializeCore() override { calls.push_back("initializeCore"); }
-    void initializeUIIngame() override { calls.push_back("initializeUIIngame"); }
-    std::vector<std::string>& calls;
-    std::shared_ptr<DisplayObjectContainer> place;
-};
-
 // A stage with Root on it, driven like the shell does: deliveries between frames of 16 ms.
 struct StartUp {
-    using Maker = std::function<std::unique_ptr<IRootController>(std::vector<std::string>& calls)>;
-    static std::unique_ptr<IRootController> recording(std::vector<std::string>& calls) {
-        return std::make_unique<RecordingController>(calls);
+    using Maker = std::function<std::unique_ptr<MainController>(std::vector<std::string>& calls)>;
+    // The game's own controller; its creation is noted among the log lines.
+    static std::unique_ptr<MainController> recording(std::vector<std::string>& calls) {
+        calls.push_back("create");
+        return std::make_unique<MainController>();
     }
     explicit StartUp(const std::string& appFolder, Maker make = recording) {
+        InteractiveAbstractClass::mainJuggler = stage->clock();
         logSink = Log::addSink([this](std::string_view l) {
             if (l.find("Starting game") != std::string_view::npos) calls.push_back("Starting game");
         });
@@ -77,7 +67,16 @@ struct StartUp {
         for (const auto& e : Main::startupQueue(appFolder)) assets->enqueue(e);
         root->start(assets);
     }
-    ~StartUp() { Log::removeSink(logSink); }
+    ~StartUp() {
+        root.reset();
+        InteractiveAbstractClass::mainJuggler.reset();
+        Log::removeSink(logSink);
+    }
+    // Root has handed the controller its place and starting point.
+    bool started() const {
+        auto* c = root->controller();
+        return c && c->workingPlace() != nullptr;
+    }
     // Frames until `done` holds (or about 10 s of frames).
     bool runUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 600 && !done(); ++i) {
@@ -124,9 +123,13 @@ TEST(Root, StartsTheControllerAfterTheQueueAndTheFontsInOrder) {
     EXPECT_EQ(flower->currentFrame(), flower->numFrames() - 1);  // the whole queue came with it
     EXPECT_FALSE(flower->isPlaying());
 
-    ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
-    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "create", "workingPlace on stage", "chapter ''",
-                                                 "scene ''", "initializeCore", "initializeUIIngame"}));
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "create"}));
+    auto* controller = s.root->controller();
+    EXPECT_EQ(controller->workingPlace(), s.root->sceneSprite());
+    EXPECT_NE(controller->workingPlace()->stage(), nullptr);
+    EXPECT_EQ(controller->startingChapterId, "");
+    EXPECT_EQ(controller->startingSceneId, "");
     EXPECT_EQ(s.root->flower(), nullptr);
     EXPECT_EQ(flower->parent(), nullptr);
     EXPECT_TRUE(flower->isDisposed());
@@ -146,20 +149,8 @@ TEST(Root, StartsTheControllerAfterTheQueueAndTheFontsInOrder) {
 TEST(Root, AControllerThatRaisesWhileStartingIsCaughtAndStartUpGoesOn) {
     SavedLanguage saved;
     FontManager::defineLocale({"en"});
-    struct Raising : RecordingController {
-        using RecordingController::RecordingController;
-        void setWorkingPlace(std::shared_ptr<DisplayObjectContainer>) override { throw std::runtime_error("no stage"); }
-    };
-    {
-        StartUp s(demoAppFolder(), [](std::vector<std::string>& calls) -> std::unique_ptr<IRootController> {
-            return std::make_unique<Raising>(calls);
-        });
-        ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
-        EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "create", "chapter ''", "scene ''", "initializeCore",
-                                                     "initializeUIIngame"}));
-    }
     // A factory that raises leaves start-up without a controller, and nothing breaks.
-    StartUp s(demoAppFolder(), [](std::vector<std::string>&) -> std::unique_ptr<IRootController> {
+    StartUp s(demoAppFolder(), [](std::vector<std::string>&) -> std::unique_ptr<MainController> {
         throw std::runtime_error("cannot create");
     });
     ASSERT_TRUE(s.runUntil([&] { return s.root->sceneSprite() != nullptr; }));
@@ -170,23 +161,16 @@ TEST(Root, AControllerThatRaisesWhileStartingIsCaughtAndStartUpGoesOn) {
 TEST(Root, TheParserReadsTheStoreAndTracesWhileTheControllerIsMadeAndStarted) {
     SavedLanguage saved;
     FontManager::defineLocale({"en"});
-    struct Tracing : RecordingController {
-        using RecordingController::RecordingController;
-        void initializeCore() override {
-            calls.push_back(LibraryParser::FOR_DEBUG ? "initializeCore traced" : "initializeCore quiet");
-        }
-    };
     LibraryParser::FOR_DEBUG = false;
-    StartUp s(demoAppFolder(), [](std::vector<std::string>& calls) -> std::unique_ptr<IRootController> {
+    StartUp s(demoAppFolder(), [](std::vector<std::string>& calls) -> std::unique_ptr<MainController> {
         calls.push_back(LibraryParser::FOR_DEBUG ? "made traced" : "made quiet");
         // A screen may switch it off; starting the controller switches it on again.
         LibraryParser::FOR_DEBUG = false;
-        return std::make_unique<Tracing>(calls);
+        return std::make_unique<MainController>();
     });
-    ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
-    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "made traced", "create", "workingPlace on stage",
-                                                 "chapter ''", "scene ''", "initializeCore traced",
-                                                 "initializeUIIngame"}));
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"Starting game", "made traced"}));
+    EXPECT_TRUE(LibraryParser::FOR_DEBUG) << "the controller is started with the trace on";
     // Texts, buttons and particle layers are configured from the published store.
     ASSERT_NE(LibraryParser::applicationAssets(), nullptr);
     EXPECT_EQ(LibraryParser::applicationAssets().get(), Root::assets());
@@ -202,7 +186,7 @@ TEST(Root, KoreanSystemLanguageQueuesItsFontsAndLocaleAndKeepsTheFlower) {
                                                                  app + "locale/ko/fonts", app + "locale/ko/Locale.xml"}));
     StartUp s(app);
     ASSERT_TRUE(s.runUntil([&] { return s.root->flower() != nullptr; }));
-    ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
     EXPECT_TRUE(FontRegistry::has("Candara36"));
     EXPECT_EQ(s.root->failureMessage(), "");
     // The translations come from the store's Korean document.
@@ -217,7 +201,7 @@ TEST(Root, AFileOfTheQueueThatFailsIsNamedOnScreenAndStartUpGoesOn) {
     { std::ofstream(app + "config/Broken.xml") << "<data><unclosed></data>"; }
     qftest::LogCapture log;
     StartUp s(app);
-    ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
     EXPECT_NE(s.root->failureMessage().find(app + "config/Broken.xml"), std::string::npos) << s.root->failureMessage();
     EXPECT_GE(log.count(app + "config/Broken.xml"), 1);
     // The message stays above the game's sprite.
@@ -262,7 +246,7 @@ TEST(Root, SoundsLoadIntoThePublishedStoreAndFadeOnTheStageClock) {
     Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
     FontManager::defineLocale({"en"});
     StartUp s(demoAppFolder());
-    ASSERT_TRUE(s.runUntil([&] { return !s.calls.empty() && s.calls.back() == "initializeUIIngame"; }));
+    ASSERT_TRUE(s.runUntil([&] { return s.started(); }));
     auto& sm = SoundManager::instance();
     sm.playSoundWithFileName("chapter", "musix_main_menu.mp3", "music", 0.8, 100);
     EXPECT_TRUE(s.runUntil([&] { return sm.soundIsPlaying("chapter"); }));

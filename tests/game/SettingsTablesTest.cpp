@@ -51,6 +51,7 @@ TEST(Constants, DefaultTextFieldDescription) {
 }
 
 TEST(Config, HoldsAnEmptyDataElementUntilSetAndTakesTheFallback) {
+    CONFIG::Config::resetForTests();
     pugi::xml_node root = CONFIG::Config::xml().document_element();
     EXPECT_STREQ(root.name(), "data");
     EXPECT_FALSE(root.first_child());
@@ -64,6 +65,7 @@ TEST(Config, HoldsAnEmptyDataElementUntilSetAndTakesTheFallback) {
     pugi::xml_node data = CONFIG::Config::xml().child("xml").child("data");
     EXPECT_TRUE(data);
     EXPECT_FALSE(data.first_child());
+    CONFIG::Config::resetForTests();
 }
 
 TEST(Consts, IsOneObjectWhoseCopiesEqualTheEditionTuning) {
@@ -114,7 +116,7 @@ TEST(Consts, SpellingsThatDataRelyOn) {
     EXPECT_EQ(ConstsSoundFx::SOUNDFX_GEN_HINT_USED_TEXTUAL, "gen_hint_textual.mp3");
 }
 
-TEST(Consts, ActionTypesAreTheirLowerCaseNamesSaveTwo) {
+TEST(Consts, ActionTypesAreTheirLowerCaseNamesSaveFive) {
     int actions = 0;
 #define QF_TEST_STR(field, value)                                                   \
     if (std::string(#field).rfind("ACTION_", 0) == 0) {                             \
@@ -123,13 +125,16 @@ TEST(Consts, ActionTypesAreTheirLowerCaseNamesSaveTwo) {
         for (auto& ch : expected) ch = char(std::tolower((unsigned char)ch));       \
         if (expected == "turnoff") expected = "turnOff";                            \
         if (expected == "turnon") expected = "turnOn";                              \
+        if (expected == "complete_ho") expected = "complete_HO";                    \
+        if (expected == "start_game" || expected == "start_game_pressed")           \
+            expected = "action_" + expected;                                        \
         EXPECT_EQ(Consts::instance().field, expected) << #field;                    \
     }
 #define QF_TEST_OTHER(field, value)
     QF_CONSTS_FIELDS(QF_TEST_STR, QF_TEST_OTHER, QF_TEST_OTHER, QF_TEST_OTHER)
 #undef QF_TEST_STR
 #undef QF_TEST_OTHER
-    EXPECT_EQ(actions, 44);
+    EXPECT_EQ(actions, 80);  // one per row of the dispatcher and four without a row
 }
 
 TEST(Consts, ActiveAreaTypes) {

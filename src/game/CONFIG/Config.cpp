@@ -11,6 +11,12 @@ pugi::xml_document& Config::xml() {
     return doc;
 }
 
+void Config::resetForTests() {
+    auto& doc = xml();
+    doc.reset();
+    doc.append_child("data");
+}
+
 void Config::setXml(const pugi::xml_document& document) { xml().reset(document); }
 
 void Config::setFallbackXml() {

@@ -14,6 +14,8 @@ public:
     static void setXml(const pugi::xml_document& document);
     // The document used when the asset "Config" is missing: <xml><data/></xml>.
     static void setFallbackXml();
+    // Back to the document of program start, for tests that read it.
+    static void resetForTests();
 };
 
 }  // namespace CONFIG

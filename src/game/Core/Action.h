@@ -59,6 +59,16 @@ public:
     qx::WeakValue owner;
     qx::WeakValue sender;
 
+    // How often the action stands in the controller's queue; kept by the queue
+    // alone and never copied with the action.
+    struct QueueMark {
+        int count = 0;
+        QueueMark() = default;
+        QueueMark(const QueueMark&) {}
+        QueueMark& operator=(const QueueMark&) { return *this; }
+    };
+    QueueMark queued;
+
 private:
     std::string storedParameter(int index) const;
 

@@ -37,7 +37,7 @@
     X_STR(EVENT_ON_COMPLETE, "on_complete") \
     X_STR(EVENT_ON_SET_HINT_TEXT, "on_set_hint_text") \
     X_STR(EVENT_ON_USE_HINT, "on_use_hint") \
-    /* Action types, in declared order; not the whole action vocabulary */ \
+    /* Action types: one per row of the dispatcher, and a few without a row */ \
     X_STR(ACTION_LOAD_CUTSCENE_MOVIE, "load_cutscene_movie") \
     X_STR(ACTION_PLAY_ANIMATION, "play_animation") \
     X_STR(ACTION_SHOW_OBJECT, "show_object") \
@@ -82,6 +82,42 @@
     X_STR(ACTION_SHOW_HINT_BUTTON, "show_hint_button") \
     X_STR(ACTION_HIDE_HINT_BUTTON, "hide_hint_button") \
     X_STR(ACTION_GOT_COLLECTIBLE, "got_collectible") \
+    X_STR(ACTION_OPEN_RATE_WINDOW, "open_rate_window") \
+    X_STR(ACTION_COMPLETE_HO, "complete_HO") \
+    X_STR(ACTION_LOCK_BACK, "lock_back") \
+    X_STR(ACTION_UNLOCK_BACK, "unlock_back") \
+    X_STR(ACTION_HIDE_BACK, "hide_back") \
+    X_STR(ACTION_UPDATE_SKIN, "update_skin") \
+    X_STR(ACTION_SET_EMOTION, "set_emotion") \
+    X_STR(ACTION_GAME_OVER, "game_over") \
+    X_STR(ACTION_FREEZE_SAVE, "freeze_save") \
+    X_STR(ACTION_UNFREEZE_SAVE, "unfreeze_save") \
+    X_STR(ACTION_RESET_ZOOM, "reset_zoom") \
+    X_STR(ACTION_SAVE_PLAYERS, "save_players") \
+    X_STR(ACTION_PROCESS_PLAYER_CREATED, "process_player_created") \
+    X_STR(ACTION_OPEN_SHOP, "open_shop") \
+    X_STR(ACTION_CREATE_NEW_PLAYER, "create_new_player") \
+    X_STR(ACTION_ENABLE_TAP, "enable_tap") \
+    X_STR(ACTION_DISABLE_TAP, "disable_tap") \
+    X_STR(ACTION_START_GAME_PRESSED, "action_start_game_pressed") \
+    X_STR(ACTION_START_GAME, "action_start_game") \
+    X_STR(ACTION_SHOW_OPTIONS, "show_options") \
+    X_STR(ACTION_PROCESS_OPTIONS_HIDE, "process_options_hide") \
+    X_STR(ACTION_SHOW_ACHIEVEMENTS, "show_achievements") \
+    X_STR(ACTION_SHOW_MAIN_MENU, "show_main_menu") \
+    X_STR(ACTION_SHOW_ALERT, "show_alert") \
+    X_STR(ACTION_SHOW_MESSAGEBOX, "show_messagebox") \
+    X_STR(ACTION_SHOW_ALL, "show_all") \
+    X_STR(ACTION_ITEM_FOUND, "item_found") \
+    X_STR(ACTION_GIVE_ACHIEVEMENT, "give_achievement") \
+    X_STR(ACTION_USE_HINT, "use_hint") \
+    X_STR(ACTION_GO_BACK, "go_back") \
+    X_STR(ACTION_PUT_ITEM_BACK, "put_item_back") \
+    X_STR(ACTION_SHOW_DIARY, "show_diary") \
+    X_STR(ACTION_HIDE_DIARY, "hide_diary") \
+    X_STR(ACTION_ZOOM, "zoom") \
+    X_STR(ACTION_SET_DEFAULT_CHARACTER, "set_default_character") \
+    X_STR(ACTION_PLAY_SOUND_EXTERNAL, "play_sound_external") \
     /* Scene types */ \
     X_STR(SCENE_TYPE_QUEST, "quest") \
     X_STR(SCENE_TYPE_HIDDENOBJECT, "hiddenobject") \

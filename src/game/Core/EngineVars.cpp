@@ -52,3 +52,10 @@ void EngineVars::resetCustomSettings() {
     custom_ho_silhouette = true;
     custom_ho_glow = true;
 }
+
+void EngineVars::resetToDefaults() {
+#define QF_ENGINEVARS_RESET(type, name, initial) name = initial;
+    QF_ENGINEVARS_FIELDS(QF_ENGINEVARS_RESET)
+    QF_ENGINEVARS_PRIVATE_FIELDS(QF_ENGINEVARS_RESET)
+#undef QF_ENGINEVARS_RESET
+}

@@ -19,84 +19,103 @@ namespace platform::anim {
 class Library;
 }
 
-class SceneMovie;
+class ISceneMovie;
+class Scene;
 class UIInventoryItem;
 class SubTitleSet;
+
+// Every mutable field once (type, name, value at program start), so that the
+// declarations and resetToDefaults() cannot drift apart. A new field goes here.
+#define QF_ENGINEVARS_FIELDS(X) \
+    /* Engine objects. The controller creates and advances both clocks; timed locks, */ \
+    /* sound retries and delayed script actions run on the interface clock. */ \
+    X(std::shared_ptr<platform::AnimationClock>, interfaceJuggler, nullptr) \
+    X(std::shared_ptr<platform::AnimationClock>, sceneJuggler, nullptr) \
+    /* The layer on which found objects fly and the click-flood particles play. */ \
+    X(std::shared_ptr<platform::DisplayObjectContainer>, animationPlace, \
+      std::make_shared<platform::DisplayObjectContainer>()) \
+    /* The interface library "ui_ingame", set by the controller once it has loaded. */ \
+    X(std::shared_ptr<platform::anim::Library>, interfaceLibrary, nullptr) \
+    /* The sound effects loaded during play, apart from the start-up store. */ \
+    X(std::shared_ptr<platform::AssetStore>, soundAssets, std::make_shared<platform::AssetStore>()) \
+    /* The click-flood particle system: none until the scene view first needs it, then kept. */ \
+    X(std::shared_ptr<platform::ParticleSystem>, floodParticle, nullptr) \
+    X(std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>>, subtitlesSets, nullptr) \
+    X(bool, subtitlesInitialized, false) \
+    /* Mirrors of the controller's current scene view, written by its setter. */ \
+    X(std::shared_ptr<Scene>, currentScene, nullptr) \
+    X(std::shared_ptr<ISceneMovie>, currentSceneMovie, nullptr) \
+    X(IdableObjectList<IdableObject>, visibleItemsInHO, {}) \
+    X(std::shared_ptr<UIInventoryItem>, inventoryItemInHand, nullptr) \
+    X(double, dx, 0) \
+    X(double, dy, 0) \
+    /* Ids of the scenes' "particle" items, appended as chapters are read. */ \
+    X(StringList, particles, {}) \
+    /* Hint and difficulty switches: the outputs of the presets. */ \
+    X(double, HINT_TIME, 0) \
+    X(double, SKIP_TIME, 0) \
+    X(bool, SHOW_HINT, true) \
+    X(bool, SHOW_SKIP, true) \
+    X(bool, SHOW_GLINT, true) \
+    X(bool, SHOW_HO_SILHOUETTE, true) \
+    X(bool, COLORIZE_HIDDEN, true) \
+    /* 1000000 stands for no limit. */ \
+    X(int, FLOOD_MAXIMAL_CLICKS, 4) \
+    X(double, hint_ho_modify, 0) \
+    X(double, hint_mg_modify, 0) \
+    X(double, hint_quest_modify, 0) \
+    /* Custom difficulty. */ \
+    X(bool, custom_difficulty, false) \
+    X(bool, custom_casual_glints, true) \
+    X(double, custom_hint_charge_time, Consts::instance().HINT_TIME_CASUAL) \
+    X(double, custom_skip_charge_time, Consts::instance().SKIP_TIME_CASUAL) \
+    X(bool, custom_ho_penalty, false) \
+    X(bool, custom_ho_silhouette, true) \
+    X(bool, custom_ho_glow, true) \
+    /* Volumes and story state. */ \
+    X(double, voVolume, 0.5) \
+    X(std::string, diaryTask, "") \
+    X(std::string, diaryTaskComment, "") \
+    X(StringList, shownTexts, {}) \
+    X(bool, saveFrozen, false) \
+    X(bool, rated, false)
+
+// The stores behind the two fields whose setters have side effects.
+#define QF_ENGINEVARS_PRIVATE_FIELDS(X) \
+    X(bool, difficultyNormExtended_, false) \
+    X(double, musicVolume_, 0.5)
+
+#ifndef QF_GLOBAL_DECLARE
+#define QF_GLOBAL_DECLARE(type, name, initial) static inline type name = initial;
+#endif
 
 class EngineVars {
 public:
     EngineVars() = delete;
 
-    // Engine objects. The controller creates and advances both clocks; timed locks,
-    // sound retries and delayed script actions run on the interface clock.
-    static inline std::shared_ptr<platform::AnimationClock> interfaceJuggler;
-    static inline std::shared_ptr<platform::AnimationClock> sceneJuggler;
-    // The layer on which found objects fly and the click-flood particles play.
-    static inline std::shared_ptr<platform::DisplayObjectContainer> animationPlace =
-        std::make_shared<platform::DisplayObjectContainer>();
-    // The interface library "ui_ingame", set by the controller once it has loaded.
-    static inline std::shared_ptr<platform::anim::Library> interfaceLibrary;
-    // The sound effects loaded during play, apart from the start-up store.
-    static inline std::shared_ptr<platform::AssetStore> soundAssets = std::make_shared<platform::AssetStore>();
-    // The click-flood particle system: none until the scene view first needs it, then kept.
-    static inline std::shared_ptr<platform::ParticleSystem> floodParticle;
-    static inline std::shared_ptr<ObjectList<std::shared_ptr<SubTitleSet>>> subtitlesSets;
-    static inline bool subtitlesInitialized = false;
-    static inline std::shared_ptr<SceneMovie> currentSceneMovie;
-    static inline IdableObjectList<IdableObject> visibleItemsInHO;
-    static inline std::shared_ptr<UIInventoryItem> inventoryItemInHand;
-    static inline double dx = 0;
-    static inline double dy = 0;
+    QF_ENGINEVARS_FIELDS(QF_GLOBAL_DECLARE)
 
-    // Fields that later subsystems need (currentScene, hoDone, hint, nextHint) are
-    // added here by the code that owns them.
-    // Ids of the scenes' "particle" items, appended as chapters are read.
-    static inline StringList particles;
-
-    // Hint and difficulty switches: the outputs of the presets.
-    static inline double HINT_TIME = 0;
-    static inline double SKIP_TIME = 0;
-    static inline bool SHOW_HINT = true;
-    static inline bool SHOW_SKIP = true;
-    static inline bool SHOW_GLINT = true;
-    static inline bool SHOW_HO_SILHOUETTE = true;
-    static inline bool COLORIZE_HIDDEN = true;
-    // 1000000 stands for no limit.
-    static inline int FLOOD_MAXIMAL_CLICKS = 4;
-    static inline double hint_ho_modify = 0;
-    static inline double hint_mg_modify = 0;
-    static inline double hint_quest_modify = 0;
+    // Fields that later subsystems need (hoDone, hint, nextHint) are added to the
+    // table by the code that owns them.
 
     // Extended normal difficulty. Setting it also sets SHOW_HINT and SHOW_SKIP to the
     // opposite value.
     static bool difficulty_norm_extended() { return difficultyNormExtended_; }
     static void difficulty_norm_extended(bool value);
 
-    // Custom difficulty.
-    static inline bool custom_difficulty = false;
-    static inline bool custom_casual_glints = true;
-    static inline double custom_hint_charge_time = Consts::instance().HINT_TIME_CASUAL;
-    static inline double custom_skip_charge_time = Consts::instance().SKIP_TIME_CASUAL;
-    static inline bool custom_ho_penalty = false;
-    static inline bool custom_ho_silhouette = true;
-    static inline bool custom_ho_glow = true;
-
     // Applies the custom, casual or normal preset (in that order of precedence).
     static void setDifficultyNorm();
     // The six custom values back to their initial values.
     static void resetCustomSettings();
 
-    // Volumes and story state. The music volume's setter logs the old value first.
+    // The music volume's setter logs the old value first.
     static double musicVolume() { return musicVolume_; }
     static void musicVolume(double value);
-    static inline double voVolume = 0.5;
-    static inline std::string diaryTask = "";
-    static inline std::string diaryTaskComment = "";
-    static inline StringList shownTexts;
-    static inline bool saveFrozen = false;
-    static inline bool rated = false;
+
+    // Every field back to its value at program start, the published objects included
+    // (fresh layer and sound queue, no clocks); no setter runs, so nothing is logged.
+    static void resetToDefaults();
 
 private:
-    static inline bool difficultyNormExtended_ = false;
-    static inline double musicVolume_ = 0.5;
+    QF_ENGINEVARS_PRIVATE_FIELDS(QF_GLOBAL_DECLARE)
 };

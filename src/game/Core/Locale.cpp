@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "CONFIG/LocaleConfig.h"
+#include "Tracer.h"
 #include "platform/assets/AssetStore.h"
 #include "Core/GlobalVariables.h"
 #include "Core/PlayerManager.h"
@@ -52,7 +53,7 @@ Locale& Locale::instance() {
 void Locale::loadConfigMobile() {
     std::optional<std::string> text = g_documentSource ? g_documentSource() : std::nullopt;
     if (!text) {
-        qx::debug::_trace("LOCALE: no document \"Locale\" among the assets; every text shows its id");
+        Tracer::show("LOCALE: no document \"Locale\" among the assets; every text shows its id");
         LocaleConfig::xml() = emptyDocument();
         return;
     }
@@ -60,7 +61,7 @@ void Locale::loadConfigMobile() {
     pugi::xml_parse_result res = doc->load_buffer(text->data(), text->size());
     if (!res || !doc->document_element()) {
         // A broken document would hide every text; the built-in one is better than ids.
-        qx::debug::_trace("LOCALE: document \"Locale\" is not well-formed XML (" + std::string(res.description()) +
+        Tracer::show("LOCALE: document \"Locale\" is not well-formed XML (" + std::string(res.description()) +
                           " at byte " + std::to_string(res.offset) + "); keeping the built-in document");
         return;
     }
@@ -87,7 +88,7 @@ std::string Locale::getTranslation(const std::string& id, bool replace) {
     std::shared_ptr<Translation> entry = it == firstIndex_.end() ? nullptr : items.getItem(int(it->second));
     if (!entry) {
         if (!id.empty() && reportedMissing_.insert(id).second)
-            qx::debug::_trace("LOCALE: no translation for \"" + id + "\"");
+            Tracer::show("LOCALE: no translation for \"" + id + "\"");
         return id;
     }
     std::string s = entry->text;

@@ -1,16 +1,16 @@
 #include "Core/Locker.h"
 
 #include "Core/EngineVars.h"
+#include "Tracer.h"
 #include "platform/anim/AnimationClock.h"
 #include "platform/anim/Timer.h"
 #include "platform/display/DisplayObject.h"
-#include "qx/debug/Trace.h"
 
 template <class F>
 bool Locker::afterInterfaceTime(double seconds, F&& fn) {
     const auto& clock = EngineVars::interfaceJuggler;
     if (!clock) {
-        qx::debug::_trace("Locker: no interface clock, a timed lock is not taken");
+        Tracer::show("Locker: no interface clock, a timed lock is not taken");
         return false;
     }
     clock->delayedCall(std::forward<F>(fn), seconds);
@@ -55,7 +55,7 @@ void Locker::lockTouchForObjectForTime(const std::shared_ptr<platform::DisplayOb
 void Locker::hardLockCafeForTime(double milliseconds) {
     const auto& clock = EngineVars::interfaceJuggler;
     if (!clock) {
-        qx::debug::_trace("Locker: no interface clock, the hard lock is not taken");
+        Tracer::show("Locker: no interface clock, the hard lock is not taken");
         return;
     }
     // Made once and reused; made again only if the controller replaced its clock.

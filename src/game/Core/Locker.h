@@ -26,6 +26,9 @@ public:
     static void resetTouchLocks();
 
     static bool actionsLocked() { return actionLocks_ > 0; }
+    // Moves on with every reset of the action locks: a release held back for later
+    // acts only in the generation its lock was taken in.
+    static std::uint64_t actionLockGeneration() { return actionGeneration_; }
     static bool touchLocked() { return touchLocks_ > 0; }
 
     // Lock now and unlock after that many seconds of the interface clock. The release

@@ -36,6 +36,10 @@ public:
     void useFrameworkClock(std::shared_ptr<platform::AnimationClock> clock) { frameworkClock_ = std::move(clock); }
     // By default files are decoded for the mixer.
     void setSoundMaker(SoundMaker maker);
+    // A playable sound of a loaded file, made the way the manager makes its own.
+    std::shared_ptr<platform::Sound> makeSound(const std::string& assetName, const platform::AssetStore::Bytes& bytes) const {
+        return maker_(assetName, bytes);
+    }
 
     // Forgets the remembered scene, chapter and voice files.
     static void reset();

@@ -1,13 +1,14 @@
 #include "Core/Time.h"
 
-Time::Time() : start_(std::chrono::steady_clock::now()) {}
+#include <cmath>
+
+#include "platform/util/RealTime.h"
+
+Time::Time() : startMs_(platform::RealTime::nowMs()) {}
 
 Time& Time::instance() {
     static Time time;
     return time;
 }
 
-double Time::getMilliseconds() const {
-    auto elapsed = std::chrono::steady_clock::now() - start_;
-    return double(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+double Time::getMilliseconds() const { return std::floor(platform::RealTime::nowMs() - startMs_); }

@@ -1,7 +1,7 @@
 #pragma once
 // Milliseconds counted from the first use of the clock. Monotonic, so a change of
-// the device's date or time does not move it.
-#include <chrono>
+// the device's date or time does not move it; in a fixed-step run it follows the
+// frame steps.
 
 class Time {
 public:
@@ -14,5 +14,5 @@ public:
 
 private:
     Time();
-    std::chrono::steady_clock::time_point start_;
+    double startMs_;
 };

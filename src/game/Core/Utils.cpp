@@ -29,6 +29,16 @@ bool Utils::strToBool(const std::string& text, bool defaultValue) {
     return defaultValue;
 }
 
+bool Utils::isPlainAssetName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (unsigned char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 int Utils::randRange(int min, int max) {
     double span = double(max) - double(min) + 1.0;
     return int(std::floor(qx::QXMath::random() * span) + double(min));

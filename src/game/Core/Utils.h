@@ -26,6 +26,10 @@ public:
     static inline const std::string DEFAULT_ALPHABET =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
+    // A bare asset file name from data: letters, digits, "_", "-" and "." only, no
+    // "..", so that it cannot leave the folder it is looked up in.
+    static bool isPlainAssetName(const std::string& name);
+
     // Nothing is trimmed; without the delimiter the whole source is the token.
     static Token getToken(const std::string& source, char delimiter);
     // Spaces only: tabs and line breaks stay.

@@ -10,22 +10,34 @@
 
 class Action;
 
+// Every field once (type, name, value at program start), shared by the declarations
+// and resetToDefaults(). A new field goes here.
+#define QF_VARIABLES_FIELDS(X) \
+    /* true is normal, false is casual. */ \
+    X(bool, difficultNorm, false) \
+    /* Saved under "hintHidden", which holds this visibility and not its opposite. */ \
+    X(bool, hintButtonVisible, true) \
+    X(std::string, hintMessage, "") \
+    X(double, hint_timeout, -1) \
+    X(bool, interfaceVisible, true) \
+    X(bool, showTutorial, true) \
+    X(bool, showClickFloodMessage, true) \
+    X(bool, collectibleShown, false) \
+    X(bool, showDiaryPreview, Consts::instance().DEFAULT_SHOW_DIARY_PREVIEW_VALUE) \
+    X(double, soundVolume, 0.5) \
+    /* Delayed script actions waiting on the interface clock. */ \
+    X(ObjectList<std::shared_ptr<Action>>, runningTweens, {})
+
+#ifndef QF_GLOBAL_DECLARE
+#define QF_GLOBAL_DECLARE(type, name, initial) static inline type name = initial;
+#endif
+
 class Variables {
 public:
     Variables() = delete;
 
-    // true is normal, false is casual.
-    static inline bool difficultNorm = false;
-    // Saved under "hintHidden", which holds this visibility and not its opposite.
-    static inline bool hintButtonVisible = true;
-    static inline std::string hintMessage = "";
-    static inline double hint_timeout = -1;
-    static inline bool interfaceVisible = true;
-    static inline bool showTutorial = true;
-    static inline bool showClickFloodMessage = true;
-    static inline bool collectibleShown = false;
-    static inline bool showDiaryPreview = Consts::instance().DEFAULT_SHOW_DIARY_PREVIEW_VALUE;
-    static inline double soundVolume = 0.5;
-    // Delayed script actions waiting on the interface clock.
-    static inline ObjectList<std::shared_ptr<Action>> runningTweens;
+    QF_VARIABLES_FIELDS(QF_GLOBAL_DECLARE)
+
+    // Every field back to its value at program start.
+    static void resetToDefaults();
 };

@@ -6,6 +6,7 @@
 
 #include <unordered_set>
 
+#include "Tracer.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Filter.h"
 #include "platform/render/Filters.h"
@@ -45,7 +46,7 @@ std::uint32_t rgb(double color) { return NumberText::toUInt32(color) & 0xffffffu
 // NaN reaches the renderer.
 void setIfNumber(double value, const char* field, const std::string& settings, const std::function<void(float)>& set) {
     if (std::isnan(value)) {
-        debug::_trace("Filter setting", field, "missing or not a number in", settings);
+        Tracer::show("Filter setting", field, "missing or not a number in", settings);
         return;
     }
     set(float(value));

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "Constants.h"
+#include "Tracer.h"
 #include "platform/anim/Library.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/text/BitmapFont.h"
@@ -44,7 +45,7 @@ void FontManager::loadFontTextures(std::function<void()> callback) {
     qx::debug::_trace("LOADING FONT TEXTURES", qx::QXUtils::timeStampStr());
     const std::string path = "locale/" + Constants::FONT_DIR + "fonts.zip";
     if (!g_loader) {
-        qx::debug::_trace("FONTS: nothing can load the font library", path);
+        Tracer::show("FONTS: nothing can load the font library", path);
         return;
     }
     g_pendingCallback = std::move(callback);
@@ -67,17 +68,17 @@ void FontManager::registerFonts() {
         platform::FontRegistry::unregisterFont(key);
         auto doc = g_descriptors ? g_descriptors(asset) : nullptr;
         if (!doc) {
-            qx::debug::_trace("FONTS: no descriptor", asset, "for", key);
+            Tracer::show("FONTS: no descriptor", asset, "for", key);
             continue;
         }
         std::string error;
         auto descriptor = platform::BitmapFontDescriptor::parse(*doc, &error, asset);
         if (!descriptor) {
-            qx::debug::_trace("FONTS: descriptor", asset, "cannot be read:", error);
+            Tracer::show("FONTS: descriptor", asset, "cannot be read:", error);
             continue;
         }
         auto page = g_pages ? g_pages(asset) : nullptr;
-        if (!page) qx::debug::_trace("FONTS: no page texture", asset, "in the font library; its texts stay invisible");
+        if (!page) Tracer::show("FONTS: no page texture", asset, "in the font library; its texts stay invisible");
         auto font = std::make_shared<platform::BitmapFont>(std::move(*descriptor),
                                                            std::vector<std::shared_ptr<platform::Texture>>{page});
         platform::FontRegistry::registerFont(font, key);
@@ -102,7 +103,7 @@ FontManager::LibraryLoader FontManager::libraryLoaderFor(
                 });
             },
             [file, failed](const std::string& reason) {
-                qx::debug::_trace("FONTS: font library", file, "not loaded:", reason);
+                Tracer::show("FONTS: font library", file, "not loaded:", reason);
                 if (failed) failed(file, reason);
             });
     };

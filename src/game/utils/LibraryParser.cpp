@@ -6,6 +6,7 @@
 #include "Constants.h"
 #include "LocalizedQB.h"
 #include "TextFieldQB.h"
+#include "Tracer.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
@@ -44,7 +45,7 @@ void guarded(const std::string& layer, F&& convert) {
     try {
         convert();
     } catch (const std::exception& e) {
-        qx::debug::_trace("PARSER: layer", layer, "left as it is:", e.what());
+        Tracer::show("PARSER: layer", layer, "left as it is:", e.what());
     }
 }
 
@@ -163,7 +164,7 @@ void LibraryParser::convertButton(const std::shared_ptr<Movie>& movie) {
         down = imageTexture(movie->getChildAt(0).get());
     }
     if (!up) {
-        qx::debug::_trace("PARSER: button", movie->name(), "has no picture to show; left as a movie");
+        Tracer::show("PARSER: button", movie->name(), "has no picture to show; left as a movie");
         return;
     }
     movie->stop();
@@ -241,15 +242,15 @@ bool LibraryParser::convertParticle(const std::shared_ptr<DisplayObjectContainer
         texture = stuffLibrary->getImageTexture(name);
     if (!texture && assets_) texture = assets_->getTexture(PARTICLE_FALLBACK_TEXTURE);
     if (!texture) {
-        qx::debug::_trace("PARSER: particle", name, "has no texture (neither in the stuff library nor",
-                          PARTICLE_FALLBACK_TEXTURE + ")");
+        Tracer::show("PARSER: particle", name, "has no texture (neither in the stuff library nor",
+                     PARTICLE_FALLBACK_TEXTURE + ")");
         return false;
     }
     std::shared_ptr<pugi::xml_document> settings = assets_ ? assets_->getXml(name) : nullptr;
     std::string error;
     auto system = platform::ParticleSystem::fromXml(settings.get(), texture, name, &error);
     if (!system) {
-        qx::debug::_trace("PARSER: PARTICLE LOAD ERROR", name, error);
+        Tracer::show("PARSER: PARTICLE LOAD ERROR", name, error);
         return false;
     }
     // The placeholder's own x and y; its pivot, scale and rotation do not apply.

@@ -3,6 +3,7 @@
 #include "Constants.h"
 #include "Core/Locale.h"
 #include "Main.h"
+#include "Tracer.h"
 #include "platform/app/DeviceInfo.h"
 #include "platform/anim/Library.h"
 #include "platform/events/Event.h"
@@ -66,7 +67,7 @@ void LibraryShowcase::loadLibrary() {
             }
             build(std::move(library));
         },
-        [file](const std::string& reason) { platform::Log::write("Showcase: " + file + " not loaded: " + reason); });
+        [file](const std::string& reason) { Tracer::show("Showcase: " + file + " not loaded: " + reason); });
 }
 
 void LibraryShowcase::build(std::shared_ptr<platform::anim::Library> library) {
@@ -80,7 +81,7 @@ void LibraryShowcase::build(std::shared_ptr<platform::anim::Library> library) {
     try {
         screen_ = LibraryParser::parseGraphicsMovie(library_, nullptr, clock_, ROOT_SYMBOL);
     } catch (const std::exception& e) {
-        platform::Log::write(std::string("Showcase: ") + e.what());
+        Tracer::show(std::string("Showcase: ") + e.what());
         return;
     }
     stage()->addChild(screen_);

@@ -102,7 +102,9 @@ void AnimationClock::advanceTime(double seconds) {
             if (i < objects_.size() && objects_[i] == object) objects_[i].reset();
             // A purge from the finishing callback drops the chain as well.
             if (generation != generation_) break;
-            if (auto* t = dynamic_cast<Tween*>(object.get()); t && t->nextTween()) add(t->nextTween());
+            // A tween whose target is gone ends its chain with it.
+            if (auto* t = dynamic_cast<Tween*>(object.get()); t && t->nextTween() && !t->targetGone())
+                add(t->nextTween());
         }
     }
     --advancing_;

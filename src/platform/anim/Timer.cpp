@@ -1,5 +1,7 @@
 #include "platform/anim/Timer.h"
 
+#include "platform/util/RealTime.h"
+
 #include <chrono>
 
 #include "platform/util/Log.h"
@@ -57,8 +59,7 @@ void Timer::advanceTime(double seconds) {
 
 double RealTimer::now() const {
     if (now_) return now_();
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    return RealTime::nowMs();
 }
 
 RealTimer::RealTimer(double delayMs, int repeatCount, TimeSource now)

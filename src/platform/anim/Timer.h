@@ -48,7 +48,7 @@ class RealTimer : public EventDispatcher {
 public:
     using TimeSource = std::function<double()>;  // milliseconds
 
-    // Without a time source the steady system clock is used.
+    // Without a time source the program's real time is used (RealTime).
     RealTimer(double delayMs, int repeatCount = 0, TimeSource now = {});
 
     void start();

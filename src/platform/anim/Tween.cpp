@@ -6,11 +6,11 @@
 namespace platform {
 
 Tween::Tween(std::shared_ptr<DisplayObject> target, double seconds, Transition transition)
-    : target_(std::move(target)), key_(target_.get()), totalTime_(seconds > 0 ? seconds : 0),
+    : target_(target), hasTarget_(target != nullptr), key_(target.get()), totalTime_(seconds > 0 ? seconds : 0),
       transition_(transition ? transition : Transitions::linear) {}
 
 Tween& Tween::animate(std::string property, double endValue) {
-    if (!target_) {
+    if (!hasTarget_) {
         Log::write("A tween without a target cannot animate \"" + property + "\"");
         return *this;
     }
@@ -42,39 +42,42 @@ Tween& Tween::setDelay(double seconds) {
     return *this;
 }
 
-void Tween::begin() {
+void Tween::begin(DisplayObject* target) {
     started_ = true;
     for (auto& p : properties_) {
         if (p.get) {
             p.start = p.get();
-        } else if (!target_->getProperty(p.name, p.start)) {
+        } else if (!target->getProperty(p.name, p.start)) {
             Log::write("A tween found no property \"" + p.name + "\" on its target");
             p.start = p.end;
         }
     }
 }
 
-void Tween::apply(double ratio) {
+void Tween::apply(DisplayObject* target, double ratio) {
     double t = ratio >= 1.0 ? 1.0 : transition_(ratio);
     for (auto& p : properties_) {
         double v = ratio >= 1.0 ? p.end : p.start + (p.end - p.start) * t;
         if (p.set) p.set(v);
-        else target_->setProperty(p.name, v);
+        else target->setProperty(p.name, v);
     }
 }
 
 void Tween::advanceTime(double seconds) {
     if (complete_ || !(seconds >= 0)) return;
+    // Held for the step, so that a callback letting go of the target cannot free it midway.
+    std::shared_ptr<DisplayObject> target = target_.lock();
+    if (hasTarget_ && !target) return;
     currentTime_ += seconds;
     if (currentTime_ < 0 || (currentTime_ == 0 && totalTime_ > 0)) return;
     if (currentTime_ > totalTime_) currentTime_ = totalTime_;
 
     if (!started_) {
-        begin();
+        begin(target.get());
         if (onStart) onStart();
     }
     double ratio = totalTime_ > 0 ? currentTime_ / totalTime_ : 1.0;
-    apply(ratio);
+    apply(target.get(), ratio);
     if (onUpdate) onUpdate();
     if (dropped_) return;
 

@@ -17,6 +17,8 @@ class DisplayObject;
 class Tween : public Animatable {
 public:
     // `target` may be null: a tween without properties is a plain delay with callbacks.
+    // The tween holds its target weakly: it keeps no node alive, and once the target is
+    // gone the tween is complete and its clock drops it, without onComplete or next tween.
     Tween(std::shared_ptr<DisplayObject> target, double seconds, Transition transition = Transitions::linear);
 
     // A property by name (see DisplayObject::setProperty; "scale" starts from scaleX).
@@ -41,7 +43,10 @@ public:
     // Runs exactly once, when the last repeat ends; never for a removed or purged tween.
     std::function<void()> onComplete;
 
-    const std::shared_ptr<DisplayObject>& target() const { return target_; }
+    // The target while it lives; null for a plain delay and once the target is gone.
+    std::shared_ptr<DisplayObject> target() const { return target_.lock(); }
+    // Made with a target that no longer lives.
+    bool targetGone() const { return hasTarget_ && target_.expired(); }
     // The identity removeTweens() matches: the target, or what setKey() gave.
     const void* key() const { return key_; }
     Tween& setKey(const void* key) { key_ = key; return *this; }
@@ -50,7 +55,7 @@ public:
     Transition transition() const { return transition_; }
 
     void advanceTime(double seconds) override;
-    bool isComplete() const override { return complete_; }
+    bool isComplete() const override { return complete_ || targetGone(); }
 
 private:
     struct Property {
@@ -60,10 +65,11 @@ private:
         double start = 0;
         double end = 0;
     };
-    void begin();
-    void apply(double ratio);
+    void begin(DisplayObject* target);
+    void apply(DisplayObject* target, double ratio);
 
-    std::shared_ptr<DisplayObject> target_;
+    std::weak_ptr<DisplayObject> target_;
+    bool hasTarget_;
     const void* key_ = nullptr;
     double totalTime_;
     double currentTime_ = 0;

@@ -43,7 +43,8 @@ std::string AppOptions::helpText(const std::vector<std::string>& extraFlags) {
          "Test harness:\n"
          "  --headless             no visible window (offscreen rendering)\n"
          "  --frames N             quit after N frames\n"
-         "  --fixed-dt MS          every frame advances exactly MS milliseconds\n"
+         "  --fixed-dt MS          every frame advances exactly MS milliseconds (real-time timers too)\n"
+         "  --seed N               seed of the random sources, so runs with random effects repeat\n"
          "  --screenshot FILE[@N]  PNG of the stage after frame N (default: the last frame); repeatable\n"
          "  --input FILE           timed touches and keys (see docs/input-script.md)\n"
          "  --log FILE             also write the log to FILE\n";
@@ -114,6 +115,10 @@ AppOptionsResult AppOptions::parse(int argc, const char* const* argv, const AppO
             if (!value(v) || !parseDouble(v, ms) || !(ms > 0) || ms > 10000)
                 return fail("--fixed-dt needs milliseconds above 0");
             opt.fixedDtMs = ms;
+        } else if (a == "--seed") {
+            long n = 0;
+            if (!value(v) || !parseLong(v, n) || n < 0) return fail("--seed needs a whole number from 0");
+            opt.seed = (unsigned long long)n;
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs FILE or FILE@FRAME");
             ScreenshotRequest req;

@@ -23,6 +23,7 @@ struct AppOptions {
     bool headless = false;
     long frames = -1;        // quit after this many frames; -1 = run until closed
     double fixedDtMs = 0;    // 0 = real time
+    std::optional<unsigned long long> seed;  // the random sources' seed; none = from the system
     std::vector<ScreenshotRequest> screenshots;
     std::string inputFile;
     std::string logFile;

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/RealTime.h"
 
 namespace platform {
 namespace {
@@ -66,12 +68,22 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     screenshotDone_.assign(options_.screenshots.size(), false);
 }
 
+namespace {
+// SDL counts the starts of each subsystem, so every application starts and stops its
+// own: a second one (a test's own window) leaves the first one's window and context.
+constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+}  // namespace
+
 Application::~Application() {
     // The mixer goes before SDL does.
     AudioDevice::shutdown();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_Quit();
+    if (sdlStarted_) SDL_QuitSubSystem(kSdlSubsystems);
+}
+
+bool Application::makeCurrent() const {
+    return window_ && glContext_ && SDL_GL_MakeCurrent(window_, glContext_) == 0;
 }
 
 bool Application::open() {
@@ -79,7 +91,7 @@ bool Application::open() {
         Log::write("Cannot open the log file " + options_.logFile);
     if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     pinGraphicsDrivers();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (SDL_InitSubSystem(kSdlSubsystems) != 0) {
         Log::write(std::string("SDL could not start: ") + SDL_GetError());
         return false;
     }
@@ -293,6 +305,8 @@ void Application::takeScreenshots(bool lastFrame) {
 
 int Application::run(AppDelegate& delegate) {
     if (!window_ && !open()) return 1;
+    // A fixed step drives real time too, so timers on it repeat with the frames.
+    RealTime::useFixedStep(options_.fixedDtMs > 0);
     delegate.onStart();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -309,10 +323,14 @@ int Application::run(AppDelegate& delegate) {
         double seconds = options_.fixedDtMs > 0 ? options_.fixedDtMs / 1000.0
                                                 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
+        // A stall (a window drag, a slow disk) must not fast-forward every tween, lock
+        // and timer by its whole length: play time lags behind instead.
+        seconds = std::min(seconds, MAX_FRAME_SECONDS);
         // Background results (loaded assets, libraries) arrive between frames. A fixed-step
         // run waits for the work started so far, so that every run sees them on the same frame.
         if (options_.fixedDtMs > 0) BackgroundWorker::shared().waitIdle();
         MainThread::drain();
+        if (options_.fixedDtMs > 0) RealTime::advanceFixedStep(options_.fixedDtMs);
         delegate.onFrame(seconds);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -11,6 +11,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/InputEvent.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/PixelImage.h"
 #include "platform/display/StageFit.h"
 
 struct SDL_Window;
@@ -18,12 +19,6 @@ struct SDL_Window;
 namespace platform {
 
 enum class LifecycleEvent { Activate, Deactivate, Exiting };
-
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // top row first, straight alpha
-};
 
 class AppDelegate {
 public:
@@ -39,6 +34,9 @@ public:
 
 class Application {
 public:
+    // The most play time one frame advances, whatever the frame took (or --fixed-dt gives).
+    static constexpr double MAX_FRAME_SECONDS = 0.1;
+
     explicit Application(AppOptions options);
     ~Application();
     Application(const Application&) = delete;
@@ -49,6 +47,9 @@ public:
     // Runs the loop until the window closes, --frames is reached or quit() is called.
     int run(AppDelegate& delegate);
     void quit() { quitRequested_ = true; }
+    // Makes this window's GL context the current one again (after another
+    // application's context was current); false when there is none.
+    bool makeCurrent() const;
     // Restores a visible window, raises it and gives it the focus; nothing when headless.
     void bringToFront();
 

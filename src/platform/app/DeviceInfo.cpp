@@ -8,6 +8,8 @@ namespace platform {
 
 std::string DeviceInfo::platformName() { return SDL_GetPlatform(); }
 
+void DeviceInfo::keepAwake() { SDL_DisableScreenSaver(); }
+
 std::string DeviceInfo::programFolder() {
     std::string out;
     if (char* base = SDL_GetBasePath()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Facts about the device the program runs on.
+// Facts about the device the program runs on, and the one switch of it the game uses.
 #include <string>
 #include <vector>
 
@@ -17,6 +17,8 @@ public:
     static std::vector<std::string> preferredLanguages();
     // The display runtime's name and version, e.g. "SDL 2.26.5".
     static std::string runtimeVersion();
+    // The screen neither dims nor sleeps while the program runs.
+    static void keepAwake();
 
     DeviceInfo() = delete;
 };

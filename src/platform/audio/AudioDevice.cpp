@@ -93,7 +93,10 @@ bool AudioDevice::open() {
         // SDL does not fall back by itself: the game goes on without being heard.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::string second;
-        if (openMixer(second)) {
+        const bool silentMixer = openMixer(second);
+        // The override serves this opening only: a later one tries the configured driver again.
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (silentMixer) {
             m.state = State::Dummy;
             Log::write("Audio: no sound device (" + error + "); the game runs silent");
         } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/AppRuntime.h"
 #include "platform/input/TextInputEvent.h"
 #include "platform/input/WheelEvent.h"
 
@@ -54,6 +55,9 @@ void StageDriver::onInput(const InputEvent& e) {
 
 bool StageDriver::dispatchKey(const char* type, const std::string& keyName) {
     KeyboardEvent ev(type, Keyboard::codeOf(keyName), keyName);
+    // The application's key listeners first, then the stage's; either may prevent
+    // the platform's own handling.
+    AppRuntime::instance().dispatchEvent(ev);
     stage_->dispatchEvent(ev);
     return !ev.isDefaultPrevented();
 }

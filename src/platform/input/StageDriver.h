@@ -42,7 +42,8 @@ public:
     void setEscapeIsBack(bool v) { escapeIsBack_ = v; }
     // Runs after a Back key-down that no listener prevented.
     void setBackDefault(std::function<void()> fn) { backDefault_ = std::move(fn); }
-    // Sends a key notice to the stage; false when a listener prevented the default.
+    // Sends a key notice to the application runtime and then to the stage; false when a
+    // listener prevented the default.
     bool dispatchKey(const char* type, const std::string& keyName);
 
     // Polled every frame while alive.

@@ -1,11 +1,16 @@
 #pragma once
 // Display objects that draw themselves (text fields, particle systems, ...) implement
 // this beside DisplayObject; the renderer calls it for them, in the mask pass too.
+// The painter is only named here, so that headers of drawables stay clear of the GL
+// headers; their sources include platform/render/Painter.h.
 #include "platform/geom/Matrix.h"
 #include "platform/render/GpuTypes.h"
-#include "platform/render/Painter.h"
 
 namespace platform {
+
+namespace gpu {
+class Painter;
+}
 
 class CustomDrawable {
 public:

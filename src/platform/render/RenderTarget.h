@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/app/Application.h"
+#include "platform/app/PixelImage.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Texture.h"
 

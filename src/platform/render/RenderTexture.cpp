@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Painter.h"
 #include "platform/render/Renderer.h"
 #include "platform/util/Log.h"
 

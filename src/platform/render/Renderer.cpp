@@ -2,12 +2,14 @@
 
 #include <typeinfo>
 
+#include "platform/app/Application.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/PixelMaskContainer.h"
 #include "platform/display/Quad.h"
 #include "platform/render/CustomDrawable.h"
 #include "platform/render/Filters.h"
+#include "platform/render/Painter.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/util/Log.h"
 
@@ -47,8 +49,8 @@ const Quad* asQuad(const DisplayObject& o) {
 
 }  // namespace
 
-Renderer::Renderer() {
-    if (!painter_.valid()) Log::write("The renderer could not build its shaders; nothing will be drawn");
+Renderer::Renderer() : painter_(std::make_unique<gpu::Painter>()) {
+    if (!painter_->valid()) Log::write("The renderer could not build its shaders; nothing will be drawn");
     g_current = this;
 }
 
@@ -59,10 +61,14 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::current() { return g_current; }
 
+bool Renderer::valid() const { return painter_->valid(); }
+
+int Renderer::drawCalls() const { return painter_->drawCalls(); }
+
 void Renderer::renderStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight) {
-    painter_.beginFrame(fbWidth, fbHeight, fit.viewport, Rect{0, 0, fit.stageWidth, fit.stageHeight});
+    painter_->beginFrame(fbWidth, fbHeight, fit.viewport, Rect{0, 0, fit.stageWidth, fit.stageHeight});
     drawObject(stage, Matrix{}, 1, gpu::Blend::Normal);
-    painter_.endFrame();
+    painter_->endFrame();
 }
 
 void Renderer::draw(const DisplayObject& object, const Matrix& toTarget, float alpha, BlendMode blend) {
@@ -80,7 +86,7 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
     if (alpha <= 0) return;
     if (const auto& filter = o.filter()) {
         if (auto* f = dynamic_cast<RenderFilter*>(filter.get())) {
-            f->effect().render(painter_, o.boundsIn(m), blend,
+            f->effect().render(*painter_, o.boundsIn(m), blend,
                                [&](gpu::Blend b) { drawContent(o, m, alpha, b); });
             return;
         }
@@ -91,33 +97,33 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
 void Renderer::drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend) {
     if (const DisplayObjectContainer* c = o.asContainer()) {
         const auto& clip = c->clipRect();
-        if (clip) painter_.pushClip(affineOf(m), *clip);
+        if (clip) painter_->pushClip(affineOf(m), *clip);
         const PixelMaskContainer* masked =
             typeid(*c) == typeid(PixelMaskContainer) ? static_cast<const PixelMaskContainer*>(c) : nullptr;
         const DisplayObject* mask = masked ? masked->mask().get() : nullptr;
         if (mask) {
             Matrix mm = mask->transformationMatrix().concat(m);
-            painter_.pushMask([this, mask, mm] { drawMaskShape(*mask, mm, true); }, masked->inverted());
+            painter_->pushMask([this, mask, mm] { drawMaskShape(*mask, mm, true); }, masked->inverted());
         }
         for (const auto& child : c->children())
             if (child) drawObject(*child, m, alpha, blend);
-        if (mask) painter_.popClip();
-        if (clip) painter_.popClip();
+        if (mask) painter_->popClip();
+        if (clip) painter_->popClip();
         return;
     }
     if (const Image* img = asImage(o)) {
         Texture* t = img->texture().get();
         if (!t) return;
-        painter_.quad(affineOf(m), img->drawRect(), gpu::Painter::uvOf(*t), t, gpu::Rgba::fromTint(img->color(), alpha),
-                      blend, img->smoothing() == TextureSmoothing::Trilinear);
+        painter_->quad(affineOf(m), img->drawRect(), gpu::Painter::uvOf(*t), t, gpu::Rgba::fromTint(img->color(), alpha),
+                       blend, img->smoothing() == TextureSmoothing::Trilinear);
         return;
     }
     if (const Quad* q = asQuad(o)) {
-        painter_.quad(affineOf(m), Rect{0, 0, q->quadWidth(), q->quadHeight()}, gpu::UvRect{}, nullptr,
+        painter_->quad(affineOf(m), Rect{0, 0, q->quadWidth(), q->quadHeight()}, gpu::UvRect{}, nullptr,
                       gpu::Rgba::fromTint(q->color(), alpha), blend);
         return;
     }
-    if (const auto* d = dynamic_cast<const CustomDrawable*>(&o)) d->draw(painter_, m, alpha, blend);
+    if (const auto* d = dynamic_cast<const CustomDrawable*>(&o)) d->draw(*painter_, m, alpha, blend);
 }
 
 void Renderer::drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMaskRoot) {
@@ -137,11 +143,11 @@ PixelImage Renderer::renderToImage(const DisplayObject& object, const Matrix& to
     if (width <= 0 || height <= 0 || !(scale > 0) || width * scale > 8192 || height * scale > 8192) return PixelImage{};
     gpu::RenderTarget target(int(std::lround(width * scale)), int(std::lround(height * scale)));
     if (!target.valid()) return PixelImage{};
-    painter_.resetCounters();
+    painter_->resetCounters();
     gpu::Rgba bg = opaque ? gpu::Rgba::fromTint(background, 1) : gpu::Rgba{0, 0, 0, 0};
-    painter_.pushTarget(target, Rect{0, 0, float(width), float(height)}, true, bg);
+    painter_->pushTarget(target, Rect{0, 0, float(width), float(height)}, true, bg);
     draw(object, toTarget);
-    painter_.popTarget();
+    painter_->popTarget();
     return target.read(opaque);
 }
 

@@ -5,16 +5,25 @@
 //
 // One renderer exists per GL context; it must be made after the context and go
 // before it. Render textures reach it through current().
+// The GPU layer (and with it the GL headers) stays behind this class: users that
+// need the painter itself include platform/render/Painter.h.
+#include <cstdint>
 #include <memory>
 
-#include "platform/app/Application.h"
+#include "platform/app/PixelImage.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageFit.h"
 #include "platform/geom/Matrix.h"
-#include "platform/render/Painter.h"
+#include "platform/render/GpuTypes.h"
 
 namespace platform {
+
+class Application;
+
+namespace gpu {
+class Painter;
+}
 
 class Renderer {
 public:
@@ -25,8 +34,8 @@ public:
 
     // The renderer of the current context; null when there is none.
     static Renderer* current();
-    bool valid() const { return painter_.valid(); }
-    gpu::Painter& painter() { return painter_; }
+    bool valid() const;
+    gpu::Painter& painter() { return *painter_; }
 
     // One window frame: the stage mapped onto `fit.viewport` of a `fbWidth` x `fbHeight` drawable.
     void renderStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight);
@@ -40,7 +49,7 @@ public:
     PixelImage renderToImage(const DisplayObject& object, const Matrix& toTarget, int width, int height,
                              float scale = 1, std::uint32_t background = 0, bool opaque = true);
     // Draw calls of the last frame or picture, every pass counted.
-    int drawCalls() const { return painter_.drawCalls(); }
+    int drawCalls() const;
 
     // The shell's side: render() draws `stage` into the window with the application's
     // current fit, and screenshots show the stage at its logical size.
@@ -54,7 +63,7 @@ private:
     void drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend);
     void drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMaskRoot);
 
-    gpu::Painter painter_;
+    std::unique_ptr<gpu::Painter> painter_;
     Application* app_ = nullptr;
     std::weak_ptr<DisplayObject> stage_;
 };

@@ -243,21 +243,10 @@ protected:
     // What a new run (or a load right after start-up) begins with.
     static void freshRun() {
         GameMap::partitialLoad = false;
-        EngineVars::subtitlesInitialized = false;
+        EngineVars::resetToDefaults();
+        Variables::resetToDefaults();
         EngineVars::subtitlesSets = std::make_shared<ObjectList<std::shared_ptr<SubTitleSet>>>();
-        EngineVars::shownTexts.clear();
-        EngineVars::diaryTask = EngineVars::diaryTaskComment = "";
-        EngineVars::custom_difficulty = false;
-        EngineVars::resetCustomSettings();
-        EngineVars::rated = false;
-        Variables::difficultNorm = false;
         EngineVars::setDifficultyNorm();
-        Variables::hintMessage = "";
-        Variables::showTutorial = true;
-        Variables::hintButtonVisible = true;
-        Variables::interfaceVisible = true;
-        Variables::collectibleShown = false;
-        Variables::showClickFloodMessage = true;
         Diary::currentPage = Diary::lastPage = 0;
         GlobalVariables::instance() = GlobalVariables();
     }

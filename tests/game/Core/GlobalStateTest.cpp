@@ -1,17 +1,60 @@
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <memory>
 
+#include "Core/Action.h"
 #include "Core/EngineVars.h"
+#include "Core/SubTitleSet.h"
 #include "Core/Variables.h"
 #include "Tracer.h"
 
 namespace {
 
-void expectInitialValues() {
+// A value other than the initial one in every field, as a played game leaves them.
+void scribbleOverGlobals() {
+    EngineVars::interfaceJuggler = std::make_shared<platform::AnimationClock>();
+    EngineVars::sceneJuggler = std::make_shared<platform::AnimationClock>();
+    EngineVars::animationPlace->addChild(std::make_shared<platform::DisplayObjectContainer>());
+    EngineVars::soundAssets->enqueue("sound/fx/click.mp3");
+    EngineVars::floodParticle = std::make_shared<platform::ParticleSystem>(platform::ParticleSettings{}, nullptr);
+    EngineVars::subtitlesSets = std::make_shared<ObjectList<std::shared_ptr<SubTitleSet>>>();
+    EngineVars::subtitlesInitialized = true;
+    EngineVars::visibleItemsInHO.add(std::make_shared<IdableObject>());
+    EngineVars::dx = 12;
+    EngineVars::dy = 20;
+    EngineVars::particles.add("sparks");
+    EngineVars::HINT_TIME = EngineVars::SKIP_TIME = 60000;
+    EngineVars::SHOW_HINT = EngineVars::SHOW_SKIP = EngineVars::SHOW_GLINT = false;
+    EngineVars::SHOW_HO_SILHOUETTE = EngineVars::COLORIZE_HIDDEN = false;
+    EngineVars::FLOOD_MAXIMAL_CLICKS = 8;
+    EngineVars::hint_ho_modify = EngineVars::hint_mg_modify = EngineVars::hint_quest_modify = 3;
+    EngineVars::difficulty_norm_extended(true);
+    EngineVars::custom_difficulty = EngineVars::custom_ho_penalty = true;
+    EngineVars::custom_casual_glints = EngineVars::custom_ho_silhouette = EngineVars::custom_ho_glow = false;
+    EngineVars::custom_hint_charge_time = EngineVars::custom_skip_charge_time = 1;
+    EngineVars::musicVolume(0.9);
+    EngineVars::voVolume = 0.1;
+    EngineVars::diaryTask = "TASK";
+    EngineVars::diaryTaskComment = "COMMENT";
+    EngineVars::shownTexts.add("TUTOR_1");
+    EngineVars::saveFrozen = EngineVars::rated = true;
+    Variables::difficultNorm = true;
+    Variables::hintButtonVisible = Variables::interfaceVisible = Variables::showTutorial = false;
+    Variables::showClickFloodMessage = false;
+    Variables::collectibleShown = Variables::showDiaryPreview = true;
+    Variables::hintMessage = "HINT";
+    Variables::hint_timeout = 500;
+    Variables::soundVolume = 0.2;
+    Variables::runningTweens.add(std::make_shared<Action>());
+}
+
+}  // namespace
+
+// The values every field has at program start; the reset gives the same ones.
+TEST(GlobalStateDefaults, InitialValues) {
+    scribbleOverGlobals();
+    EngineVars::resetToDefaults();
+    Variables::resetToDefaults();
     EXPECT_EQ(EngineVars::HINT_TIME, 0);
     EXPECT_EQ(EngineVars::FLOOD_MAXIMAL_CLICKS, 4);
     EXPECT_EQ(EngineVars::voVolume, 0.5);
@@ -33,6 +76,9 @@ void expectInitialValues() {
     ASSERT_TRUE(EngineVars::animationPlace);
     EXPECT_EQ(EngineVars::animationPlace->numChildren(), 0);
     EXPECT_FALSE(EngineVars::interfaceJuggler);
+    EXPECT_FALSE(EngineVars::sceneJuggler);
+    EXPECT_FALSE(EngineVars::floodParticle);
+    EXPECT_EQ(EngineVars::particles.count(), 0);
     EXPECT_FALSE(EngineVars::interfaceLibrary);
     EXPECT_FALSE(EngineVars::currentSceneMovie);
 
@@ -78,41 +124,13 @@ void expectInitialValues() {
     EXPECT_EQ(Variables::hintMessage, "");
 }
 
-}  // namespace
-
-// Other tests of this program change the globals, so the start values are looked at in
-// a fresh run of the program that starts with this test alone.
-TEST(GlobalStateDefaults, InitialValues) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // The child's failures come back to this test on its error output.
-            ::testing::TestPartResultArray failures;
-            {
-                ::testing::ScopedFakeTestPartResultReporter reporter(&failures);
-                expectInitialValues();
-            }
-            for (int i = 0; i < failures.size(); ++i) {
-                const auto& f = failures.GetTestPartResult(i);
-                std::fprintf(stderr, "%s:%d: %s\n", f.file_name() ? f.file_name() : "?", f.line_number(), f.message());
-            }
-            std::exit(failures.size() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
-}
-
 namespace {
 
 class GlobalState : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineVars::custom_difficulty = false;
-        EngineVars::resetCustomSettings();
-        Variables::difficultNorm = false;
-        EngineVars::SHOW_HINT = true;
-        EngineVars::SHOW_SKIP = true;
+        EngineVars::resetToDefaults();
+        Variables::resetToDefaults();
     }
     void TearDown() override { SetUp(); }
 };

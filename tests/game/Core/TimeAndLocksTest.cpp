@@ -8,6 +8,8 @@
 #include "Core/Time.h"
 #include "platform/anim/AnimationClock.h"
 #include "platform/display/Quad.h"
+#include "platform/anim/Timer.h"
+#include "platform/util/RealTime.h"
 
 namespace {
 
@@ -31,6 +33,28 @@ TEST(Time, CountsMillisecondsFromTheFirstUse) {
     double b = t.getMilliseconds();
     EXPECT_GE(b - a, 19);
     EXPECT_EQ(b, std::floor(b));
+}
+
+TEST(Time, AFixedStepRunFollowsTheFrameSteps) {
+    const double before = Time::instance().getMilliseconds();
+    platform::RealTime::useFixedStep(true);
+    platform::RealTimer timer(1000, 0);
+    int ticks = 0;
+    timer.addEventListener(platform::Timer::TIMER, [&](platform::Event&) { ++ticks; });
+    timer.start();
+    const double start = Time::instance().getMilliseconds();
+    EXPECT_GE(start, before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int frame = 0; frame < 60; ++frame) {
+        platform::RealTime::advanceFixedStep(16.5);
+        timer.poll();
+    }
+    EXPECT_EQ(ticks, 0);
+    EXPECT_NEAR(Time::instance().getMilliseconds() - start, 990, 1);
+    platform::RealTime::advanceFixedStep(16.5);
+    timer.poll();
+    EXPECT_EQ(ticks, 1);
+    platform::RealTime::useFixedStep(false);
 }
 
 TEST_F(Locks, CountersNeverGoBelowZero) {

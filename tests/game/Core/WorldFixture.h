@@ -29,12 +29,10 @@ protected:
 
     static void freshRun() {
         GameMap::partitialLoad = false;
-        EngineVars::subtitlesInitialized = false;
+        EngineVars::resetToDefaults();
+        Variables::resetToDefaults();
+        // What the controller publishes when it is created.
         EngineVars::subtitlesSets = std::make_shared<ObjectList<std::shared_ptr<SubTitleSet>>>();
-        EngineVars::particles.clear();
-        EngineVars::visibleItemsInHO.clear();
-        Variables::difficultNorm = false;
-        Variables::hintMessage = "";
         Locker::resetTouchLocks();
         Locker::resetActionLocks();
     }

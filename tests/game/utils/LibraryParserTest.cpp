@@ -429,6 +429,8 @@ TEST_F(LibraryParserTest, NestedMoviesPlayOnTheClockWhileTheRootStands) {
 
 TEST_F(LibraryParserTest, DebugTraceLines) {
     qx::debug::Debug::resetForTests();
+    // Off until switched on (a start-up earlier in the run switches it on).
+    LibraryParser::FOR_DEBUG = false;
     qftest::LogCapture log;
     auto quiet = parse("mc_panel");
     EXPECT_EQ(log.count("PARSER:"), 0);
@@ -445,6 +447,7 @@ TEST_F(LibraryParserTest, DebugTraceLines) {
     qx::debug::Debug::DEBUG = true;
     EXPECT_TRUE(silent->getChildByName("i_btn_hollow"));
     for (auto& r : {quiet, loud, silent}) r->dispose();
+    LibraryParser::FOR_DEBUG = false;
 }
 
 // One parsed screen drawn by the renderer.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/anim/AnimationClock.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
+#include "platform/render/Texture.h"
 
 using namespace platform;
 
@@ -336,4 +340,44 @@ TEST(Transitions, CurvesAndNames) {
         EXPECT_NEAR(fn(0.75), c.at075, 1e-6) << c.name;
     }
     EXPECT_EQ(Transitions::byName("easeSideways"), nullptr);
+}
+
+TEST(Tween, ADisposedScreenIsFreedThoughItsTweensRun) {
+    auto clock = std::make_shared<AnimationClock>();
+    auto stage = std::make_shared<DisplayObjectContainer>();
+    std::weak_ptr<DisplayObject> screenLeft, imageLeft, quadLeft;
+    std::weak_ptr<Texture> textureLeft;
+    int completes = 0;
+    {
+        auto screen = std::make_shared<DisplayObjectContainer>();
+        auto texture = Texture::fromPixels(2, 2, std::vector<std::uint8_t>(16, 255));
+        auto image = std::make_shared<Image>(texture, true);
+        auto quad = std::make_shared<Quad>(4, 4);
+        screen->addChild(image);
+        screen->addChild(quad);
+        stage->addChild(screen);
+        // A glow that pulses for ever, and a chain of one child's tween into the other's.
+        auto pulse = clock->tween(screen, 0.5);
+        pulse->fadeTo(0.5).setRepeatCount(0);
+        auto slide = clock->tween(image, 1.0);
+        slide->moveTo(10, 0);
+        auto next = std::make_shared<Tween>(quad, 1.0);
+        next->fadeTo(0);
+        slide->setNextTween(next);
+        for (auto& t : {pulse, slide, next}) t->onComplete = [&] { ++completes; };
+        clock->advanceTime(0.25);
+        screenLeft = screen;
+        imageLeft = image;
+        quadLeft = quad;
+        textureLeft = texture;
+        stage->removeChild(screen.get(), true);
+    }
+    EXPECT_TRUE(screenLeft.expired());
+    EXPECT_TRUE(imageLeft.expired());
+    EXPECT_TRUE(quadLeft.expired());
+    EXPECT_TRUE(textureLeft.expired());
+    // The orphaned tweens leave at the next advance, silently and without their chain.
+    clock->advanceTime(2.0);
+    EXPECT_EQ(clock->size(), 0u);
+    EXPECT_EQ(completes, 0);
 }

@@ -86,7 +86,7 @@ TEST(AppOptions, ParsesEveryOptionAndKeepsDefaults) {
     defaults.assetsDir = "assets";
     const char* argv[] = {"quenfell", "--assets", "/a", "--save-dir", "/s", "--lang", "de", "--window", "800x600",
                           "--headless", "--frames", "5", "--fixed-dt", "16.5", "--screenshot", "one.png",
-                          "--screenshot", "two@png@3", "--input", "in.txt", "--log", "l.txt", "--fullscreen"};
+                          "--screenshot", "two@png@3", "--input", "in.txt", "--log", "l.txt", "--fullscreen", "--seed", "12"};
     auto r = AppOptions::parse(int(std::size(argv)), argv, defaults);
     ASSERT_TRUE(r.options) << r.message;
     const auto& o = *r.options;
@@ -106,13 +106,15 @@ TEST(AppOptions, ParsesEveryOptionAndKeepsDefaults) {
     EXPECT_EQ(o.screenshots[1].frame, 3);
     EXPECT_EQ(o.inputFile, "in.txt");
     EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.seed, 12u);
     EXPECT_EQ(o.arguments.size(), std::size(argv));
 }
 
 TEST(AppOptions, RejectsBadValues) {
     for (std::vector<const char*> argv : std::vector<std::vector<const char*>>{
              {"q", "--frames"}, {"q", "--frames", "0"}, {"q", "--window", "axb"}, {"q", "--window", "10x10"},
-             {"q", "--fixed-dt", "fast"}, {"q", "--screenshot", "@4"}, {"q", "--lang", ""}, {"q", "-x"}}) {
+             {"q", "--fixed-dt", "fast"}, {"q", "--screenshot", "@4"}, {"q", "--lang", ""}, {"q", "-x"},
+             {"q", "--seed", "-1"}, {"q", "--seed", "x"}}) {
         auto r = AppOptions::parse(int(argv.size()), argv.data(), {});
         EXPECT_FALSE(r.options) << argv.back();
         EXPECT_EQ(r.exitCode, 2);

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/render/Texture.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 #include "support/ArchiveHelpers.h"
+#include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +22,9 @@ namespace {
 class AssetStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(qftest::binaryDir()) / ("assetstore_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
+        scratch = std::make_unique<qftest::TempDir>(
+            "assetstore_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = scratch->path();
         fs::create_directories(dir / "config" / "deep");
         sink = platform::Log::addSink([this](std::string_view line) { logged.emplace_back(line); });
     }
@@ -35,6 +38,7 @@ protected:
             if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
         return false;
     }
+    std::unique_ptr<qftest::TempDir> scratch;
     fs::path dir;
     std::size_t sink = 0;
     std::vector<std::string> logged;

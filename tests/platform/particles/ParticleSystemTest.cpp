@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "platform/anim/AnimationClock.h"
+#include "platform/demo/DemoArt.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/DemoArt.h"
 #include "platform/render/GpuTestSupport.h"
 #include "platform/render/Renderer.h"
 #include "support/TestPaths.h"

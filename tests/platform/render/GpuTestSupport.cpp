@@ -31,6 +31,8 @@ platform::Application* gpuApp() {
         auto app = std::make_unique<platform::Application>(o);
         if (app->open()) g_app = std::move(app);
     }
+    // A test of its own window may have made its context current meanwhile.
+    if (g_app && !g_app->makeCurrent()) return nullptr;
     return g_app.get();
 }
 

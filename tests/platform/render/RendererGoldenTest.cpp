@@ -9,7 +9,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/PixelMaskContainer.h"
 #include "platform/display/Quad.h"
-#include "platform/render/DemoArt.h"
+#include "platform/demo/DemoArt.h"
 #include "platform/render/Filters.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"

@@ -8,7 +8,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/PixelMaskContainer.h"
 #include "platform/display/Quad.h"
-#include "platform/render/DemoArt.h"
+#include "platform/demo/DemoArt.h"
 #include "platform/render/Filters.h"
 #include "platform/render/Gl.h"
 #include "platform/render/RenderTexture.h"

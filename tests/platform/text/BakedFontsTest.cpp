@@ -13,6 +13,7 @@
 
 #include "platform/text/BitmapFont.h"
 #include "platform/text/Utf8.h"
+#include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -140,13 +141,12 @@ TEST(BakedFonts, EachLibraryHoldsOneAtlasWithOnePageSymbolPerFont) {
 
 TEST(BakedFonts, BakingTwiceGivesTheSameBytes) {
     const fs::path tool = fs::path(QF_BUILD_DIR) / "qf-fontbake";
-    const fs::path out = fs::path(QF_TEST_BINARY_DIR) / "fontbake-again";
-    fs::remove_all(out);
+    const qftest::TempDir scratch("fontbake-again");
+    const fs::path out = scratch.path();
     std::string cmd = tool.string() + " --recipe " + (CONTENT / "locale/ko/fonts.bake").string() + " --source-root " +
                       CONTENT.string() + " --out-root " + out.string() +
                       " --font-path /usr/share/fonts/truetype/dejavu:/usr/share/fonts/truetype/nanum > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(readFile(out / "locale/ko/fonts.zip"), readFile(APP / "locale/ko/fonts.zip"));
     EXPECT_EQ(readFile(out / "locale/ko/fonts/Diary.xml"), readFile(APP / "locale/ko/fonts/Diary.xml"));
-    fs::remove_all(out);
 }

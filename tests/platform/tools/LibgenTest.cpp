@@ -10,6 +10,7 @@
 
 #include "platform/anim/Library.h"
 #include "support/LibraryFixtures.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -38,8 +39,8 @@ std::array<int, 4> pixel(const Texture& t, int x, int y) {
 }  // namespace
 
 TEST(Libgen, DeterministicOutputAndDrawnPrimitives) {
-    std::string dir = qftest::binaryDir() + "/libgen";
-    fs::create_directories(dir);
+    const qftest::TempDir scratch("libgen");
+    const std::string dir = scratch.path().string();
     std::string desc = qftest::sourceDir() + "/fixtures/libraries/basic.json";
     ASSERT_EQ(libgen(desc, dir + "/again.zip", dir + "/err_same.txt"), 0) << readAll(dir + "/err_same.txt");
     EXPECT_EQ(readAll(dir + "/again.zip"), readAll(qftest::libraryFixture("basic")));
@@ -71,8 +72,8 @@ TEST(Libgen, DeterministicOutputAndDrawnPrimitives) {
 }
 
 TEST(Libgen, BadDescriptionsFailWithAReason) {
-    std::string dir = qftest::binaryDir() + "/libgen";
-    fs::create_directories(dir);
+    const qftest::TempDir scratch("libgen");
+    const std::string dir = scratch.path().string();
     struct Case {
         const char* json;
         const char* reason;

@@ -13,14 +13,15 @@
 
 #include "platform/assets/ImageDecode.h"
 #include "support/LibraryFixtures.h"
+#include "support/TempDir.h"
 
 using nlohmann::json;
 
 namespace {
 
 // Stdout only: it must hold nothing but the JSON lines (log lines go to stderr).
-std::vector<json> runLibview(const std::string& args) {
-    std::string cmd = std::string(QF_BUILD_DIR) + "/qf-libview " + args + " 2>" + qftest::binaryDir() + "/libview-stderr.txt";
+std::vector<json> runLibview(const std::string& args, const qftest::TempDir& scratch) {
+    std::string cmd = std::string(QF_BUILD_DIR) + "/qf-libview " + args + " 2>" + (scratch / "stderr.txt");
     std::vector<json> lines;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     if (!pipe) return lines;
@@ -68,10 +69,11 @@ std::uint32_t pixel(const platform::DecodedImage& image, int x, int y) {
 }  // namespace
 
 TEST(Libview, ShowsFramesLabelsAndNamesStepByStep) {
-    auto pngDir = qftest::binaryDir() + "/libview-steps";
-    std::filesystem::remove_all(pngDir);
+    const qftest::TempDir scratch("libview-steps");
+    auto pngDir = scratch.path().string();
     auto lines = runLibview(qftest::libraryFixture("basic") + " mc_scene --png " + pngDir +
-                            " --steps \"goto 3; goto 4; goto spin; tick 0.0333334; tick 0.0333334; gotoAndStop @last; bogus 1\"");
+                                " --steps \"goto 3; goto 4; goto spin; tick 0.0333334; tick 0.0333334; gotoAndStop @last; bogus 1\"",
+                            scratch);
     ASSERT_EQ(lines.size(), 8u);
     for (const auto& l : lines) ASSERT_FALSE(l.is_discarded());
     const json& start = lines[0]["tree"];
@@ -131,10 +133,12 @@ TEST(Libview, ShowsFramesLabelsAndNamesStepByStep) {
 
 // Jumping and playing onto the stop frame stands there, by frame and by label.
 TEST(Libview, JumpAndPlayOntoTheStopFrameStands) {
+    const qftest::TempDir scratch("libview-jump");
     for (const char* target : {"3", "spin"}) {
         std::string stop = std::string(target) == "3" ? "3" : "8";
         auto lines = runLibview(qftest::libraryFixture("basic") + " mc_scene --steps \"stopAt " + stop +
-                                "; gotoAndPlay " + target + "; tick 0.0333334\"");
+                                    "; gotoAndPlay " + target + "; tick 0.0333334\"",
+                                scratch);
         ASSERT_EQ(lines.size(), 4u) << target;
         EXPECT_EQ(lines[2]["tree"]["playing"], false) << target;
         EXPECT_EQ(lines[3]["tree"]["frame"], std::stoi(stop)) << target;

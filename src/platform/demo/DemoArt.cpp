@@ -1,4 +1,4 @@
-#include "platform/render/DemoArt.h"
+#include "platform/demo/DemoArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "platform/render/DemoScene.h"
+#include "platform/demo/DemoScene.h"
 
 #include <cmath>
 #include <numbers>
 
+#include "platform/demo/DemoArt.h"
 #include "platform/display/Image.h"
 #include "platform/display/PixelMaskContainer.h"
 #include "platform/display/Quad.h"
-#include "platform/render/DemoArt.h"
 #include "platform/render/Filters.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/util/Log.h"

@@ -1,0 +1,1201 @@
+#include "MainController.h"
+
+#include <array>
+#include <string_view>
+
+#include "AnimationManager.h"
+#include "Constants.h"
+#include "Core/Achievements.h"
+#include "Core/ActionsDiary.h"
+#include "Core/Citate.h"
+#include "Core/Consts.h"
+#include "Core/Dialogs.h"
+#include "Core/Diary.h"
+#include "Core/DiaryItem.h"
+#include "Core/EngineVars.h"
+#include "Core/EventManager.h"
+#include "Core/ExternalUtils.h"
+#include "Core/GlobalVariables.h"
+#include "Core/HOScene.h"
+#include "Core/Locale.h"
+#include "Core/Locker.h"
+#include "Core/PlayerManager.h"
+#include "Core/SceneItemCharacter.h"
+#include "Core/Shop.h"
+#include "Core/SoundManager.h"
+#include "Core/Utils.h"
+#include "Core/Variables.h"
+#include "IScroller.h"
+#include "Interactive/InteractiveAbstractClass.h"
+#include "Tracer.h"
+#include "UI/IIfcTextInformer.h"
+#include "UI/ISceneMovie.h"
+#include "UI/ISkinFactory.h"
+#include "UI/IUIAlert.h"
+#include "UI/IUIDialog.h"
+#include "UI/IUIDialogueBubble.h"
+#include "UI/IUIDiary.h"
+#include "UI/IUIHOBottomMenu.h"
+#include "UI/IUIHintControl.h"
+#include "UI/IUIIngame.h"
+#include "UI/IUIInventory.h"
+#include "UI/IUIMain.h"
+#include "UI/IUIPlayers.h"
+#include "UI/IUITutorial.h"
+#include "UI/IUIWindow.h"
+#include "platform/anim/DelayedCall.h"
+#include "platform/app/AppRuntime.h"
+#include "platform/app/DeviceInfo.h"
+#include "platform/display/Stage.h"
+#include "qx/NumberText.h"
+
+namespace {
+
+using platform::DisplayObjectContainer;
+
+const Consts& C() { return Consts::instance(); }
+
+std::string translate(const std::string& id) { return Locale::instance().getTranslation(id); }
+
+// The rows of the dispatcher, in the order of the table.
+enum class Row {
+    None,
+    OpenRateWindow, CompleteHO, LockBack, UnlockBack, HideBack, UpdateSkin, SetEmotion, GameOver, FreezeSave,
+    UnfreezeSave, ResetZoom, SavePlayers, ProcessPlayerCreated, OpenShop, CreateNewPlayer, EnableTap, DisableTap,
+    StartGamePressed, StartGame, ShowOptions, ProcessOptionsHide, ShowAchievements, ShowMainMenu, ShowAlert,
+    ShowMessageBox, ShowAll, ItemFound, GotCollectible, GiveAchievement, LoadChapter, LoadCutsceneMovie, ShowNewTask,
+    PlaySound, UseHint, GoBack, PutItemBack, ShowDiary, HideDiary, Zoom, SetDefaultCharacter, PlaySoundExternal,
+    ShowTutorial, SetHintTimeout, SetHintText, ResetCasualHint, ShowDiaryItem, HideDiaryItem, HideMessages,
+    ShowHintButton, HideHintButton, OpenMinigame, SetVariable, ShowMessage, RunGameEvent, LoadScene, LoadSubscene,
+    ActivateObject, DeactivateObject, ShowObject, HideObject, TurnOff, TurnOn, PlayAnimation, FadeIn, FadeOut,
+    RemoveFromInventory, PutItemToInventory, Tween, CloseSubscene, EnableCitate, DisableCitate, DialogueShowNpcText,
+    EndDialog, ShowInterface, HideInterface, StartDialog,
+    Count
+};
+
+// One lookup per dispatch: the type's row, or None.
+const std::unordered_map<std::string, Row>& rows() {
+    static const std::unordered_map<std::string, Row> table = [] {
+        const Consts& c = C();
+        const std::array<std::pair<const std::string*, Row>, int(Row::Count) - 1> list = {{
+            {&c.ACTION_OPEN_RATE_WINDOW, Row::OpenRateWindow},
+            {&c.ACTION_COMPLETE_HO, Row::CompleteHO},
+            {&c.ACTION_LOCK_BACK, Row::LockBack},
+            {&c.ACTION_UNLOCK_BACK, Row::UnlockBack},
+            {&c.ACTION_HIDE_BACK, Row::HideBack},
+            {&c.ACTION_UPDATE_SKIN, Row::UpdateSkin},
+            {&c.ACTION_SET_EMOTION, Row::SetEmotion},
+            {&c.ACTION_GAME_OVER, Row::GameOver},
+            {&c.ACTION_FREEZE_SAVE, Row::FreezeSave},
+            {&c.ACTION_UNFREEZE_SAVE, Row::UnfreezeSave},
+            {&c.ACTION_RESET_ZOOM, Row::ResetZoom},
+            {&c.ACTION_SAVE_PLAYERS, Row::SavePlayers},
+            {&c.ACTION_PROCESS_PLAYER_CREATED, Row::ProcessPlayerCreated},
+            {&c.ACTION_OPEN_SHOP, Row::OpenShop},
+            {&c.ACTION_CREATE_NEW_PLAYER, Row::CreateNewPlayer},
+            {&c.ACTION_ENABLE_TAP, Row::EnableTap},
+            {&c.ACTION_DISABLE_TAP, Row::DisableTap},
+            {&c.ACTION_START_GAME_PRESSED, Row::StartGamePressed},
+            {&c.ACTION_START_GAME, Row::StartGame},
+            {&c.ACTION_SHOW_OPTIONS, Row::ShowOptions},
+            {&c.ACTION_PROCESS_OPTIONS_HIDE, Row::ProcessOptionsHide},
+            {&c.ACTION_SHOW_ACHIEVEMENTS, Row::ShowAchievements},
+            {&c.ACTION_SHOW_MAIN_MENU, Row::ShowMainMenu},
+            {&c.ACTION_SHOW_ALERT, Row::ShowAlert},
+            {&c.ACTION_SHOW_MESSAGEBOX, Row::ShowMessageBox},
+            {&c.ACTION_SHOW_ALL, Row::ShowAll},
+            {&c.ACTION_ITEM_FOUND, Row::ItemFound},
+            {&c.ACTION_GOT_COLLECTIBLE, Row::GotCollectible},
+            {&c.ACTION_GIVE_ACHIEVEMENT, Row::GiveAchievement},
+            {&c.ACTION_LOAD_CHAPTER, Row::LoadChapter},
+            {&c.ACTION_LOAD_CUTSCENE_MOVIE, Row::LoadCutsceneMovie},
+            {&c.ACTION_SHOW_NEW_TASK, Row::ShowNewTask},
+            {&c.ACTION_PLAY_SOUND, Row::PlaySound},
+            {&c.ACTION_USE_HINT, Row::UseHint},
+            {&c.ACTION_GO_BACK, Row::GoBack},
+            {&c.ACTION_PUT_ITEM_BACK, Row::PutItemBack},
+            {&c.ACTION_SHOW_DIARY, Row::ShowDiary},
+            {&c.ACTION_HIDE_DIARY, Row::HideDiary},
+            {&c.ACTION_ZOOM, Row::Zoom},
+            {&c.ACTION_SET_DEFAULT_CHARACTER, Row::SetDefaultCharacter},
+            {&c.ACTION_PLAY_SOUND_EXTERNAL, Row::PlaySoundExternal},
+            {&c.ACTION_SHOW_TUTORIAL, Row::ShowTutorial},
+            {&c.ACTION_SET_HINT_TIMEOUT, Row::SetHintTimeout},
+            {&c.ACTION_SET_HINT_TEXT, Row::SetHintText},
+            {&c.ACTION_RESET_CASUAL_HINT, Row::ResetCasualHint},
+            {&c.ACTION_SHOW_DIARY_ITEM, Row::ShowDiaryItem},
+            {&c.ACTION_HIDE_DIARY_ITEM, Row::HideDiaryItem},
+            {&c.ACTION_HIDE_MESSAGES, Row::HideMessages},
+            {&c.ACTION_SHOW_HINT_BUTTON, Row::ShowHintButton},
+            {&c.ACTION_HIDE_HINT_BUTTON, Row::HideHintButton},
+            {&c.ACTION_OPEN_MINIGAME, Row::OpenMinigame},
+            {&c.ACTION_SET_VARIABLE, Row::SetVariable},
+            {&c.ACTION_SHOW_MESSAGE, Row::ShowMessage},
+            {&c.ACTION_RUN_GAME_EVENT, Row::RunGameEvent},
+            {&c.ACTION_LOAD_SCENE, Row::LoadScene},
+            {&c.ACTION_LOAD_SUBSCENE, Row::LoadSubscene},
+            {&c.ACTION_ACTIVATE_OBJECT, Row::ActivateObject},
+            {&c.ACTION_DEACTIVATE_OBJECT, Row::DeactivateObject},
+            {&c.ACTION_SHOW_OBJECT, Row::ShowObject},
+            {&c.ACTION_HIDE_OBJECT, Row::HideObject},
+            {&c.ACTION_TURNOFF, Row::TurnOff},
+            {&c.ACTION_TURNON, Row::TurnOn},
+            {&c.ACTION_PLAY_ANIMATION, Row::PlayAnimation},
+            {&c.ACTION_FADE_IN, Row::FadeIn},
+            {&c.ACTION_FADE_OUT, Row::FadeOut},
+            {&c.ACTION_REMOVE_FROM_INVENTORY, Row::RemoveFromInventory},
+            {&c.ACTION_PUT_ITEM_TO_INVENTORY, Row::PutItemToInventory},
+            {&c.ACTION_TWEEN, Row::Tween},
+            {&c.ACTION_CLOSE_SUBSCENE, Row::CloseSubscene},
+            {&c.ACTION_ENABLE_CITATE, Row::EnableCitate},
+            {&c.ACTION_DISABLE_CITATE, Row::DisableCitate},
+            {&c.ACTION_DIALOGUE_SHOW_NPC_TEXT, Row::DialogueShowNpcText},
+            {&c.ACTION_END_DIALOG, Row::EndDialog},
+            {&c.ACTION_SHOW_INTERFACE, Row::ShowInterface},
+            {&c.ACTION_HIDE_INTERFACE, Row::HideInterface},
+            {&c.ACTION_START_DIALOG, Row::StartDialog},
+        }};
+        std::unordered_map<std::string, Row> t;
+        for (const auto& [type, row] : list) t.emplace(*type, row);
+        return t;
+    }();
+    return table;
+}
+
+// Types that reach the dispatcher in normal play, or that the vocabulary names,
+// and that have no row: they pass silently.
+bool isKnownTypeWithoutRow(const std::string& type) {
+    static const std::unordered_set<std::string> known = {
+        "", "hide_achievements", "item_on_scene_interaction", "show_ui_magic_amulet", "show_ui_magic_amulet_inv",
+        "hide_ui_magic_amulet", "hide_ui_magic_amulet_inv", "cancel_tutorial", "add_condition", "compound",
+        "set_sound", "goto_and_stop", "goto_and_play", "enable_action", "set_cursor",
+        "set_interactive_object_params", "action_set_dialog_start_txt", "set_is_hidden", "show_achievement",
+        "show_pedia_article", "show_glint", "show_additional_info", "disable_mouse", "enable_mouse", "stop_timer",
+        "start_timer", "update_ho_menu", "set_item_text", "stop_sounds", "change_hint", "ACTION_SHOW_ACHIEVEMENTS"};
+    return known.count(type) > 0;
+}
+
+const std::string TUTORIAL_VARIABLE = "VAR_GL_USER_WANTS_TUTOR";
+const std::string ACHIEVEMENTS_EARNED = "VAR_ACHIEVEMENTS_EARNED";
+
+}  // namespace
+
+MainController::MainController() {
+    // 1. Fields and the objects made now. The screens made at construction come
+    // with the screens themselves.
+    sceneJuggler = std::make_shared<platform::AnimationClock>();
+    interfaceJuggler = std::make_shared<platform::AnimationClock>();
+    interfacePlace = std::make_shared<DisplayObjectContainer>();
+    tutorialPlace = std::make_shared<DisplayObjectContainer>();
+    optionsPlace = std::make_shared<DisplayObjectContainer>();
+    mainMenuPlace = std::make_shared<DisplayObjectContainer>();
+    achievementsPlace = std::make_shared<DisplayObjectContainer>();
+    shopPlace = std::make_shared<DisplayObjectContainer>();
+
+    // 2. and 3.
+    EngineVars::subtitlesSets = std::make_shared<ObjectList<std::shared_ptr<SubTitleSet>>>();
+    EngineVars::sceneJuggler = sceneJuggler;
+    EngineVars::interfaceJuggler = interfaceJuggler;
+
+    // 4. The timers run on the framework's own clock, for ever.
+    if (const auto& clock = InteractiveAbstractClass::mainJuggler) {
+        auto make = [&](double ms, void (MainController::*tick)()) {
+            auto t = std::make_shared<platform::Timer>(clock, ms, 0);
+            t->addEventListener(platform::Timer::TIMER, [this, tick](platform::Event&) { (this->*tick)(); });
+            t->start();
+            return t;
+        };
+        mainTimer = make(30, &MainController::handleMainTimer);
+        glintTimer = make(C().GLINT_TIMEOUT, &MainController::handleGlintTimer);
+        gcTimer = make(300000, &MainController::handleGCTimer);
+    } else {
+        Tracer::show("MainController: no main clock, the timers are not started");
+    }
+
+    // 5.
+    if (platform::DeviceInfo::platformName().find("Windows") == std::string::npos) platform::DeviceInfo::keepAwake();
+
+    // The shared effects reach the pan-and-zoom controller through this one.
+    AnimationManager::setScroller([this] { return scroller.get(); });
+
+    // 6. The runtime's notices and keys, then the bus.
+    auto& runtime = platform::AppRuntime::instance();
+    runtimeListeners_.emplace_back(platform::AppRuntime::INVOKE, runtime.addInvokeListener([this](const auto& args) {
+        onInvokeEvent(args);
+    }));
+    runtimeListeners_.emplace_back(platform::AppRuntime::EXITING, runtime.addEventListener(platform::AppRuntime::EXITING,
+                                                                    [this](platform::Event&) { handleAppExit(); }));
+    runtimeListeners_.emplace_back(
+        platform::AppRuntime::DEACTIVATE,
+        runtime.addEventListener(platform::AppRuntime::DEACTIVATE, [this](platform::Event&) { handleAppDeactivate(); }));
+    runtimeListeners_.emplace_back(
+        platform::AppRuntime::ACTIVATE,
+        runtime.addEventListener(platform::AppRuntime::ACTIVATE, [this](platform::Event&) { handleAppActivate(); }));
+    runtimeListeners_.emplace_back(platform::KeyboardEvent::KEY_DOWN,
+                                   runtime.addEventListener(platform::KeyboardEvent::KEY_DOWN, [this](platform::Event& e) {
+                                       if (auto* key = e.as<platform::KeyboardEvent>()) handleKeyboardEvent(*key);
+                                   }));
+    auto& bus = EventManager::instance();
+    onEvent_ = bus.addEventListener(EventManager::ON_EVENT, [this](platform::Event& e) {
+        if (auto* ex = e.as<EventEx>()) handleEvent(*ex);
+    });
+    onAction_ = bus.addEventListener(EventManager::ON_ACTION, [this](platform::Event& e) {
+        if (auto* ex = e.as<EventEx>()) handleAction(*ex);
+    });
+}
+
+MainController::~MainController() {
+    // The run ends the one controller; tests make several in turn.
+    AnimationManager::setScroller({});
+    for (const auto& [type, id] : runtimeListeners_) platform::AppRuntime::instance().removeEventListener(type, id);
+    auto& bus = EventManager::instance();
+    bus.removeEventListener(EventManager::ON_EVENT, onEvent_);
+    bus.removeEventListener(EventManager::ON_ACTION, onAction_);
+    for (auto* t : {mainTimer.get(), glintTimer.get(), gcTimer.get()})
+        if (t) t->stop();
+    if (scenePlace && onFrame_) scenePlace->removeEventListener(platform::Event::ENTER_FRAME, onFrame_);
+    if (auto stage = touchStage_.lock())
+        if (auto* s = dynamic_cast<platform::Stage*>(stage.get())) s->removeTouchListener(onTouch_);
+    for (auto& [id, d] : delayed_)
+        if (auto call = d.call.lock()) call->cancel();
+}
+
+// ---------------------------------------------------------------------------
+// Places, pump, timers
+
+void MainController::setWorkingPlace(const std::shared_ptr<DisplayObjectContainer>& place) {
+    _workingPlace = place;
+    platform::Stage* stage = place ? place->stage() : nullptr;
+    if (!stage) {
+        Tracer::show("MainController: the working place is not on the stage; touches will not arrive");
+        return;
+    }
+    if (auto old = touchStage_.lock())
+        if (auto* s = dynamic_cast<platform::Stage*>(old.get())) s->removeTouchListener(onTouch_);
+    onTouch_ = stage->addTouchListener([this](platform::TouchEvent& e) { handleStageTouch(e); });
+    touchStage_ = std::static_pointer_cast<platform::DisplayObject>(stage->shared_from_this());
+}
+
+void MainController::setCurrentSceneMovie(const std::shared_ptr<ISceneMovie>& view) {
+    EngineVars::currentScene = view ? view->scene() : nullptr;
+    EngineVars::currentSceneMovie = view;
+    _currentSceneMovie = view;
+}
+
+void MainController::configurePlaces() {
+    if (!_workingPlace) {
+        Tracer::show("MainController: layers need the working place first");
+        return;
+    }
+    if (scenePlace) return;  // once
+    auto fresh = [] { return std::make_shared<DisplayObjectContainer>(); };
+    scenePlace = fresh();
+    onFrame_ = scenePlace->addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event& e) {
+        if (auto* f = e.as<platform::EnterFrameEvent>()) handleEnterFrame(f->passedTime());
+    });
+    textInformerPlace = fresh();
+    hintInformerPlace = fresh();
+    dialogsPlace = fresh();
+    messagesPlace = fresh();
+    messagesPlace->setVisible(false);
+    diaryPlace = fresh();
+    bubblesPlace = fresh();
+
+    auto& wp = *_workingPlace;
+    wp.addChild(scenePlace);
+    wp.addChild(textInformerPlace);
+    wp.addChild(hintInformerPlace);
+    wp.addChild(EngineVars::animationPlace);
+    scenePlace->addChild(bubblesPlace);
+    for (const auto& layer : {dialogsPlace, messagesPlace, interfacePlace, tutorialPlace, diaryPlace, mainMenuPlace,
+                              optionsPlace, achievementsPlace, shopPlace})
+        wp.addChild(layer);
+    if (scroller) scroller->intialize(scenePlace, sceneJuggler);
+}
+
+void MainController::handleEnterFrame(double seconds) {
+    sceneJuggler->advanceTime(seconds);
+    interfaceJuggler->advanceTime(seconds);
+    // After the advance, so that a timed release due in this frame counts now.
+    if (scenePlace)
+        if (auto* stage = scenePlace->stage()) stage->setTouchable(!(Locker::touchLocked() || Locker::hardLocked()));
+    if (uiIngame)
+        if (auto* hint = uiIngame->uiHintControl()) hint->setVisible(Variables::hintButtonVisible);
+}
+
+void MainController::onInvokeEvent(const std::vector<std::string>& arguments) {
+    // Launch arguments are only logged.
+    for (const auto& a : arguments) Tracer::show(">>>>> event: " + a);
+}
+
+void MainController::handleMainTimer() { processActions(); }
+
+void MainController::handleGlintTimer() {
+    if (uiDialog && uiDialog->visible()) return;
+    if (_currentSceneMovie) _currentSceneMovie->doGlint();
+}
+
+void MainController::handleGCTimer() { Utils::clear_memory(0.5); }
+
+void MainController::handleAction(const EventEx& e) {
+    if (auto action = e.action()) doProcessAction(action);
+}
+
+// ---------------------------------------------------------------------------
+// The queue
+
+void MainController::addActionToQueue(const std::shared_ptr<Action>& action) { actionsQueue.add(action); }
+
+void MainController::handleEvent(const EventEx& e) {
+    const std::string eventId = e.eventId();
+    const qx::Value& sender = e.sender;
+    qx::IIdable* who = sender.idable();
+
+    const EventList* list = nullptr;
+    std::shared_ptr<EventList> citateList;
+    qx::Value owner;
+    ChapterPtr chapter;
+    MiniGamePtr minigame;
+    if (auto* item = dynamic_cast<SceneItem*>(who)) {
+        list = item->events.get();
+        owner = sender;
+    } else if (auto* hint = dynamic_cast<Hint*>(who)) {
+        list = hint;
+        owner = sender;
+    } else if (dynamic_cast<Citate*>(who)) {
+        citateList = std::make_shared<EventList>();
+        citateList->addEvent(sender.as<Citate>());
+        list = citateList.get();
+        owner = sender;
+    } else if (auto* scene = dynamic_cast<Scene*>(who)) {
+        list = scene->events.get();
+        owner = sender;
+    } else if (dynamic_cast<Chapter*>(who)) {
+        chapter = sender.as<Chapter>();
+        list = chapter->events->getEventById(eventId) ? chapter->events.get() : chapter->gameEvents.get();
+        owner = sender;
+    } else if (dynamic_cast<MiniGame*>(who)) {
+        minigame = sender.as<MiniGame>();
+        list = minigame->events.get();
+    }
+
+    std::shared_ptr<GameEvent> event = e.gameEvent();
+    if (!event && list) event = list->getEventById(eventId);
+    if (event) {
+        event->fired = true;
+        auto stamp = [&](const std::shared_ptr<Action>& a) {
+            a->owner = owner;
+            a->sender = minigame ? qx::Value(minigame) : qx::Value();
+        };
+        if (event->random) {
+            if (event->actionsCount() > 0) {
+                auto a = event->getAction(Utils::randRange(0, event->actionsCount() - 1));
+                if (a) {
+                    stamp(a);
+                    if (event->highPriority) actionsQueue.insertAtHead(a);
+                    else actionsQueue.add(a);
+                }
+            }
+        } else if (event->highPriority) {
+            for (int i = event->actionsCount() - 1; i >= 0; --i) {
+                auto a = event->getAction(i);
+                if (!a) continue;
+                stamp(a);
+                a->fired = false;
+                actionsQueue.insertAtHead(a);
+            }
+        } else {
+            const auto& diary = ActionsDiary::instance();
+            const bool loadedOpening = chapter && chapter->loaded && event->id() == C().EVENT_ON_OPEN;
+            for (const auto& a : *event) {
+                if (!a) continue;
+                // The name table is asked only where the answer matters.
+                const bool cutscene = (loadedOpening || a->isFromSave) &&
+                                      diary.getActionTranslation(a->type) == C().ACTION_LOAD_CUTSCENE_MOVIE;
+                // After a load the chapter's opening cutscene is not played again.
+                if (cutscene && loadedOpening) continue;
+                stamp(a);
+                if (cutscene && a->isFromSave) actionsQueue.insertAtHead(a);
+                else actionsQueue.add(a);
+            }
+        }
+    }
+    processActions();
+}
+
+void MainController::processActions() {
+    // Every test again after each dispatch: a dispatched action may have loaded a
+    // scene, locked actions or worked through the queue itself.
+    while (!loadingScene && !actionsQueue.empty() && !Locker::actionsLocked()) {
+        std::shared_ptr<Action> action = actionsQueue.head();
+        // The roll is drawn only when the other tests pass.
+        const bool drop = action->repeatCount == 0 || !action->enabled || !action->canFireAccordingToConditions() ||
+                          !action->canFireAccordingToProbability();
+        actionsQueue.removeHead();
+        if (drop) continue;
+        if (action->repeatCount > 0) action->repeatCount -= 1;
+        if (action->delay > 0) scheduleDelayed(action);
+        else doProcessAction(action);
+    }
+}
+
+void MainController::scheduleDelayed(const std::shared_ptr<Action>& action) {
+    // Calls dropped with a purge of the clock leave only expired handles behind.
+    for (auto it = delayed_.begin(); it != delayed_.end();)
+        it = it->second.call.expired() ? delayed_.erase(it) : std::next(it);
+
+    Delayed d;
+    d.action = action;
+    d.blocker = action->blocker;
+    if (d.blocker) Locker::lockActions();
+    d.lockGeneration = Locker::actionLockGeneration();
+    Variables::runningTweens.add(action);
+    const std::uint64_t id = ++nextDelayedId_;
+    d.call = interfaceJuggler->delayedCall([this, id] { delayedArrived(id); }, action->delay / 1000.0);
+    delayed_.emplace(id, std::move(d));
+}
+
+void MainController::delayedArrived(std::uint64_t id) {
+    auto it = delayed_.find(id);
+    if (it == delayed_.end()) return;
+    Delayed d = std::move(it->second);
+    delayed_.erase(it);
+    // A blocker gives back its lock only where it took it: a reset since then has
+    // already freed it, and a decrement now would free someone else's.
+    auto release = [&] {
+        if (d.blocker && d.lockGeneration == Locker::actionLockGeneration()) Locker::unlockActions();
+    };
+    const bool listed = Variables::runningTweens.getItemIndex(d.action) >= 0;
+    if (!listed && d.blocker) {
+        release();
+        return;
+    }
+    Variables::runningTweens.removeObject(d.action);
+    release();
+    doProcessAction(d.action);
+}
+
+void MainController::stopDelayedTweens() {
+    for (auto it = delayed_.begin(); it != delayed_.end();) {
+        auto call = it->second.call.lock();
+        if (call && it->second.blocker) call->cancel();
+        if (!call || it->second.blocker) it = delayed_.erase(it);
+        else ++it;
+    }
+    Variables::runningTweens.clear();
+}
+
+void MainController::showMessage(const std::string& msg) {
+    auto action = std::make_shared<Action>(C().ACTION_SHOW_MESSAGE);
+    action->addParameter(msg);
+    doProcessAction(action);
+}
+
+// ---------------------------------------------------------------------------
+// The dispatcher
+
+void MainController::logOnce(const std::string& line) {
+    if (loggedOnce_.insert(line).second) Tracer::show(line);
+}
+
+bool MainController::readNumber(const std::string& type, const std::string& text, double& out) {
+    double n = qx::NumberText::parse(text);
+    if (n != n) {
+        logOnce(type + ": \"" + text + "\" is no number, the action does nothing");
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool MainController::needsGame(const std::string& type) const {
+    if (gameCore && currentChapter) return true;
+    Tracer::show(type, ": no game is running, the action does nothing");
+    return false;
+}
+
+bool MainController::hoSceneShown() const {
+    if (!_currentSceneMovie) return false;
+    auto scene = _currentSceneMovie->scene();
+    return scene && dynamic_cast<HOScene*>(scene.get()) != nullptr;
+}
+
+bool MainController::subsceneShown() const {
+    if (!_currentSceneMovie) return false;
+    auto scene = _currentSceneMovie->scene();
+    return scene && scene->type.rfind(C().SCENE_TYPE_SUBSCENE, 0) == 0;
+}
+
+void MainController::doProcessAction(const std::shared_ptr<Action>& actionPtr) {
+    if (!actionPtr) return;
+    Action& action = *actionPtr;
+    action.type = ActionsDiary::instance().getActionTranslation(action.type);
+    // The row is taken now: reporting the id may run nested actions that rewrite a
+    // shared action's type.
+    const std::string type = action.type;
+    const auto found = rows().find(type);
+    const Row row = found == rows().end() ? Row::None : found->second;
+    if (!action.id().empty() && currentChapter) currentChapter->actionFired(action.id());
+
+    auto p = [&action](int i) { return action.getParameter(i); };
+    IUIInventory* inventoryDrawer = uiIngame ? uiIngame->uiInventory() : nullptr;
+    switch (row) {
+        case Row::None:
+            if (!isKnownTypeWithoutRow(type)) logOnce("unknown action type \"" + type + "\"");
+            break;
+        case Row::OpenRateWindow: openRateWindow(); break;
+        case Row::CompleteHO:
+            if (!needsGame(type)) break;
+            if (hoSceneShown()) std::static_pointer_cast<HOScene>(_currentSceneMovie->scene())->forceHODone();
+            break;
+        case Row::LockBack: backLocked = true; break;
+        case Row::UnlockBack: backLocked = false; break;
+        case Row::HideBack:
+            if (uiIngame) uiIngame->showHideGoBack(false);
+            break;
+        case Row::UpdateSkin: processUpdateSkinAction(); break;
+        case Row::SetEmotion:
+            if (skinFactory) skinFactory->setEmotion(p(1), p(0));
+            break;
+        case Row::GameOver: processGameOver(); break;
+        case Row::FreezeSave: EngineVars::saveFrozen = true; break;
+        case Row::UnfreezeSave: EngineVars::saveFrozen = false; break;
+        case Row::ResetZoom:
+            if (scroller) scroller->reset();
+            break;
+        case Row::SavePlayers: savePlayers(); break;
+        case Row::ProcessPlayerCreated:
+            if (uiMain)
+                if (auto* players = uiMain->uiPlayers()) players->draw();
+            break;
+        case Row::OpenShop:
+            if (uiShopControl) uiShopControl->show();
+            break;
+        case Row::CreateNewPlayer:
+            if (uiMain) uiMain->showNewPlayerWindow();
+            break;
+        case Row::EnableTap: Locker::unlockTouch(); break;
+        case Row::DisableTap: Locker::lockTouch(); break;
+        case Row::StartGamePressed: processStartGamePressed(); break;
+        case Row::StartGame: processStartGame(); break;
+        case Row::ShowOptions:
+            if (uiOptions) uiOptions->show();
+            break;
+        case Row::ProcessOptionsHide: break;
+        case Row::ShowAchievements:
+            if (uiAchievements) uiAchievements->show();
+            break;
+        case Row::ShowMainMenu: processShowMainMenu(); break;
+        case Row::ShowAlert: processShowAlert(action); break;
+        case Row::ShowMessageBox: processShowMessageBox(action); break;
+        case Row::ShowAll:
+            if (_currentSceneMovie) _currentSceneMovie->glowAll();
+            break;
+        case Row::ItemFound:
+            if (uiTutorial && uiTutorial->visible()) uiTutorial->hide();
+            if (uiIngame)
+                if (auto* list = uiIngame->uiHOMenu()) list->itemFound(p(0));
+            break;
+        case Row::GotCollectible:
+            if (uiIngame) uiIngame->showCollectible("");
+            break;
+        case Row::GiveAchievement: giveAchievement(p(0)); break;
+        case Row::LoadChapter: processLoadChapter(p(0)); break;
+        case Row::LoadCutsceneMovie: processLoadCutscene(p(0), p(1), p(2)); break;
+        case Row::ShowNewTask: processShowNewTask(p(0), p(1)); break;
+        case Row::PlaySound: processPlaySound(p(0)); break;
+        case Row::UseHint: processUseHint(); break;
+        case Row::GoBack:
+            if (!backLocked) processGoBack();
+            break;
+        case Row::PutItemBack:
+            if (inventoryDrawer) inventoryDrawer->putItemBack(p(0) == "true");
+            break;
+        case Row::ShowDiary:
+            if (inventoryDrawer) inventoryDrawer->hide();
+            dropInventory();
+            if (uiDiary) uiDiary->show();
+            break;
+        case Row::HideDiary:
+            if (uiDiary) uiDiary->hide();
+            break;
+        case Row::Zoom: processZoomAction(action); break;
+        case Row::SetDefaultCharacter: processSetDefaultCharacter(actionPtr); break;
+        case Row::PlaySoundExternal: {
+            const std::string file = p(0);
+            if (!Utils::isPlainAssetName(file)) {
+                Tracer::show(type, ": refused, not a plain file name:", file);
+                break;
+            }
+            SoundManager::instance().playSoundWithFileName("vo", file, "voice", EngineVars::voVolume, 1);
+            break;
+        }
+        case Row::ShowTutorial: processShowTutorial(action); break;
+        case Row::SetHintTimeout: {
+            double ms = 0;
+            if (action.paramCount() < 1 || !readNumber(type, p(0), ms)) break;
+            EngineVars::HINT_TIME = ms;
+            EngineVars::SKIP_TIME = ms;
+            if (uiIngame) uiIngame->setHintTimeout(ms);
+            break;
+        }
+        case Row::SetHintText:
+            if (action.paramCount() >= 1) Variables::hintMessage = p(0);
+            break;
+        case Row::ResetCasualHint:
+            if (action.paramCount() >= 1 && currentChapter)
+                if (auto item = currentChapter->getItemById(p(0))) {
+                    item->casualHintShow = true;
+                    item->hintShown = false;
+                    item->userInteracted = false;
+                }
+            break;
+        case Row::ShowDiaryItem: processShowHideDiaryItem(p(0), true); break;
+        case Row::HideDiaryItem: processShowHideDiaryItem(p(0), false); break;
+        case Row::HideMessages:
+            if (messagesBubble) messagesBubble->hideClip();
+            if (textInformer) textInformer->hide();
+            break;
+        case Row::ShowHintButton: Variables::hintButtonVisible = true; break;
+        case Row::HideHintButton: Variables::hintButtonVisible = false; break;
+        case Row::OpenMinigame:
+            if (needsGame(type)) processOpenMinigameAction(p(0));
+            break;
+        case Row::SetVariable: setVariable(action); break;
+        case Row::ShowMessage:
+            if (action.paramCount() >= 1) processShowMessageAction(action);
+            break;
+        case Row::RunGameEvent:
+            if (needsGame(type)) currentChapter->runGameEvent(p(0));
+            break;
+        case Row::LoadScene:
+            if (needsGame(type)) processLoadScene(p(0));
+            break;
+        case Row::LoadSubscene:
+            if (needsGame(type)) processLoadSubscene(p(0));
+            break;
+        case Row::ActivateObject: processActivateDeactivate(p(0), true); break;
+        case Row::DeactivateObject: processActivateDeactivate(p(0), false); break;
+        case Row::ShowObject: processShowHide(p(0), true); break;
+        case Row::HideObject: processShowHide(p(0), false); break;
+        case Row::TurnOff: {
+            const std::string id = p(0);
+            processShowHide(id, false);
+            processActivateDeactivate(id, false);
+            break;
+        }
+        case Row::TurnOn: {
+            const std::string id = p(0);
+            processShowHide(id, true);
+            processActivateDeactivate(id, true);
+            break;
+        }
+        case Row::PlayAnimation:
+            if (!_currentSceneMovie) break;
+            if (messagesBubble) messagesBubble->hideClip();
+            _currentSceneMovie->playAnimation(p(0));
+            break;
+        case Row::FadeIn: processFade(action, 0); break;
+        case Row::FadeOut: processFade(action, 1); break;
+        case Row::RemoveFromInventory: {
+            const std::string id = p(0);
+            if (gameCore) gameCore->inventory->removeItemById(id);
+            if (inventoryDrawer) inventoryDrawer->removeItem(id);
+            break;
+        }
+        case Row::PutItemToInventory: processPutItemToInventoryAction(action); break;
+        case Row::Tween: processTween(action); break;
+        case Row::CloseSubscene: closeSubscene(); break;
+        case Row::EnableCitate: enableDisableCitate(p(0), p(1), true); break;
+        case Row::DisableCitate: enableDisableCitate(p(0), p(1), false); break;
+        case Row::DialogueShowNpcText:
+            if (uiDialog && uiDialog->visible() && dynamic_cast<Citate*>(action.owner.idable()))
+                uiDialog->showNPCText(action.owner.as<Citate>());
+            break;
+        case Row::EndDialog: endDialog(); break;
+        case Row::ShowInterface:
+            Variables::interfaceVisible = true;
+            if (uiIngame) uiIngame->show();
+            break;
+        case Row::HideInterface:
+            Variables::interfaceVisible = false;
+            if (uiIngame) uiIngame->hide();
+            break;
+        case Row::StartDialog: startDialog(p(0)); break;
+        case Row::Count: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rows carried out here
+
+void MainController::giveAchievement(const std::string& achievementId) {
+    auto achievement = Achievements::instance().getAchievementById(achievementId);
+    if (!achievement || achievement->earned) return;
+    auto& vars = GlobalVariables::instance();
+    auto earned = vars.getVariableByName(ACHIEVEMENTS_EARNED);
+    if (!earned) {
+        earned = std::make_shared<GameVariable>(ACHIEVEMENTS_EARNED, "0");
+        vars.addItem(earned);
+    }
+    earned->incForNum(1);
+    saveVarsToActivePlayer();
+    if (auto player = PlayerManager::instance().activePlayer())
+        player->achievements.add(std::make_shared<IdableObject>(achievementId));
+    else
+        Tracer::show("give_achievement: no active profile, the achievement is not recorded in one:", achievementId);
+    achievement->earned = true;
+    if (uiIngame) uiIngame->showAchievement(achievementId, _workingPlace);
+}
+
+void MainController::setVariable(const Action& action) {
+    const std::string name = action.getParameter(0);
+    const std::string value = action.getParameter(1);
+    if (auto variable = GlobalVariables::instance().getVariableByName(name)) {
+        if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
+            GameVariable amount("", value);
+            variable->inc(amount);
+        } else {
+            variable->setValue(value);
+        }
+    }
+    saveVarsToActivePlayer();
+}
+
+void MainController::startDialog(const std::string& dialogId) {
+    EventManager::instance().fireActionWithType(C().ACTION_RESET_ZOOM);
+    if (!gameCore || !gameCore->gameMap->dialogs) return;
+    auto dialog = gameCore->gameMap->dialogs->getDialogById(dialogId);
+    if (!dialog || dialog->shown) return;
+    if (uiIngame) uiIngame->hide();
+    dialog->shown = true;
+    if (scroller) scroller->setUserInputEnabled(false);
+    if (uiDialog && uiDialog->dialog() == dialog) return;
+    gameCore->currentDialog = dialog;
+    if (uiDialog) uiDialog->hide();
+    const std::string openingLine = dialog->userCitate;
+    if (!dialog->npcCitate.empty()) dialog->npc_start = dialog->npcCitate;
+    if (uiDialog) uiDialog->start(dialog, openingLine, _currentSceneMovie ? _currentSceneMovie->scene() : nullptr);
+    if (uiIngame) uiIngame->hide();
+}
+
+void MainController::endDialog() {
+    if (scroller) scroller->setUserInputEnabled(false);
+    if (uiDialog) uiDialog->hide();
+    if (uiIngame) uiIngame->show();
+    SoundManager::instance().stopSound("vo");
+    // An ended dialogue must not travel into the next save.
+    if (gameCore) gameCore->currentDialog = nullptr;
+}
+
+void MainController::processSetDefaultCharacter(const std::shared_ptr<Action>& action) {
+    if (!needsGame(action->type)) return;
+    const std::string sceneId = action->getParameter(0);
+    if (auto scene = gameCore->getSceneById(sceneId)) scene->defaultCharacter = action->getParameter(1);
+    // One record per scene, the latest: saves do not grow with every visit.
+    for (int i = 0; i < actionsForSave.count(); ++i) {
+        auto kept = actionsForSave.getItem(i);
+        if (kept && kept->type == C().ACTION_SET_DEFAULT_CHARACTER && kept->getParameter(0) == sceneId) {
+            actionsForSave.setItem(i, action);
+            return;
+        }
+    }
+    actionsForSave.add(action);
+}
+
+void MainController::processLoadChapter(const std::string& chapterId) {
+    if (!needsGame(C().ACTION_LOAD_CHAPTER)) return;
+    gameCore->inventory->clear();
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) drawer->clear();
+    openChapter(chapterId);
+}
+
+void MainController::processShowMainMenu() {
+    const double d = _currentSceneMovie ? 2 : 0.1;
+    Locker::lockTouchForTime(d);
+    interfaceJuggler->delayedCall([this] { showLoadingScreen([this] { showMainMenu(); }); }, d);
+}
+
+void MainController::processShowAlert(const Action& action) {
+    if (!uiAlert) return;
+    // The game events are read when a button is pressed.
+    auto kept = std::make_shared<Action>(action);
+    auto run = [this, kept](int index) {
+        const std::string ev = kept->getParameter(index);
+        if (!ev.empty() && currentChapter) currentChapter->runGameEvent(ev);
+    };
+    uiAlert->show(messagesPlace, translate(action.getParameter(0)), 0, 1, [run] { run(1); }, [run] { run(2); });
+}
+
+void MainController::processShowMessageBox(const Action& action) {
+    if (messagesPlace && _workingPlace)
+        if (auto* stage = _workingPlace->stage()) stage->addChild(messagesPlace);
+    double scale = qx::NumberText::parse(action.getParameter(1));
+    if (scale != scale || scale == 0) scale = 1;
+    if (uiAlert) uiAlert->show(messagesPlace, translate(action.getParameter(0)), 0, scale);
+}
+
+void MainController::processFade(const Action& action, double alpha) {
+    if (action.paramCount() < 1 || !_currentSceneMovie) return;
+    const std::string duration = action.getParameter(1);
+    double ms = duration.empty() ? 500 : qx::NumberText::parse(duration);
+    if (ms != ms) ms = 500;
+    _currentSceneMovie->tweenFade(action.getParameter(0), ms / 1000.0, alpha, action.getParameter(2) == "true");
+}
+
+void MainController::processTween(const Action& action) {
+    if (!_currentSceneMovie) return;
+    double seconds = 0;
+    if (!readNumber(action.type, action.getParameter(1), seconds)) return;
+    _currentSceneMovie->tween(action.getParameter(0), seconds, action.getParameter(2), action.getParameter(3),
+                              action.getParameter(4));
+}
+
+// ---------------------------------------------------------------------------
+// Handlers of the rows
+
+void MainController::openRateWindow() {
+    if (!EngineVars::rated && uiAlert) {
+        mainMenuPlace->setVisible(true);
+        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 0, 1);
+    }
+    EngineVars::rated = true;
+}
+
+void MainController::processGameOver() {
+    saveVarsToActivePlayer();
+    showMainMenu();
+    Shop::instance().reset();
+    if (auto player = PlayerManager::instance().activePlayer()) {
+        player->buyedItems.reset();
+        player->variables.clear();
+        PlayerManager::instance().deleteProgress(*player);
+    }
+}
+
+void MainController::processZoomAction(const Action& action) {
+    double scale = 0;
+    if (!readNumber(action.type, action.getParameter(0), scale)) return;
+    platform::Point point{0, 0};
+    const std::string objectName = action.getParameter(3);
+    if (!objectName.empty()) {
+        auto object = _currentSceneMovie ? _currentSceneMovie->getChildByName(objectName) : nullptr;
+        if (!object) return;
+        point = {object->x() + object->width() / 2, object->y() + object->height() / 2};
+    } else {
+        auto split = Utils::getToken(action.getParameter(1), ';');
+        double x = 0, y = 0;
+        if (!readNumber(action.type, split.token, x) || !readNumber(action.type, split.string, y)) return;
+        point = {float(x), float(y)};
+    }
+    double ms = 0;
+    if (!readNumber(action.type, action.getParameter(2), ms)) return;
+    // The queue waits 30 % longer than the zoom.
+    Locker::lockActionsForTime(ms / 1000.0 * 1.3);
+    if (scroller) scroller->zoom(scale, ms / 1000.0, point);
+}
+
+void MainController::processStartGamePressed() {
+    auto player = PlayerManager::instance().activePlayer();
+    if (player && ExternalUtils::fileExists(player->filename + ".xml")) loadGame();
+    else if (uiMain) uiMain->showDifficultyScreen();
+}
+
+void MainController::processStartGame() {
+    if (uiMain) uiMain->hide();
+    startNewGame();
+}
+
+void MainController::processShowTutorial(Action& action) {
+    if (!action.fired && !Variables::difficultNorm && action.paramCount() >= 2) {
+        const std::string textId = action.getParameter(0);
+        const std::string symbol = action.getParameter(1);
+        const bool always = action.getParameter(2) == "showAlways";
+        if (gameCore && !gameCore->firstTutorialShown) {
+            dropInventory();
+            gameCore->firstTutorialShown = true;
+            Variables::showTutorial = false;
+            setTutorialDontShowVariable(false);
+            firstTutorialText = textId;
+            firstTutorialClassName = symbol;
+            Locker::lockActions();
+            if (uiAlertText) {
+                uiAlertText->show(messagesPlace, translate(C().MESSAGE_ALERT_WANTTUTORIAL), 0, 1,
+                                  [this] { handleWantTutorialOk(); }, [this] { handleWantTutorialCancel(); });
+            } else {
+                // Nothing could answer the offer, so nothing would ever free the queue.
+                Locker::unlockActions();
+            }
+        } else if (Variables::showTutorial || always) {
+            Locker::lockActions();
+            showTutorial(symbol, textId, always);
+        }
+    }
+    action.fired = true;
+}
+
+void MainController::showTutorial(const std::string& symbol, const std::string& textId, bool ignoreCanceled) {
+    if ((Variables::showTutorial || ignoreCanceled) && uiTutorial) {
+        // The overlay's closing, or its skip of a text already shown, unlocks actions.
+        uiTutorial->show(symbol, translate(textId));
+        return;
+    }
+    // No overlay to close: the lock taken for it goes now.
+    Locker::unlockActions();
+}
+
+void MainController::handleWantTutorialOk() {
+    setTutorialDontShowVariable(true);
+    interfaceJuggler->delayedCall(
+        [this] {
+            Variables::showTutorial = true;
+            showTutorial(firstTutorialClassName, firstTutorialText, false);
+        },
+        0.1);
+}
+
+void MainController::handleWantTutorialCancel() { Locker::unlockActions(); }
+
+void MainController::setTutorialDontShowVariable(bool wants) {
+    auto& vars = GlobalVariables::instance();
+    auto variable = vars.getVariableByName(TUTORIAL_VARIABLE);
+    if (!variable) {
+        variable = std::make_shared<GameVariable>(TUTORIAL_VARIABLE, "");
+        vars.addItem(variable);
+    }
+    variable->setValue(wants ? "true" : "false");
+    saveVarsToActivePlayer();
+}
+
+void MainController::dropInventory() {
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) drawer->putItemBack(false);
+}
+
+void MainController::processShowNewTask(const std::string& commentId, const std::string& taskId) {
+    EngineVars::diaryTask = taskId;
+    EngineVars::diaryTaskComment = commentId;
+    if (uiIngame) uiIngame->setDiaryTask(DiaryTask(translate(taskId), ""));
+}
+
+void MainController::processShowHideDiaryItem(const std::string& recordId, bool show) {
+    if (!gameCore || !gameCore->gameMap->diary) {
+        Tracer::show("diary record", recordId, ": no game is running");
+        return;
+    }
+    auto& diary = *gameCore->gameMap->diary;
+    auto record = diary.getItemById(recordId);
+    if (!record) {
+        record = std::make_shared<DiaryItem>(recordId, currentChapter ? currentChapter->id() : std::string());
+        diary.addItem(record);
+    }
+    record->visible = show;
+    if (uiIngame) uiIngame->animateDiaryButton();
+    if (uiDiary) uiDiary->showHideDiaryRecord(recordId, show);
+}
+
+void MainController::processPlaySound(const std::string& fileName) {
+    if (soundQueueLoading) {
+        interfaceJuggler->delayedCall([this, fileName] { processPlaySound(fileName); }, 0.5);
+        return;
+    }
+    if (!Utils::isPlainAssetName(fileName)) {
+        Tracer::show("play_sound: refused, not a plain file name:", fileName);
+        return;
+    }
+    std::string id = fileName;
+    if (auto at = id.find(".mp3"); at != std::string::npos) id.erase(at, 4);
+    auto& store = *EngineVars::soundAssets;
+    if (store.getSound(id)) {
+        SoundManager::instance().playSound(id, Variables::soundVolume, 1);
+        return;
+    }
+    store.enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/fx/" + fileName);
+    soundQueueLoading = true;
+    store.loadQueue([this, id](double ratio) {
+        if (ratio < 1) return;
+        soundQueueLoading = false;
+        loadedSounds.add(id);
+        // A file that failed to load registers nothing that plays.
+        auto& sounds = SoundManager::instance();
+        if (auto bytes = EngineVars::soundAssets->getSound(id))
+            if (auto sound = sounds.makeSound(id, *bytes)) {
+                sounds.addSound(id, sound);
+                sounds.playSound(id, Variables::soundVolume, 1);
+            }
+    });
+}
+
+void MainController::processShowMessageAction(const Action& action) {
+    const std::string text = translate(action.getParameter(0));
+    const std::string given = action.getParameter(1);
+    std::string speaker = given;
+    bool fromDefault = false;
+    if (speaker.empty() && _currentSceneMovie)
+        if (auto scene = _currentSceneMovie->scene(); scene && !scene->defaultCharacter.empty()) {
+            speaker = scene->defaultCharacter;
+            fromDefault = true;
+        }
+    auto informer = [&] {
+        if (textInformer) textInformer->showText(text);
+    };
+    if (speaker.empty() || speaker == "nude") {
+        informer();
+        // Narrator lines come without the cat's face.
+        if (speaker == "nude" && textInformer)
+            if (auto panel = textInformer->container())
+                if (auto face = panel->getChildByName("i_mc_skinnable_top_message")) face->setVisible(false);
+        return;
+    }
+    if (messagesBubble) messagesBubble->hideClip();
+    if (!_currentSceneMovie) return;
+    auto scene = _currentSceneMovie->scene();
+    SceneItemPtr item = scene ? scene->getItemById(speaker) : nullptr;
+    if (!item && fromDefault && scene) item = scene->getItemById(given);
+    auto* character = dynamic_cast<SceneItemCharacter*>(item.get());
+    auto object = character ? _currentSceneMovie->getChildByName(item->instance) : nullptr;
+    auto bubble = messagesBubble ? messagesBubble->displayObject() : nullptr;
+    if (!character || !object || !bubble || !bubblesPlace) {
+        informer();
+        return;
+    }
+    bubble->setVisible(true);
+    messagesBubble->setClip(character->anchor);
+    bubble = messagesBubble->displayObject();
+    if (!bubble) return;
+    const platform::Point at = bubblesPlace->globalToLocal(object->localToGlobal({0, 0}));
+    bubble->setPosition(at.x, at.y);
+    messagesBubble->setText(text);
+    bubblesPlace->addChild(bubble);
+    scenePlace->addChild(bubblesPlace);
+    std::weak_ptr<IUIDialogueBubble> weak = messagesBubble;
+    interfaceJuggler->delayedCall(
+        [weak] {
+            if (auto b = weak.lock()) b->showClip();
+        },
+        0.1);
+}
+
+void MainController::processGoBack() {
+    if (subsceneShown()) closeSubscene();
+    if (!_currentSceneMovie || subsceneShown()) return;
+    auto scene = _currentSceneMovie->scene();
+    if (!scene) return;
+    if (auto back = scene->getItemByType(C().ITEM_TYPE_GO_BACK)) {
+        auto load = std::make_shared<Action>(C().ACTION_LOAD_SCENE);
+        load->addParameter(back->target);
+        addActionToQueue(load);
+    }
+}
+
+void MainController::processPutItemToInventoryAction(const Action& action) {
+    const std::string name = action.getParameter(0);
+    SceneItemPtr item;
+    if (currentChapter) {
+        if (action.paramCount() > 0) item = currentChapter->getItemByInstance(name);
+        if (!item) item = currentChapter->getItemById(name);
+    }
+    if (!item && dynamic_cast<SceneItem*>(action.owner.idable())) item = action.owner.as<SceneItem>();
+    if (!item) return;
+    item->removeDuplicate = action.getParameter(2) != "false";
+    processActivateDeactivate(item->id(), false);
+    processShowHide(item->id(), false);
+    putItemToInventory(item, item->removeDuplicate);
+}
+
+void MainController::putItemToInventory(const SceneItemPtr& item, bool removeDuplicate) {
+    if (messagesBubble) messagesBubble->hideClip();
+    if (!gameCore) {
+        Tracer::show("put_item_to_inventory: no game is running");
+        return;
+    }
+    if (removeDuplicate && gameCore->inventory->getItemById(item->id())) return;
+    gameCore->inventory->putItem(item);
+    platform::Point from = touchEndPoint;
+    if (auto object = _currentSceneMovie ? _currentSceneMovie->getChildByName(item->instance) : nullptr) {
+        object->setVisible(false);
+        from = object->localToGlobal({0, 0});
+    }
+    item->visible = false;
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) drawer->processPutItem(from, item);
+}
+
+void MainController::processShowHide(const std::string& itemId, bool show) {
+    if (gameCore)
+        if (auto item = gameCore->getItemById(itemId)) item->visible = show;
+    if (_currentSceneMovie) _currentSceneMovie->showHide(itemId, show);
+}
+
+void MainController::processActivateDeactivate(const std::string& itemId, bool activate) {
+    SceneItemPtr item = currentChapter ? currentChapter->getItemById(itemId) : nullptr;
+    if (!item && gameCore) item = gameCore->getItemById(itemId);
+    if (item) item->setActive(activate);
+    if (!_currentSceneMovie) return;
+    _currentSceneMovie->activateDeactivate(itemId, activate);
+    if (hoSceneShown() && uiIngame)
+        if (auto* list = uiIngame->uiHOMenu()) list->setItemActiveInactive(itemId);
+}
+
+void MainController::enableDisableCitate(const std::string& citateId, const std::string& dialogId, bool enable) {
+    const bool screenShown = uiDialog && uiDialog->visible();
+    std::shared_ptr<Dialog> dialog;
+    if (!dialogId.empty()) {
+        if (gameCore && gameCore->gameMap->dialogs) dialog = gameCore->gameMap->dialogs->getDialogById(dialogId);
+    } else if (screenShown) {
+        dialog = uiDialog->dialog();
+    }
+    if (!dialog && screenShown) dialog = uiDialog->dialog();
+    if (dialog)
+        if (auto citate = dialog->getCitateById(citateId)) {
+            citate->enabled = enable;
+            citate->stateChanged = true;
+        }
+    if (screenShown) uiDialog->redraw();
+}
+
+void MainController::processUpdateSkinAction() {
+    if (skinFactory && _workingPlace) skinFactory->applySkin(_workingPlace);
+}
+
+// ---------------------------------------------------------------------------
+// Profiles
+
+void MainController::saveVarsToActivePlayer() {
+    auto player = PlayerManager::instance().activePlayer();
+    auto& vars = GlobalVariables::instance();
+    if (!player || vars.itemsCount() == 0) return;
+    GlobalVariables copy;
+    for (const auto& v : vars)
+        if (v) copy.addItem(std::make_shared<GameVariable>(v->id(), v->value()));
+    player->variables = std::move(copy);
+}
+
+void MainController::savePlayers() {
+    auto& players = PlayerManager::instance();
+    if (players.playersCount() > 0 && players.activePlayer()) players.writePlayersFile();
+}
+
+// ---------------------------------------------------------------------------
+// Steps of the start-up, the loaders, the cutscenes, the mini-games, the hints and
+// the touch routing: each comes with its own part of the game.
+
+void MainController::initializeCore() {}
+void MainController::initializeUIIngame() {}
+void MainController::openChapter(const std::string&, const std::string&, bool) {}
+void MainController::startNewGame() {}
+void MainController::loadGame() {}
+void MainController::showMainMenu() {}
+void MainController::showLoadingScreen(std::function<void()>) {}
+void MainController::processLoadScene(const std::string&) {}
+void MainController::processLoadSubscene(const std::string&) {}
+void MainController::closeSubscene() {}
+void MainController::processLoadCutscene(const std::string&, const std::string&, const std::string&) {}
+void MainController::processOpenMinigameAction(const std::string&) {}
+void MainController::processUseHint() {}
+void MainController::handleStageTouch(platform::TouchEvent&) {}
+void MainController::handleAppExit() {}
+void MainController::handleAppDeactivate() {}
+void MainController::handleAppActivate() {}
+void MainController::handleKeyboardEvent(platform::KeyboardEvent&) {}

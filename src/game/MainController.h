@@ -1,0 +1,279 @@
+#pragma once
+// The driver of the game, one for the run: its display layers, the scene and
+// interface clocks it advances every frame, three timers, the screens and the
+// HUD, the queue that turns game events into actions and the dispatcher that
+// carries every action type out. The rest of the game reaches it over the event
+// bus, of which it is the only listener.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Core/ActionQueue.h"
+#include "Core/Chapter.h"
+#include "Core/EventEx.h"
+#include "Core/GameCore.h"
+#include "Core/IdableObject.h"
+#include "Core/IdableObjectList.h"
+#include "Core/MiniGame.h"
+#include "Core/ObjectList.h"
+#include "Core/StringList.h"
+#include "platform/anim/AnimationClock.h"
+#include "platform/anim/Timer.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/events/EventDispatcher.h"
+#include "platform/geom/Rect.h"
+#include "platform/input/KeyboardEvent.h"
+#include "platform/input/TouchEvent.h"
+
+namespace platform {
+class DelayedCall;
+class Image;
+class RenderTexture;
+namespace anim {
+class Library;
+class Movie;
+}
+}  // namespace platform
+
+class IIfcTextInformer;
+class ISceneMovie;
+class IScroller;
+class ISkinFactory;
+class IUIAlert;
+class IUIDiary;
+class IUIDialog;
+class IUIDialogueBubble;
+class IUIIngame;
+class IUIMain;
+class IUITutorial;
+class IUIWindow;
+class UICheat;
+class UIHintInformer;
+class UIMessageBox;
+class UISubscene;
+class VideoPlayer;
+
+class MainController {
+public:
+    MainController();
+    ~MainController();
+    MainController(const MainController&) = delete;
+    MainController& operator=(const MainController&) = delete;
+
+    // The root of every layer; it must already be on the stage.
+    const std::shared_ptr<platform::DisplayObjectContainer>& workingPlace() const { return _workingPlace; }
+    void setWorkingPlace(const std::shared_ptr<platform::DisplayObjectContainer>& place);
+
+    const std::shared_ptr<ISceneMovie>& currentSceneMovie() const { return _currentSceneMovie; }
+    // Also the mirrors EngineVars::currentScene and EngineVars::currentSceneMovie.
+    void setCurrentSceneMovie(const std::shared_ptr<ISceneMovie>& view);
+
+    // Bus listeners.
+    void handleEvent(const EventEx& e);
+    void handleAction(const EventEx& e);
+
+    // The queue.
+    void addActionToQueue(const std::shared_ptr<Action>& action);
+    void processActions();
+    void showMessage(const std::string& msg);
+    // Empties the delayed list: the pending blockers are cancelled (a scene load
+    // resets every lock after this), the others still run when due.
+    void stopDelayedTweens();
+
+    // The dispatcher: one action, whatever queue or lock.
+    void doProcessAction(const std::shared_ptr<Action>& action);
+
+    // The layers, built once the interface library has arrived.
+    void configurePlaces();
+
+    // Operations carried out here and used by other steps of the game.
+    void saveVarsToActivePlayer();
+    void savePlayers();
+    void processShowHide(const std::string& itemId, bool show);
+    void processActivateDeactivate(const std::string& itemId, bool activate);
+    void dropInventory();
+
+    // Operations of the start-up, loading, cutscene, mini-game, hint, save and
+    // life-cycle steps, which carry their own bodies.
+    void initializeCore();
+    void initializeUIIngame();
+    void openChapter(const std::string& chapterId, const std::string& sceneId = "", bool doLoadScene = true);
+    void startNewGame();
+    void loadGame();
+    void showMainMenu();
+    void showLoadingScreen(std::function<void()> callback);
+    void processLoadScene(const std::string& sceneId);
+    void processLoadSubscene(const std::string& sceneId);
+    void closeSubscene();
+    void processLoadCutscene(const std::string& fileName, const std::string& titlesId, const std::string& className);
+    void processOpenMinigameAction(const std::string& minigameId);
+    void processUseHint();
+    void handleStageTouch(platform::TouchEvent& e);
+    void handleAppExit();
+    void handleAppDeactivate();
+    void handleAppActivate();
+    void handleKeyboardEvent(platform::KeyboardEvent& e);
+
+    // Display layers, bottom first once configured.
+    std::shared_ptr<platform::DisplayObjectContainer> scenePlace;
+    std::shared_ptr<platform::DisplayObjectContainer> bubblesPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> textInformerPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> hintInformerPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> dialogsPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> messagesPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> interfacePlace;
+    std::shared_ptr<platform::DisplayObjectContainer> tutorialPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> diaryPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> mainMenuPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> optionsPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> achievementsPlace;
+    std::shared_ptr<platform::DisplayObjectContainer> shopPlace;
+
+    // Screens and widgets; null until the screen that fills each has been made.
+    std::shared_ptr<IUIIngame> uiIngame;
+    std::shared_ptr<UISubscene> uiSubscene;
+    std::shared_ptr<IUIDialog> uiDialog;
+    std::shared_ptr<IUIAlert> uiAlert;
+    std::shared_ptr<IUIAlert> uiAlertText;
+    std::shared_ptr<UIMessageBox> uiMessageBox;
+    std::shared_ptr<IUIWindow> uiOptions;
+    std::shared_ptr<IUIWindow> uiShopControl;
+    std::shared_ptr<IIfcTextInformer> textInformer;
+    std::shared_ptr<UIHintInformer> hintInformer;
+    std::shared_ptr<IUIDialogueBubble> messagesBubble;
+    std::shared_ptr<IUIDiary> uiDiary;
+    std::shared_ptr<IUITutorial> uiTutorial;
+    std::shared_ptr<IUIWindow> uiAchievements;
+    std::shared_ptr<UICheat> uiCheats;
+    std::shared_ptr<IUIMain> uiMain;
+    std::shared_ptr<VideoPlayer> videoplayer;
+    // The services the rows reach: the pan-and-zoom controller and the cat-face
+    // dresser.
+    std::shared_ptr<IScroller> scroller;
+    std::shared_ptr<ISkinFactory> skinFactory;
+
+    // Game and navigation state.
+    std::shared_ptr<GameCore> gameCore;
+    ChapterPtr currentChapter;
+    MiniGamePtr _currentMinigame;
+    ScenePtr loadingScene;
+    std::string savedScene;
+    std::string loadedSceneId;
+    bool chapterOpening = false;
+    std::string startingChapterId;
+    std::string startingSceneId;
+    std::shared_ptr<platform::anim::Library> sceneLibrary;
+    std::shared_ptr<platform::anim::Library> minigameLibrary;
+    ObjectList<std::shared_ptr<ISceneMovie>> openedSubscenes;
+    IdableObjectList<IdableObject> subscenesGraphics;
+    StringList loadedSounds;
+    bool soundQueueLoading = false;
+
+    // The queue, head first, and what every save writes ahead of it.
+    ActionQueue actionsQueue;
+    ObjectList<std::shared_ptr<Action>> actionsForSave;
+
+    // Clocks and timers.
+    std::shared_ptr<platform::AnimationClock> sceneJuggler;
+    std::shared_ptr<platform::AnimationClock> interfaceJuggler;
+    std::shared_ptr<platform::Timer> mainTimer;
+    std::shared_ptr<platform::Timer> glintTimer;
+    std::shared_ptr<platform::Timer> gcTimer;
+
+    // Life cycle and input.
+    std::int32_t chapterSoundPos = 0;
+    std::int32_t voSoundPos = 0;
+    std::int32_t sceneSoundPos = 0;
+    double lastBackTouchTime = -1000000;
+    bool backLocked = false;
+    bool introPlaying = true;
+    bool ingameWasVisibleBeforeCS = true;
+    double chapterSaveTime = 0;
+    double sceneSaveTime = 0;
+
+    // Start-up and loading display.
+    std::shared_ptr<platform::Image> splash1;
+    std::shared_ptr<platform::anim::Movie> mcSplash;
+    std::shared_ptr<platform::anim::Movie> loadingScreen;
+    std::shared_ptr<platform::RenderTexture> loadingTexture;
+    std::shared_ptr<platform::Image> loadingImage;
+    std::string firstTutorialText;
+    std::string firstTutorialClassName;
+
+    // Scratch.
+    platform::Point touchEndPoint{0, 0};
+    platform::Point utilityPoint{0, 0};
+
+private:
+    void onInvokeEvent(const std::vector<std::string>& arguments);
+    void handleEnterFrame(double seconds);
+    void handleMainTimer();
+    void handleGlintTimer();
+    void handleGCTimer();
+
+    void scheduleDelayed(const std::shared_ptr<Action>& action);
+    void delayedArrived(std::uint64_t id);
+
+    // The rows that take more than one call.
+    void giveAchievement(const std::string& achievementId);
+    void setVariable(const Action& action);
+    void startDialog(const std::string& dialogId);
+    void endDialog();
+    void openRateWindow();
+    void processGameOver();
+    void processZoomAction(const Action& action);
+    void processStartGamePressed();
+    void processStartGame();
+    void processShowTutorial(Action& action);
+    void showTutorial(const std::string& symbol, const std::string& textId, bool ignoreCanceled);
+    void handleWantTutorialOk();
+    void handleWantTutorialCancel();
+    void setTutorialDontShowVariable(bool wants);
+    void processShowNewTask(const std::string& commentId, const std::string& taskId);
+    void processShowHideDiaryItem(const std::string& recordId, bool show);
+    void processPlaySound(const std::string& fileName);
+    void processShowMessageAction(const Action& action);
+    void processGoBack();
+    void processPutItemToInventoryAction(const Action& action);
+    void putItemToInventory(const SceneItemPtr& item, bool removeDuplicate);
+    void enableDisableCitate(const std::string& citateId, const std::string& dialogId, bool enable);
+    void processUpdateSkinAction();
+    void processSetDefaultCharacter(const std::shared_ptr<Action>& action);
+    void processShowAlert(const Action& action);
+    void processShowMessageBox(const Action& action);
+    void processFade(const Action& action, double alpha);
+    void processTween(const Action& action);
+    void processShowMainMenu();
+    void processLoadChapter(const std::string& chapterId);
+
+    // A row that acts on a running game: false, with a log line, when there is none.
+    bool needsGame(const std::string& type) const;
+    // A number parameter: false, logged once, when the text is no number.
+    bool readNumber(const std::string& type, const std::string& text, double& out);
+    void logOnce(const std::string& line);
+    bool sceneShown() const { return _currentSceneMovie != nullptr; }
+    bool hoSceneShown() const;
+    bool subsceneShown() const;
+
+    std::shared_ptr<platform::DisplayObjectContainer> _workingPlace;
+    std::shared_ptr<ISceneMovie> _currentSceneMovie;
+
+    struct Delayed {
+        std::shared_ptr<Action> action;
+        std::weak_ptr<platform::DelayedCall> call;
+        std::uint64_t lockGeneration = 0;
+        bool blocker = false;
+    };
+    std::unordered_map<std::uint64_t, Delayed> delayed_;
+    std::uint64_t nextDelayedId_ = 0;
+
+    std::unordered_set<std::string> loggedOnce_;
+    platform::ListenerId onEvent_ = 0, onAction_ = 0, onFrame_ = 0, onTouch_ = 0;
+    std::vector<std::pair<std::string, platform::ListenerId>> runtimeListeners_;
+    std::weak_ptr<platform::DisplayObject> touchStage_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// What the controller asks of the diary screen.
+#include <string>
+
+class IUIDiary {
+public:
+    virtual ~IUIDiary() = default;
+
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void showHideDiaryRecord(const std::string& recordId, bool show) = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// What the controller asks of the HUD's inventory drawer.
+#include <memory>
+#include <string>
+
+#include "Core/SceneItem.h"
+#include "platform/geom/Rect.h"
+
+class IUIInventory {
+public:
+    virtual ~IUIInventory() = default;
+
+    virtual void clear() = 0;
+    virtual void hide() = 0;
+    // The item in hand back to its slot.
+    virtual void putItemBack(bool animated) = 0;
+    virtual void removeItem(const std::string& itemId) = 0;
+    // The item's icon flies from the stage point into its new slot.
+    virtual void processPutItem(platform::Point from, const SceneItemPtr& item) = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// What the controller asks of the tutorial overlay.
+#include <string>
+
+class IUITutorial {
+public:
+    virtual ~IUITutorial() = default;
+
+    virtual bool visible() const = 0;
+    virtual void show(const std::string& symbol, const std::string& text) = 0;
+    virtual void hide() = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The application runtime's notices to the program: its invocation with the launch
+// arguments, activation, deactivation, exiting and the keys. The shell sends them;
+// the game subscribes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/events/EventDispatcher.h"
+
+namespace platform {
+
+class AppRuntime : public EventDispatcher {
+public:
+    static constexpr const char* INVOKE = "invoke";
+    static constexpr const char* ACTIVATE = "activate";
+    static constexpr const char* DEACTIVATE = "deactivate";
+    static constexpr const char* EXITING = "exiting";
+
+    static AppRuntime& instance();
+
+    using InvokeListener = std::function<void(const std::vector<std::string>& arguments)>;
+    // A listener added after the launch still hears of it, at once: the program
+    // subscribes only once it has started.
+    ListenerId addInvokeListener(InvokeListener listener);
+    void invoke(std::vector<std::string> arguments);
+    // Activate, deactivate or exiting.
+    void notify(LifecycleEvent event);
+
+    void resetForTests();
+
+private:
+    AppRuntime() = default;
+    bool invoked_ = false;
+    std::vector<std::string> arguments_;
+};
+
+}  // namespace platform
