@@ -56,6 +56,11 @@ void MG_mg_dagger::setDifficulty(bool difficultyNormal) {
     delayedCall([this] { getStage(); }, 0.01);
 }
 
+void MG_mg_dagger::handleClickSkip(platform::Event* event) {
+    if (endScheduled_) return;
+    MGAbstractSkipCat::handleClickSkip(event);
+}
+
 void MG_mg_dagger::getStage() {
     if (!nodes.empty() || !pearls.empty() || _isSkipped) return;
     const std::string used = _difficultyNormal ? "i_hard" : "i_easy";

@@ -33,6 +33,8 @@ public:
     ~MG_mg_dagger() override;
 
     void setDifficulty(bool difficultyNormal) override;
+    // Ignored once the game is solved and its end is on the way.
+    void handleClickSkip(platform::Event* event = nullptr) override;
     void destructor() override;
 
     // One display frame of a roll.

@@ -63,6 +63,11 @@ void MG_mg_frog::setDifficulty(bool difficultyNormal) {
     delayedCall([this] { getStage(); }, 0.1);
 }
 
+void MG_mg_frog::handleClickSkip(platform::Event* event) {
+    if (winning_ || ended_) return;
+    MGAbstractSkipCat::handleClickSkip(event);
+}
+
 void MG_mg_frog::getStage() {
     if (built_ || _isSkipped) return;
     built_ = true;
@@ -255,6 +260,7 @@ void MG_mg_frog::onMiss() {
 void MG_mg_frog::checkDone() {
     // During the solution it is the solution that ends the game.
     if (!spiders.empty() || _isSkipped || ended_) return;
+    winning_ = true;
     playSound(SND_WIN);
     isClickable = false;
     detachHandlers();

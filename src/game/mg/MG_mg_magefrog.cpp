@@ -64,6 +64,11 @@ void MG_mg_magefrog::setDifficulty(bool difficultyNormal) {
     delayedCall([this] { getStage(); }, 0.1);
 }
 
+void MG_mg_magefrog::handleClickSkip(platform::Event* event) {
+    if (winning_ || ended_) return;
+    MGAbstractSkipCat::handleClickSkip(event);
+}
+
 void MG_mg_magefrog::getStage() {
     if (built_ || _isSkipped) return;
     built_ = true;
@@ -257,6 +262,7 @@ void MG_mg_magefrog::onMiss() {
 void MG_mg_magefrog::checkDone() {
     // During the solution it is the solution that ends the game.
     if (!spiders.empty() || _isSkipped || ended_) return;
+    winning_ = true;
     playSound(SND_WIN);
     isClickable = false;
     detachHandlers();

@@ -21,6 +21,8 @@ public:
     ~MG_mg_magefrog() override;
 
     void setDifficulty(bool difficultyNormal) override;
+    // Ignored once the last spider is gone and the win is playing.
+    void handleClickSkip(platform::Event* event = nullptr) override;
     void destructor() override;
 
     // One display frame: the tongue, or with the tongue in the rings and the facing.
@@ -59,6 +61,7 @@ protected:
 
     bool built_ = false;
     bool ended_ = false;
+    bool winning_ = false;
     platform::ListenerId touchListener_ = 0;
     platform::ListenerId frameListener_ = 0;
 };

@@ -366,6 +366,8 @@ TEST_F(DaggerGame, APlannedGameWinsAndTheEndWaitsForTheKnife) {
         EXPECT_EQ(host.requests.back(), SND_WIN);
         EXPECT_FALSE(game->isClickable);
         EXPECT_TRUE(host.ends.empty());
+        // A skip during the rise changes nothing: the game is won.
+        game->handleClickSkip();
         host.advance(0.25);
         EXPECT_LT(knife->y(), knifeY);
         EXPECT_TRUE(host.ends.empty());

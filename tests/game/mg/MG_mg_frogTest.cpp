@@ -298,6 +298,27 @@ TEST_F(FrogGames, ASkipDuringAShotThatEatsTheLastSpiderEndsWithTheSkip) {
     EXPECT_EQ(host.count(SND_EAT), 1u);
 }
 
+TEST_F(FrogGames, TheLastSpiderEatenPlaysTheWinAndASkipThenChangesNothing) {
+    auto game = open<Frog>("mg_frog");
+    clearBoard(*game);
+    while (game->spiders.size() > 1) {
+        game->spiders.back()->remove();
+        game->spiders.pop_back();
+    }
+    const auto f = frogAt(*game);
+    game->spiders[0]->mc->setPosition(f.x + 16, f.y);
+    shootRight(*game);
+    frame();
+    EXPECT_EQ(host.count(SND_WIN), 1u);
+    EXPECT_FALSE(game->isClickable);
+    game->handleClickSkip();
+    host.advance(1.5);
+    EXPECT_TRUE(host.ends.empty());  // ring 1 turns away for 1.6 s
+    host.advance(0.2);
+    EXPECT_EQ(host.ends, (std::vector<std::string>{MinigameAbstract::EVT_MINIGAME_WIN}));
+    EXPECT_EQ(host.count(SND_EAT), 1u);
+}
+
 // Shoots at the first spider that no strand hides, whenever the frog may shoot.
 template <class G>
 void winByClearShots(FrogGames& t, const std::string& library, bool normal) {

@@ -3,9 +3,9 @@
 #include "mg/docbag/EyeMoving.h"
 
 void EyeMovingController::initialize(std::shared_ptr<platform::DisplayObjectContainer> root) {
-    mc = std::move(root);
+    mc = root;
     list.clear();
-    if (mc) searchEyes(*mc);
+    if (root) searchEyes(*root);
     _stopped = false;
 }
 

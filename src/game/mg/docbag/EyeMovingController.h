@@ -18,6 +18,7 @@ public:
     void destruct();
 
     std::vector<std::shared_ptr<EyeMoving>> list;
-    std::shared_ptr<platform::DisplayObjectContainer> mc;
+    // The searched root, the game itself: not owned.
+    std::weak_ptr<platform::DisplayObjectContainer> mc;
     bool _stopped = true;
 };
