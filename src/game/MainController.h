@@ -54,7 +54,6 @@ class IUITutorial;
 class IUIWindow;
 class UICheat;
 class UIHintInformer;
-class UIMessageBox;
 class UISubscene;
 class VideoPlayer;
 
@@ -140,7 +139,7 @@ public:
     std::shared_ptr<IUIDialog> uiDialog;
     std::shared_ptr<IUIAlert> uiAlert;
     std::shared_ptr<IUIAlert> uiAlertText;
-    std::shared_ptr<UIMessageBox> uiMessageBox;
+    std::shared_ptr<IUIAlert> uiMessageBox;
     std::shared_ptr<IUIWindow> uiOptions;
     std::shared_ptr<IUIWindow> uiShopControl;
     std::shared_ptr<IIfcTextInformer> textInformer;

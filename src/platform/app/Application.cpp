@@ -306,6 +306,7 @@ void Application::takeScreenshots(bool lastFrame) {
 int Application::run(AppDelegate& delegate) {
     if (!window_ && !open()) return 1;
     // A fixed step drives real time too, so timers on it repeat with the frames.
+    const bool wasFixed = RealTime::fixedStep();
     RealTime::useFixedStep(options_.fixedDtMs > 0);
     delegate.onStart();
     using Clock = std::chrono::steady_clock;
@@ -353,6 +354,8 @@ int Application::run(AppDelegate& delegate) {
         }
     }
     delegate.onLifecycle(LifecycleEvent::Exiting);
+    // Whoever runs next in this process (another run, a test) reads real time as before.
+    RealTime::useFixedStep(wasFixed);
     return 0;
 }
 

@@ -202,6 +202,19 @@ TEST_F(TimedLocks, HardLockRestartsWithTheNewDelay) {
     EXPECT_FALSE(Locker::hardLocked());
 }
 
+TEST_F(TimedLocks, AHardLockEndsWithTheClockThatWouldHaveReleasedIt) {
+    auto other = std::make_shared<platform::AnimationClock>();
+    auto saved = EngineVars::interfaceJuggler;
+    EngineVars::interfaceJuggler = other;
+    Locker::hardLockCafeForTime(100000);
+    EXPECT_TRUE(Locker::hardLocked());
+    // The clock is replaced and freed before its timer ran out: nothing can end the
+    // lock any more, so it must not keep the stage untouchable for good.
+    EngineVars::interfaceJuggler = saved;
+    other.reset();
+    EXPECT_FALSE(Locker::hardLocked());
+}
+
 TEST_F(Locks, WithoutAnInterfaceClockTimedLocksAreNotTaken) {
     auto saved = EngineVars::interfaceJuggler;
     EngineVars::interfaceJuggler.reset();

@@ -1,0 +1,16 @@
+# Animation libraries of the external asset folder, written by qf-libgen from the
+# descriptions beside this file: one per scene (its "mc_graphics" and one symbol per
+# subscene) and the interface library "ui_ingame".
+set(QF_LIBRARY_NAMES sc_hall sc_library sc_tower ui_ingame)
+set(QF_LIBRARY_OUTPUTS)
+foreach(name ${QF_LIBRARY_NAMES})
+  set(desc ${CMAKE_CURRENT_SOURCE_DIR}/assets/${name}.json)
+  set(zip ${CMAKE_BINARY_DIR}/assets_external/${name}.zip)
+  add_custom_command(OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets_external
+    COMMAND qf-libgen ${desc} ${zip}
+    DEPENDS qf-libgen ${desc}
+    COMMENT "Library ${name}" VERBATIM)
+  list(APPEND QF_LIBRARY_OUTPUTS ${zip})
+endforeach()
+add_custom_target(qf_content_libraries ALL DEPENDS ${QF_LIBRARY_OUTPUTS})
