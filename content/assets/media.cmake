@@ -27,6 +27,21 @@ set(QF_SOUND_RECIPES
   "fx|dct_snd_wardMG_chip_turn.mp3|0.1|0.35*sin(2*PI*2000*t)*exp(-60*t)"
   "fx|dct_snd_wardMG_doctor_chip.mp3|0.2|0.5*sin(2*PI*300*t)*exp(-25*t)"
   "fx|dct_snd_wardMG_doctor_win.mp3|1.2|0.3*sin(2*PI*(440-200*t)*t)*min(1\\,(1.2-t)*4)"
+  # The doctor: an organ whooshes into its slot, a healed patient chimes twice.
+  "fx|dct_snd_wardrobeHO_change_body.mp3|0.3|0.35*sin(2*PI*(300+900*t)*t)*exp(-10*t)"
+  "fx|dct_snd_wardrobeMG_comp_body.mp3|0.6|0.3*(sin(2*PI*880*t)+sin(2*PI*1320*t)*gt(t\\,0.2))*exp(-4*t)"
+  # The frogs: the tongue snaps out, a caught spider squeaks, an eaten one gulps, a web
+  # twangs; the mage's shot and catch shimmer.
+  "fx|bgn_snd_MGbar_frog_shot.mp3|0.2|0.4*sin(2*PI*(900-2500*t)*t)*exp(-15*t)"
+  "fx|bgn_snd_MGbar_hit_spider.mp3|0.15|0.3*sin(2*PI*2400*t)*exp(-30*t)"
+  "fx|bgn_snd_MGbar_eat_spider.mp3|0.3|0.45*sin(2*PI*(200-300*t)*t)*exp(-10*t)"
+  "fx|bgn_snd_MGbar_hit_web.mp3|0.5|0.3*sin(2*PI*330*t)*sin(2*PI*7*t)*exp(-6*t)"
+  "fx|snd_corr_MGsc05_shot.mp3|0.3|0.3*(sin(2*PI*1200*t)+sin(2*PI*1800*t))*exp(-10*t)"
+  "fx|snd_corr_MGsc05_hit.mp3|0.3|0.3*sin(2*PI*(1500+2000*t)*t)*exp(-12*t)"
+  # The dagger: a ball clicks when chosen, rolls off with a rumble; a hand creaks open.
+  "fx|bgn_snd_libdaggerMG_chip_click.mp3|0.1|0.45*sin(2*PI*1500*t)*exp(-50*t)"
+  "fx|bgn_snd_libdaggerMG_chip_move.mp3|0.5|0.3*sin(2*PI*120*t)*(0.6+0.4*sin(2*PI*25*t))*exp(-4*t)"
+  "fx|bgn_snd_libdaggerMG_arm_move.mp3|0.7|0.3*sin(2*PI*(180+120*t)*t)*sin(PI*t/0.7)"
   "fx|gen_snd_minigame_win.mp3|1|0.3*(sin(2*PI*523*t)+sin(2*PI*659*t)*gt(t\\,0.25)+sin(2*PI*784*t)*gt(t\\,0.5))*min(1\\,(1-t)*5)"
   # Books: a wooden click on pick-up, a soft slide on release, a bright chord when the shelf is whole.
   "fx|snd_bgn_isl04MGcloset_click.mp3|0.12|0.5*sin(2*PI*900*t)*exp(-45*t)"
