@@ -220,7 +220,7 @@ void SceneMovie::buildItem(int index, ObjectList<SceneItemPtr>& dynamics, bool h
         if (movie) {
             movie->goToAndStop(0);
             movie->setVisible(false);
-            if (item->framerate > 0) movie->setFrameRate(item->framerate);
+            if (item->framerate > 0 && std::isfinite(item->framerate)) movie->setFrameRate(item->framerate);
         }
         item->setActive(false);
         item->visible = false;
