@@ -546,7 +546,8 @@ SceneMovie::TweenValues SceneMovie::applyPropertyList(TweenValues v, const std::
         if (!target) continue;
         const bool relative = !text.empty() && (text[0] == '+' || text[0] == '-');
         double number = qx::NumberText::parse(text);
-        if (std::isnan(number)) {
+        // An infinity ("1e999") would throw the object out of the picture just the same.
+        if (!std::isfinite(number)) {
             qx::debug::_trace("SCENE VIEW: tween value is no number, kept the start value:", pair.token);
             continue;
         }

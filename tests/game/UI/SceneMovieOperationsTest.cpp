@@ -59,6 +59,7 @@ TEST_F(SceneMovieOperationsTest, PropertyListReadsPairsInOrder) {
         {"y", {100, 0, 0.5, 1, 1}},       // no colon: the empty value reads as 0
         {"", {100, 200, 0.5, 1, 1}},
         {"x:left,y:+1", {100, 201, 0.5, 1, 1}},  // no number: the start value stays
+        {"x:1e999,alpha:-1e999", {100, 200, 0.5, 1, 1}},  // too large for a number: the same
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
