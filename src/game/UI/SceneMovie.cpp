@@ -49,6 +49,13 @@ std::shared_ptr<platform::AnimationClock> mainClock() { return InteractiveAbstra
 
 bool listedInHO(const SceneItem& item) { return EngineVars::visibleItemsInHO.getItemById(item.id()) != nullptr; }
 
+// A length too large for a number would never end, and a locked fade would hold the game for good.
+double runTime(double seconds, const std::string& name) {
+    if (std::isfinite(seconds)) return std::max(0.0, seconds);
+    if (!std::isnan(seconds)) qx::debug::_trace("SCENE VIEW: endless length of the move of", name, "ends it at once");
+    return 0;
+}
+
 }  // namespace
 
 SceneMovie::SceneMovie() = default;
@@ -517,7 +524,7 @@ void SceneMovie::tweenFade(const std::string& name, double seconds, double alpha
         finish();
         return;
     }
-    auto tween = clock->tween(object, std::max(0.0, seconds), platform::Transitions::linear);
+    auto tween = clock->tween(object, runTime(seconds, name), platform::Transitions::linear);
     tween->fadeTo(alpha);
     tween->onComplete = finish;
 }
@@ -571,7 +578,7 @@ void SceneMovie::tween(const std::string& name, double seconds, const std::strin
                 item->alpha = end.alpha;
                 item->rotation = end.rotation;
             }
-        auto t = EngineVars::sceneJuggler->tween(object, std::max(0.0, seconds), easingFor(ease));
+        auto t = EngineVars::sceneJuggler->tween(object, runTime(seconds, name), easingFor(ease));
         t->animate("x", end.x).animate("y", end.y).animate("rotation", end.rotation).animate("alpha", end.alpha);
         t->animate("scaleX", end.scale).animate("scaleY", end.scale);
         if (!endEventId.empty())

@@ -155,6 +155,21 @@ TEST_F(SceneMovieOperationsTest, AFadeCutByAnUnloadStillReleasesItsLocks) {
     EXPECT_FALSE(Locker::touchLocked());
 }
 
+TEST_F(SceneMovieOperationsTest, AFadeOrTweenOfEndlessLengthEndsAtOnceAndReleasesItsLocks) {
+    // The script's "1e999" ms reads as an infinity: a locked fade of that length would hold the game for good.
+    auto v = build("sc_view", "mc_graphics");
+    BusRecorder bus;
+    qftest::LogCapture log;
+    v->tweenFade("chest", INFINITY, 0, true);
+    v->tween("mc_key", INFINITY, "x:+10", "", "gevt_moved");
+    step(0.1);
+    EXPECT_FALSE(Locker::actionsLocked());
+    EXPECT_FALSE(Locker::touchLocked());
+    EXPECT_FALSE(child(*v, "chest")->visible());
+    EXPECT_EQ(bus.actions.size(), 1u) << "the tween ended and fired its game event";
+    EXPECT_EQ(log.count("chest"), 1);
+}
+
 TEST_F(SceneMovieOperationsTest, PlayAnimationHoldsActionsToItsEndAndTouchForAnotherSecondAndAHalf) {
     auto v = build("sc_view", "mc_graphics");
     auto anim = movieOf(*v, "chest_open");  // 5 frames at 10 per second
