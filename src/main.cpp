@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
         LibraryShowcase showcase(app);
         return app.run(showcase);
     }
-    Main game(app, [] { return std::make_unique<MainController>(); });
+    Main game(app, [&app] {
+        auto controller = std::make_unique<MainController>();
+        controller->exitApplication = [&app](int) { app.quit(); };
+        return controller;
+    });
     return app.run(game);
 }

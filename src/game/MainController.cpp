@@ -1,11 +1,41 @@
 #include "MainController.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include <pugixml.hpp>
+
 #include "AnimationManager.h"
 #include "Constants.h"
+#include "CONFIG/Config.h"
 #include "Core/Achievements.h"
+#include "Core/GameMap.h"
+#include "Core/SkinFactory.h"
+#include "Core/SoundManager.h"
+#include "Core/Time.h"
+#include "Root.h"
+#include "UI/IfcTextInformer.h"
+#include "UI/UIAchievementsWindow.h"
+#include "UI/UIAlert.h"
+#include "UI/UICheat.h"
+#include "UI/UIDialog.h"
+#include "UI/UIDialogueBubble.h"
+#include "UI/UIDiary.h"
+#include "UI/UIHintInformer.h"
+#include "UI/UIMain.h"
+#include "UI/UIOptions.h"
+#include "UI/UIShopControl.h"
+#include "UI/UITutorial.h"
+#include "UI/VideoPlayer.h"
+#include "platform/anim/Library.h"
+#include "platform/anim/Movie.h"
+#include "platform/anim/Tween.h"
+#include "platform/display/Image.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/text/BitmapFont.h"
+#include "platform/text/TextField.h"
+#include "utils/LibraryParser.h"
 #include "Core/ActionsDiary.h"
 #include "Core/Citate.h"
 #include "Core/Consts.h"
@@ -181,8 +211,14 @@ const std::string ACHIEVEMENTS_EARNED = "VAR_ACHIEVEMENTS_EARNED";
 }  // namespace
 
 MainController::MainController() {
-    // 1. Fields and the objects made now. The screens made at construction come
-    // with the screens themselves.
+    // 1. Fields and the objects made now.
+    messagesBubble = std::make_shared<UIDialogueBubble>();
+    uiDiary = std::make_shared<UIDiary>();
+    uiTutorial = std::make_shared<UITutorial>();
+    uiAchievements = std::make_shared<UIAchievementsWindow>();
+    uiCheats = std::make_shared<UICheat>();
+    uiMain = std::make_shared<UIMain>();
+    skinFactory = SkinFactory::instance();
     sceneJuggler = std::make_shared<platform::AnimationClock>();
     interfaceJuggler = std::make_shared<platform::AnimationClock>();
     interfacePlace = std::make_shared<DisplayObjectContainer>();
@@ -1181,21 +1217,630 @@ void MainController::savePlayers() {
 // Steps of the start-up, the loaders, the cutscenes, the mini-games, the hints and
 // the touch routing: each comes with its own part of the game.
 
-void MainController::initializeCore() {}
-void MainController::initializeUIIngame() {}
 void MainController::openChapter(const std::string&, const std::string&, bool) {}
 void MainController::startNewGame() {}
 void MainController::loadGame() {}
-void MainController::showMainMenu() {}
 void MainController::showLoadingScreen(std::function<void()>) {}
 void MainController::processLoadScene(const std::string&) {}
 void MainController::processLoadSubscene(const std::string&) {}
 void MainController::closeSubscene() {}
-void MainController::processLoadCutscene(const std::string&, const std::string&, const std::string&) {}
+void MainController::closeCurrentScene() {}
+void MainController::closeMinigame(bool) {}
+void MainController::saveGame() {}
 void MainController::processOpenMinigameAction(const std::string&) {}
 void MainController::processUseHint() {}
-void MainController::handleStageTouch(platform::TouchEvent&) {}
-void MainController::handleAppExit() {}
-void MainController::handleAppDeactivate() {}
-void MainController::handleAppActivate() {}
-void MainController::handleKeyboardEvent(platform::KeyboardEvent&) {}
+
+// ---------------------------------------------------------------------------
+// Start-up and the interface build
+
+namespace {
+
+bool isIOS() { return platform::DeviceInfo::platformName().find("iOS") != std::string::npos; }
+bool isWindows() { return platform::DeviceInfo::platformName().find("Windows") != std::string::npos; }
+bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
+
+std::shared_ptr<platform::anim::Movie> makeSeparateMovie(const std::shared_ptr<platform::anim::Library>& library,
+                                                         const std::string& symbol,
+                                                         const std::shared_ptr<platform::AnimationClock>& clock) {
+    auto movie = library->createMovie(symbol);
+    LibraryParser::parseMovie(movie, clock, true);
+    return movie;
+}
+
+// A volume of the options file: a missing or unreadable value is 0.5, the rest 0..1.
+double volumeOf(const pugi::xml_node& root, const char* name) {
+    const pugi::xml_attribute a = root.attribute(name);
+    if (!a) return 0.5;
+    const double v = qx::NumberText::parse(a.value());
+    if (v != v) return 0.5;
+    return std::clamp(v, 0.0, 1.0);
+}
+
+}  // namespace
+
+void MainController::initializeCore() {
+    Locale::instance().load();
+    auto* assets = Root::assets();
+    // The channels load their files into the start-up store and fade on the main clock.
+    SoundManager::instance().useAssetStore(assets);
+    SoundManager::instance().useFrameworkClock(InteractiveAbstractClass::mainJuggler);
+    auto config = assets ? assets->getXml("Config") : nullptr;
+    if (config) {
+        CONFIG::Config::setXml(*config);
+    } else {
+        Tracer::show("No game script (Config) in the application folder: the game has no chapters");
+        CONFIG::Config::setFallbackXml();
+    }
+}
+
+void MainController::initializeUIIngame() {
+    auto* assets = Root::assets();
+    const auto& clock = InteractiveAbstractClass::mainJuggler;
+    if (!assets || !clock) {
+        loadIfc("ui_ingame");
+        return;
+    }
+    const std::string file = Constants::EXTERNAL_STORAGE_URL + "splash1.png";
+    assets->enqueue(file);
+    auto done = std::make_shared<bool>(false);
+    // The clock is held weakly: the tweens and calls on it must not keep it alive.
+    std::weak_ptr<platform::AnimationClock> weakClock = clock;
+    assets->loadQueue(
+        [this, weakClock, done, file](double ratio) {
+            if (ratio < 1 || *done) return;
+            *done = true;
+            auto texture = Root::assets() ? Root::assets()->getTexture("splash1") : nullptr;
+            auto clock = weakClock.lock();
+            if (!texture || !_workingPlace || !clock) {
+                Tracer::show("The splash picture", file, "is missing: the start goes on without it");
+                loadIfc("ui_ingame");
+                return;
+            }
+            splash1 = std::make_shared<platform::Image>(texture);
+            splash1->setAlpha(0);
+            _workingPlace->addChild(splash1);
+            auto fadeIn = clock->tween(splash1, 0.3);
+            fadeIn->fadeTo(1);
+            std::weak_ptr<platform::Image> weak = splash1;
+            fadeIn->onComplete = [this, weakClock, weak] {
+                auto clock = weakClock.lock();
+                if (!clock) return;
+                clock->delayedCall(
+                    [this, weakClock, weak] {
+                        auto picture = weak.lock();
+                        auto clock = weakClock.lock();
+                        if (!picture || picture != splash1 || !clock) return;
+                        auto fadeOut = clock->tween(picture, 0.3);
+                        fadeOut->fadeTo(0);
+                        fadeOut->onComplete = [this] { completeTween2(); };
+                    },
+                    Constants::CUSTOMER_SPLASH_DELAY);
+            };
+        },
+        [file](const std::string& path, const std::string& reason) {
+            Tracer::show("The splash picture", path, "did not load:", reason);
+        });
+}
+
+void MainController::completeTween2() {
+    if (!splash1 || !splash1->visible()) return;
+    auto picture = std::move(splash1);
+    splash1.reset();
+    picture->removeFromParent(true);
+    if (auto* assets = Root::assets()) assets->removeTexture("splash1");
+    loadIfc("ui_ingame");
+}
+
+void MainController::loadLibrary(const std::string& url,
+                                 std::function<void(std::shared_ptr<platform::anim::Library>)> onLoaded,
+                                 std::function<void(const std::string&)> onFailed) {
+    platform::anim::Library::load(
+        url, 1.0f, [onLoaded](std::shared_ptr<platform::anim::Library> library) { onLoaded(std::move(library)); },
+        [url, onFailed](const std::string& reason) {
+            Tracer::show("The animation library", url, "could not be loaded:", reason);
+            if (onFailed) onFailed(reason);
+        });
+}
+
+void MainController::loadIfc(const std::string& ifcId) {
+    const std::string url = Constants::EXTERNAL_STORAGE_URL + ifcId + ".zip";
+    loadLibrary(
+        url, [this](std::shared_ptr<platform::anim::Library> library) { onIfcLoaded(std::move(library)); },
+        [this, url](const std::string& reason) {
+            // Without the interface there is no game to show: say so on the stage.
+            if (!_workingPlace) return;
+            platform::FontRegistry::registerMiniFont();
+            startupFailure = std::make_shared<platform::TextField>(float(Constants::STAGE_WIDTH) - 200, 300.0f,
+                                                                    "The game's interface " + url +
+                                                                        " could not be loaded (" + reason + ").");
+            startupFailure->setName("startupFailure");
+            startupFailure->setHAlign(platform::HAlign::Center);
+            startupFailure->setVAlign(platform::VAlign::Center);
+            startupFailure->setPosition(100, float(Constants::STAGE_HEIGHT) / 2 - 150);
+            _workingPlace->addChild(startupFailure);
+        });
+}
+
+void MainController::onIfcLoaded(std::shared_ptr<platform::anim::Library> library) {
+    // 1-2.
+    EngineVars::interfaceLibrary = library;
+    configurePlaces();
+    auto tryStep = [](const char* what, auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Tracer::show("Interface build:", what, "failed:", e.what());
+        }
+    };
+    // 3-5: parsed before the library becomes the particle textures' source.
+    std::shared_ptr<DisplayObjectContainer> hud;
+    tryStep("mc_ingame_ui", [&] {
+        hud = LibraryParser::parseGraphicsMovie(library, std::make_shared<DisplayObjectContainer>(), interfaceJuggler,
+                                                "mc_ingame_ui");
+        interfacePlace->addChild(hud);
+    });
+    tryStep("mc_splash_screen_quobos", [&] { mcSplash = makeSeparateMovie(library, "mc_splash_screen_quobos", interfaceJuggler); });
+    tryStep("mc_loading_scr", [&] { loadingScreen = makeSeparateMovie(library, "mc_loading_scr", interfaceJuggler); });
+    // 6.
+    if (hud && makeIngame) uiIngame = makeIngame(hud);
+    // 7.
+    LibraryParser::stuffLibrary = library;
+    // 8.
+    tryStep("text_informer", [&] {
+        auto informer = std::make_shared<IfcTextInformer>();
+        informer->initialize(LibraryParser::parseGraphicsMovie(library, nullptr, interfaceJuggler, "text_informer"));
+        textInformerPlace->addChild(informer);
+        textInformer = informer;
+    });
+    // 9.
+    tryStep("mc_dialogue_ui", [&] { initializeUIDialog(); });
+    // 10.
+    if (auto diary = std::dynamic_pointer_cast<UIDiary>(uiDiary)) {
+        diaryPlace->addChild(diary);
+        diary->addEventListener(UIDiary::ON_CLOSE, [this](platform::Event&) { handleDiaryClose(); });
+    }
+    // 11.
+    tryStep("i_hint_msg_mc", [&] {
+        auto popup = LibraryParser::parseGraphicsMovie(library, nullptr, interfaceJuggler, "i_hint_msg_mc");
+        hintInformer = std::make_shared<UIHintInformer>();
+        hintInformer->init(popup);
+        hintInformer->hide();
+        hintInformerPlace->addChild(popup);
+    });
+    // 12.
+    if (auto tutorial = std::dynamic_pointer_cast<UITutorial>(uiTutorial)) {
+        tutorialPlace->addChild(tutorial);
+        tutorial->addEventListener(UITutorial::ON_CLOSE, [this](platform::Event&) { handleTutorialClose(); });
+    }
+    // 13.
+    auto alert = [&](const char* symbol) {
+        auto a = std::make_shared<UIAlert>(symbol);
+        messagesPlace->addChild(a);
+        return a;
+    };
+    uiAlert = alert("mc_universal_alert");
+    uiAlertText = alert("mc_universal_alert_text");
+    uiMessageBox = alert("ui_message");
+    // 14-16.
+    if (auto menu = std::dynamic_pointer_cast<platform::DisplayObject>(uiMain)) mainMenuPlace->addChild(menu);
+    auto options = std::make_shared<UIOptions>();
+    optionsPlace->addChild(options);
+    uiOptions = options;
+    if (uiIngame) uiIngame->hide();
+    // 17.
+    if (auto init = Root::assets() ? Root::assets()->getXml("Init") : nullptr) {
+        Shop::instance().load(*init);
+        GameMap::loadTitles(*init);
+        GlobalVariables::loadFromXML(*init);
+        Achievements::instance().load(*init);
+    } else {
+        Tracer::show("No start-up data (config/Init.xml): no shop, achievements, fixed variables or intro subtitles");
+    }
+    // 18.
+    if (auto window = std::dynamic_pointer_cast<UIAchievementsWindow>(uiAchievements)) window->initialize(achievementsPlace);
+    else if (auto shown = std::dynamic_pointer_cast<platform::DisplayObject>(uiAchievements)) shown->setVisible(false);
+    // 19.
+    tryStep("mc_collectibles_shop", [&] {
+        auto shop = UIShopControl::instance();
+        auto container = LibraryParser::parseGraphicsMovie(library, nullptr, interfaceJuggler, "mc_collectibles_shop");
+        shop->initialize(container);
+        shopPlace->addChild(container);
+        container->setVisible(false);
+        uiShopControl = shop;
+    });
+    // 20.
+    PlayerManager::instance().loadPlayers();
+    loadOptions();
+    // 21.
+    if (uiCheats) {
+        uiCheats->init();
+        if (auto& button = UICheat::btnShow) {
+            button->setPosition(100, 0);
+            if (!isAndroid() || Constants::CHEATS) {
+                button->setVisible(true);
+                _workingPlace->addChild(button);
+            }
+        }
+    }
+    // 22-23.
+    if (skinFactory) skinFactory->applySkin(_workingPlace);
+    if (uiMain) {
+        uiMain->show();
+        uiMain->setVisible(false);
+    }
+    // 24.
+    if (mcSplash) {
+        _workingPlace->addChild(mcSplash);
+        mcSplash->addEventListener(platform::anim::Movie::LAST_FRAME,
+                                   [this](platform::Event&) {
+                                       // The first last frame ends the splash; the movie is gone after it.
+                                       if (mcSplash) handleSplashLastFrameReached();
+                                   });
+    } else {
+        handleSplashLastFrameReached();
+    }
+}
+
+void MainController::initializeUIDialog() {
+    auto dialog = std::make_shared<UIDialog>();
+    dialog->initialize(LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary,
+                                                         std::make_shared<DisplayObjectContainer>(), interfaceJuggler,
+                                                         "mc_dialogue_ui"));
+    dialogsPlace->addChild(dialog);
+    dialog->hide();
+    uiDialog = dialog;
+}
+
+void MainController::handleSplashLastFrameReached() {
+    if (auto splash = std::move(mcSplash)) {
+        mcSplash.reset();
+        splash->setVisible(false);
+        splash->removeFromParent(true);
+    }
+    interfacePlace->setVisible(false);
+    processLoadCutscene("intro.flv", "intro", "mc_video_frame_default");
+}
+
+void MainController::hideLoadingScreen() {
+    if (loadingImage && loadingImage->parent()) {
+        loadingImage->removeFromParent();
+        if (loadingTexture) loadingTexture->clear();
+    }
+    if (loadingScreen && loadingScreen->parent()) loadingScreen->removeFromParent();
+}
+
+void MainController::handleDiaryClose() {
+    if (!uiIngame || uiIngame->state() == "UI_INGAME_STATE_HO") return;
+    if (auto* drawer = uiIngame->uiInventory()) drawer->show();
+}
+
+void MainController::handleTutorialClose() { Locker::unlockActions(); }
+
+void MainController::showMainMenu() {
+    EngineVars::animationPlace->removeChildren(0, -1, true);
+    interfacePlace->setVisible(true);
+    if (_currentSceneMovie || _currentMinigame) saveGame();
+    if (messagesBubble) messagesBubble->hideClip();
+    if (uiIngame) uiIngame->hide();
+    {
+        auto* soundManager = &SoundManager::instance();
+        soundManager->stopAllSounds();
+        soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
+    }
+    closeSubscene();
+    closeCurrentScene();
+    closeMinigame(false);
+    interfaceJuggler->delayedCall(
+        [this] {
+            if (uiMain) {
+                uiMain->setVisible(true);
+                uiMain->show();
+                if (auto menu = std::dynamic_pointer_cast<platform::DisplayObject>(uiMain)) mainMenuPlace->addChild(menu);
+            }
+            mainMenuPlace->setVisible(true);
+            GlobalVariables::instance().clear();
+        },
+        0.1);
+}
+
+// ---------------------------------------------------------------------------
+// Cutscenes
+
+void MainController::processLoadCutscene(const std::string& fileName, const std::string& titlesId,
+                                         const std::string& className) {
+    {
+        auto* soundManager = &SoundManager::instance();
+        soundManager->setVolume("chapter", 0);
+        soundManager->stopSound("vo");
+        soundManager->stopSound("scene");
+    }
+    closeSubscene();
+    if (_currentSceneMovie)
+        if (auto scene = _currentSceneMovie->scene()) savedScene = scene->id();
+    closeCurrentScene();
+    Locker::lockActions();
+    auto titles = GameMap::getSubtitlesSetById(titlesId);
+    auto player = std::make_shared<VideoPlayer>();
+    videoplayer = player;
+    player->addEventListener(VideoPlayer::ON_VIDEO_END, [this](platform::Event&) { handleVideoEnd(); });
+    if (Utils::isPlainAssetName(fileName)) {
+        player->playVideo(fileName, titles, className);
+    } else {
+        // A name that would leave the video folder plays nothing: the cutscene ends at once.
+        Tracer::show("load_cutscene_movie: refused, not a plain file name:", fileName);
+        interfaceJuggler->delayedCall(
+            [weak = std::weak_ptr<VideoPlayer>(player)] {
+                if (auto p = weak.lock()) {
+                    platform::Event e(VideoPlayer::ON_VIDEO_END);
+                    p->dispatchEvent(e);
+                    p->removeFromParent(true);
+                }
+            },
+            0);
+    }
+    if (_workingPlace) _workingPlace->addChild(player);
+    ingameWasVisibleBeforeCS = uiIngame ? uiIngame->visible() : false;
+    if (uiIngame) uiIngame->hide();
+    hideLoadingScreen();
+}
+
+void MainController::handleVideoEnd() {
+    interfaceJuggler->delayedCall(
+        [this] {
+            if (ingameWasVisibleBeforeCS && uiIngame) uiIngame->show();
+            videoplayer.reset();
+            {
+        auto* soundManager = &SoundManager::instance();
+                soundManager->stopSound("vo");
+                soundManager->removeSound("vo");
+            }
+            if (introPlaying) {
+                interfaceJuggler->delayedCall(
+                    [this] {
+                        auto* soundManager = &SoundManager::instance();
+                        soundManager->stopSound("vo");
+                        soundManager->removeSound("vo");
+                    },
+                    1);
+                interfacePlace->setVisible(true);
+                introPlaying = false;
+                SoundManager::instance().playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
+                if (PlayerManager::instance().playersCount() == 0 && uiMain) uiMain->showNewPlayerWindow();
+                if (uiMain) uiMain->setVisible(true);
+                Utils::clear_memory();
+                return;
+            }
+            SoundManager::instance().setVolume("chapter", EngineVars::musicVolume());
+            if (!savedScene.empty()) {
+                processLoadScene(savedScene);
+            } else {
+                // Nothing to return to: the queue must not stay locked on an empty stage.
+                Locker::unlockActions();
+                if (currentChapter && currentChapter->scenesCount() > 0 && currentChapter->getScene(0)) {
+                    processLoadScene(currentChapter->getScene(0)->id());
+                } else {
+                    Tracer::show("A cutscene ended with no scene to return to: the main menu shows");
+                    showMainMenu();
+                }
+            }
+            Utils::clear_memory();
+        },
+        0.1);
+}
+
+// ---------------------------------------------------------------------------
+// Options and players files
+
+void MainController::loadOptions() {
+    EngineVars::musicVolume(0.5);
+    Variables::soundVolume = 0.5;
+    EngineVars::voVolume = 0.5;
+    if (!ExternalUtils::fileExists(OPTIONS_FILE)) return;
+    pugi::xml_document doc;
+    if (ExternalUtils::readXml(OPTIONS_FILE, doc) != ExternalUtils::ReadResult::Ok) {
+        Tracer::show("The options file could not be read: the volumes stay at 0.5");
+        return;
+    }
+    const pugi::xml_node root = doc.document_element();
+    EngineVars::musicVolume(volumeOf(root, "musicVolume"));
+    Variables::soundVolume = volumeOf(root, "soundVolume");
+    EngineVars::voVolume = volumeOf(root, "voVolume");
+}
+
+void MainController::saveOptions() {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("data");
+    root.append_attribute("musicVolume").set_value(qx::NumberText::format(EngineVars::musicVolume()).c_str());
+    root.append_attribute("soundVolume").set_value(qx::NumberText::format(Variables::soundVolume).c_str());
+    root.append_attribute("voVolume").set_value(qx::NumberText::format(EngineVars::voVolume).c_str());
+    if (!ExternalUtils::save(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle, keys and touches
+
+void MainController::handleAppExit() { saveGame(); }
+
+void MainController::handleAppDeactivate() {
+    // Every step is guarded: losing the focus must not stop on a failure.
+    auto guarded = [](const char* what, auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Tracer::show("Losing the focus:", what, "failed:", e.what());
+        }
+    };
+    guarded("the idle mode", [] { platform::DeviceInfo::allowSleep(); });
+    guarded("the players file", [this] {
+        saveVarsToActivePlayer();
+        savePlayers();
+    });
+    guarded("the sound", [this] {
+        auto* soundManager = &SoundManager::instance();
+        chapterSoundPos = soundManager->pauseSound("chapter");
+        voSoundPos = soundManager->pauseSound("vo");
+        sceneSoundPos = soundManager->pauseSound("scene");
+    });
+    if (videoplayer) videoplayer->pause();
+    const bool menu = uiMain && uiMain->visible();
+    if (!menu) {
+        guarded("the game save", [this] { saveGame(); });
+    } else {
+        guarded("the options file", [this] { saveOptions(); });
+        if (isIOS()) guarded("the players file", [this] { savePlayers(); });
+    }
+}
+
+void MainController::handleAppActivate() {
+    if (!isIOS()) {
+        processAppActivate();
+        return;
+    }
+    activateTimer = std::make_shared<platform::RealTimer>(IOS_ACTIVATE_DELAY_MS, 1);
+    activateTimer->addEventListener(platform::Timer::TIMER, [this](platform::Event&) { processAppActivate(); });
+    activateTimer->start();
+    platform::AppRuntime::instance().addRealTimer(activateTimer);
+}
+
+void MainController::processAppActivate() {
+    if (videoplayer) videoplayer->resume();
+    {
+        auto* soundManager = &SoundManager::instance();
+        if (currentChapter || (uiMain && uiMain->visible()))
+            soundManager->resumeSound("chapter", chapterSoundPos, EngineVars::musicVolume());
+        soundManager->resumeSound("vo", voSoundPos, EngineVars::voVolume);
+        if (_currentSceneMovie) soundManager->resumeSound("scene", sceneSoundPos, EngineVars::musicVolume());
+    }
+    if (!isIOS() && !isWindows()) platform::DeviceInfo::keepAwake();
+}
+
+void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
+    switch (e.keyCode()) {
+        case 83: saveGame(); return;
+        case 32:
+            if (hoSceneShown())
+                if (auto* ho = dynamic_cast<HOScene*>(_currentSceneMovie->scene().get())) ho->forceHODone();
+            return;
+        case 72: EventManager::instance().fireActionWithType(C().ACTION_USE_HINT); return;
+        case platform::Keyboard::BACK: break;
+        case platform::Keyboard::HOME:
+            SoundManager::instance().stopAllSounds();
+            return;
+        default: return;
+    }
+    e.preventDefault();
+    e.stopPropagation();
+    if (!scenePlace) return;
+    if (uiAlert && uiAlert->isVisible()) return;
+    const double now = Time::instance().getMilliseconds();
+    if (now - lastBackTouchTime < BACK_DEBOUNCE_MS) return;
+    lastBackTouchTime = now;
+
+    const bool menu = uiMain && uiMain->visible();
+    auto shown = [](IUIWindow* w) { return w && w->visible(); };
+    if (menu && shown(uiMain->uiNewPlayer())) {
+        if (PlayerManager::instance().playersCount() > 0) uiMain->uiNewPlayer()->hide();
+        return;
+    }
+    if (menu && uiMain->uiPlayers() && uiMain->uiPlayers()->visible()) {
+        uiMain->uiPlayers()->hide();
+        return;
+    }
+    if (menu && shown(uiOptions.get())) {
+        uiOptions->hide();
+        return;
+    }
+    if (uiMain)
+        if (auto credits = uiMain->mcCredits(); credits && credits->visible()) {
+            AnimationManager::animateUIWindowHideWithFade(credits);
+            return;
+        }
+    if (shown(uiAchievements.get())) {
+        uiAchievements->hide();
+        return;
+    }
+    if (shown(uiShopControl.get())) {
+        uiShopControl->hide();
+        return;
+    }
+    // The exit question does not end the press: a difficulty screen under it closes too.
+    if (menu && uiAlert) uiAlert->show(_workingPlace, translate("IALERT_EXIT"), 0, 1, [this] { exitGame(); });
+    if (uiMain && uiMain->isDifficultyVisible()) {
+        uiMain->hideDifficulty();
+        return;
+    }
+    if (uiDiary && uiDiary->visible()) {
+        uiDiary->hide();
+        return;
+    }
+    if (shown(uiOptions.get())) {
+        uiOptions->hide();
+        return;
+    }
+    if ((_currentSceneMovie || _currentMinigame) && uiOptions) uiOptions->show();
+}
+
+void MainController::exitGame() {
+    try {
+        saveOptions();
+    } catch (const std::exception& e) {
+        Tracer::show("Exit: the options file could not be written:", e.what());
+    }
+    try {
+        auto& players = PlayerManager::instance();
+        if (players.playersCount() > 0 && players.activePlayer() && !players.writePlayersFile())
+            Tracer::show("Exit: the players file could not be written");
+    } catch (const std::exception& e) {
+        Tracer::show("Exit: the players file could not be written:", e.what());
+    }
+    if (exitApplication) exitApplication(0);
+}
+
+void MainController::handleStageTouch(platform::TouchEvent& e) {
+    const bool subscene = _currentSceneMovie && _currentSceneMovie->scene() &&
+                          _currentSceneMovie->scene()->type == C().SCENE_TYPE_SUBSCENE;
+    if (subscene) _currentSceneMovie->handleSceneTouch(e);
+    if (const platform::Touch* ended = e.firstTouch(platform::TouchPhase::ENDED)) {
+        Locker::lockTouchForTime(0.2);
+        if (splash1) {
+            if (const auto& clock = InteractiveAbstractClass::mainJuggler) {
+                auto fade = clock->tween(splash1, 0.3);
+                fade->fadeTo(0);
+                fade->onComplete = [this] { completeTween2(); };
+            } else {
+                completeTween2();
+            }
+            return;
+        }
+        if (mcSplash && mcSplash->visible()) {
+            auto splash = mcSplash;
+            splash->goToAndPlay(splash->numFrames() - 1);
+            if (mcSplash) mcSplash->setVisible(false);
+            return;
+        }
+        touchEndPoint = {ended->globalX, ended->globalY};
+        IUIInventory* drawer = uiIngame ? uiIngame->uiInventory() : nullptr;
+        if (drawer && drawer->draggingItem()) {
+            if (_currentSceneMovie) _currentSceneMovie->doIntercation(touchEndPoint);
+            interfaceJuggler->delayedCall(
+                [this] {
+                    if (uiIngame)
+                        if (auto* d = uiIngame->uiInventory()) d->putItemBack(true);
+                },
+                0.01);
+        }
+        if (textInformer) {
+            textInformer->hide();
+            if (messagesBubble) messagesBubble->hideClip();
+            if (hintInformer) hintInformer->hide();
+        }
+    }
+    if (uiTutorial && uiTutorial->onStage()) {
+        if (_currentSceneMovie) _currentSceneMovie->handleSceneTouch(e);
+        if (uiIngame) {
+            if (auto* drawer = uiIngame->uiInventory(); drawer && drawer->visible()) drawer->handleTouch(e);
+            if (auto* hint = uiIngame->uiHintControl()) hint->handleTouch(e);
+            uiIngame->handleTouch(e);
+        }
+    }
+}

@@ -33,7 +33,9 @@
 namespace platform {
 class DelayedCall;
 class Image;
+class RealTimer;
 class RenderTexture;
+class TextField;
 namespace anim {
 class Library;
 class Movie;
@@ -54,12 +56,20 @@ class IUITutorial;
 class IUIWindow;
 class UICheat;
 class UIHintInformer;
-class UIMessageBox;
 class UISubscene;
 class VideoPlayer;
 
 class MainController {
 public:
+    // The HUD is made through this once its art is parsed; null leaves the game without a HUD.
+    using IngameFactory =
+        std::function<std::shared_ptr<IUIIngame>(const std::shared_ptr<platform::DisplayObjectContainer>& movie)>;
+    // iOS waits this long after an activation before the sound comes back.
+    static constexpr double IOS_ACTIVATE_DELAY_MS = 3000;
+    static constexpr double BACK_DEBOUNCE_MS = 2000;
+    static inline const std::string OPTIONS_FILE = "options";
+    static inline const std::string PLAYERS_FILE = "players.xml";
+
     MainController();
     ~MainController();
     MainController(const MainController&) = delete;
@@ -102,6 +112,26 @@ public:
     // life-cycle steps, which carry their own bodies.
     void initializeCore();
     void initializeUIIngame();
+    // The splash picture's end: once, while the picture exists and is visible.
+    void completeTween2();
+    void loadIfc(const std::string& ifcId);
+    void onIfcLoaded(std::shared_ptr<platform::anim::Library> library);
+    void initializeUIDialog();
+    void handleSplashLastFrameReached();
+    // Loads an animation library; exactly one of the two is called (`onFailed` with the reason).
+    void loadLibrary(const std::string& url, std::function<void(std::shared_ptr<platform::anim::Library>)> onLoaded,
+                     std::function<void(const std::string& reason)> onFailed = {});
+    void hideLoadingScreen();
+    void handleDiaryClose();
+    void handleTutorialClose();
+    void handleVideoEnd();
+    void loadOptions();
+    void saveOptions();
+    void saveGame();
+    void closeCurrentScene();
+    void closeMinigame(bool fireCompletion);
+    void exitGame();
+    void processAppActivate();
     void openChapter(const std::string& chapterId, const std::string& sceneId = "", bool doLoadScene = true);
     void startNewGame();
     void loadGame();
@@ -140,7 +170,7 @@ public:
     std::shared_ptr<IUIDialog> uiDialog;
     std::shared_ptr<IUIAlert> uiAlert;
     std::shared_ptr<IUIAlert> uiAlertText;
-    std::shared_ptr<UIMessageBox> uiMessageBox;
+    std::shared_ptr<IUIAlert> uiMessageBox;
     std::shared_ptr<IUIWindow> uiOptions;
     std::shared_ptr<IUIWindow> uiShopControl;
     std::shared_ptr<IIfcTextInformer> textInformer;
@@ -204,6 +234,13 @@ public:
     std::shared_ptr<platform::Image> loadingImage;
     std::string firstTutorialText;
     std::string firstTutorialClassName;
+
+    IngameFactory makeIngame;
+    // What the player sees when the interface library cannot be loaded.
+    std::shared_ptr<platform::TextField> startupFailure;
+    std::shared_ptr<platform::RealTimer> activateTimer;
+    // Exits the application; the shell installs its own (tests record it).
+    std::function<void(int code)> exitApplication;
 
     // Scratch.
     platform::Point touchEndPoint{0, 0};

@@ -45,8 +45,20 @@ inline std::string flag(bool b) { return b ? "true" : "false"; }
 struct Inventory : IUIInventory {
     CallLog& log;
     explicit Inventory(CallLog& l) : log(l) {}
+    bool shown = true;
+    bool dragging = false;
     void clear() override { log.add("UIInventory.clear"); }
-    void hide() override { log.add("UIInventory.hide"); }
+    void show() override {
+        shown = true;
+        log.add("UIInventory.show");
+    }
+    void hide() override {
+        shown = false;
+        log.add("UIInventory.hide");
+    }
+    bool visible() const override { return shown; }
+    bool draggingItem() const override { return dragging; }
+    void handleTouch(platform::TouchEvent&) override { log.add("UIInventory.handleTouch"); }
     void putItemBack(bool animated) override { log.add("UIInventory.putItemBack " + flag(animated)); }
     void removeItem(const std::string& id) override { log.add("UIInventory.removeItem " + id); }
     void processPutItem(platform::Point from, const SceneItemPtr& item) override {
@@ -63,7 +75,11 @@ struct HOMenu : IUIHOBottomMenu {
 
 struct HintControl : IUIHintControl {
     bool shown = true;
+    CallLog* log = nullptr;
     void setVisible(bool v) override { shown = v; }
+    void handleTouch(platform::TouchEvent&) override {
+        if (log) log->add("UIHintControl.handleTouch");
+    }
 };
 
 struct Ingame : IUIIngame {
@@ -71,12 +87,23 @@ struct Ingame : IUIIngame {
     Inventory inventory;
     HOMenu hoMenu;
     HintControl hint;
-    explicit Ingame(CallLog& l) : log(l), inventory(l), hoMenu(l) {}
+    bool shown = true;
+    std::string hudState;
+    explicit Ingame(CallLog& l) : log(l), inventory(l), hoMenu(l) { hint.log = &l; }
     IUIInventory* uiInventory() override { return &inventory; }
     IUIHOBottomMenu* uiHOMenu() override { return &hoMenu; }
     IUIHintControl* uiHintControl() override { return &hint; }
-    void show() override { log.add("UIIngame.show"); }
-    void hide() override { log.add("UIIngame.hide"); }
+    void show() override {
+        shown = true;
+        log.add("UIIngame.show");
+    }
+    void hide() override {
+        shown = false;
+        log.add("UIIngame.hide");
+    }
+    bool visible() const override { return shown; }
+    std::string state() const override { return hudState; }
+    void handleTouch(platform::TouchEvent&) override { log.add("UIIngame.handleTouch"); }
     void showHideGoBack(bool s) override { log.add("UIIngame.showHideGoBack " + flag(s)); }
     void showCollectible(const std::string& id) override { log.add("UIIngame.showCollectible [" + id + "]"); }
     void showAchievement(const std::string& id, const std::shared_ptr<platform::DisplayObjectContainer>&) override {
@@ -110,6 +137,8 @@ struct SceneView : ISceneMovie {
     void activateDeactivate(const std::string& id, bool a) override {
         log.add("SceneMovie.activateDeactivate " + id + " " + flag(a));
     }
+    void handleSceneTouch(platform::TouchEvent&) override { log.add("SceneMovie.handleSceneTouch"); }
+    void doIntercation(platform::Point p) override { log.add("SceneMovie.doIntercation " + num(p.x) + "," + num(p.y)); }
 };
 
 struct Scroller : IScroller {
@@ -161,24 +190,62 @@ struct Sound : platform::Sound {
 struct Players : IUIPlayers {
     CallLog& log;
     explicit Players(CallLog& l) : log(l) {}
+    bool shown = false;
     void draw() override { log.add("UIPlayers.draw"); }
-};
-
-struct MainMenu : IUIMain {
-    CallLog& log;
-    Players players;
-    explicit MainMenu(CallLog& l) : log(l), players(l) {}
-    IUIPlayers* uiPlayers() override { return &players; }
-    void showNewPlayerWindow() override { log.add("UIMain.showNewPlayerWindow"); }
-    void showDifficultyScreen() override { log.add("UIMain.showDifficultyScreen"); }
-    void hide() override { log.add("UIMain.hide"); }
+    void hide() override {
+        shown = false;
+        log.add("UIPlayers.hide");
+    }
+    bool visible() const override { return shown; }
 };
 
 struct Window : IUIWindow {
     CallLog& log;
     std::string name;
+    bool shown = false;
     Window(CallLog& l, std::string n) : log(l), name(std::move(n)) {}
-    void show() override { log.add(name + ".show"); }
+    void show() override {
+        shown = true;
+        log.add(name + ".show");
+    }
+    void hide() override {
+        shown = false;
+        log.add(name + ".hide");
+    }
+    bool visible() const override { return shown; }
+};
+
+struct MainMenu : IUIMain {
+    CallLog& log;
+    Players players;
+    Window newPlayer;
+    std::shared_ptr<platform::DisplayObjectContainer> credits;
+    bool shown = false;
+    bool difficulty = false;
+    explicit MainMenu(CallLog& l) : log(l), players(l), newPlayer(l, "UINewPlayer") {}
+    IUIPlayers* uiPlayers() override { return &players; }
+    IUIWindow* uiNewPlayer() override { return &newPlayer; }
+    std::shared_ptr<platform::DisplayObject> mcCredits() override { return credits; }
+    void show() override { log.add("UIMain.show"); }
+    bool visible() const override { return shown; }
+    void setVisible(bool v) override {
+        shown = v;
+        log.add("UIMain.visible " + flag(v));
+    }
+    void showNewPlayerWindow() override {
+        newPlayer.shown = true;
+        log.add("UIMain.showNewPlayerWindow");
+    }
+    void showDifficultyScreen() override {
+        difficulty = true;
+        log.add("UIMain.showDifficultyScreen");
+    }
+    bool isDifficultyVisible() const override { return difficulty; }
+    void hideDifficulty() override {
+        difficulty = false;
+        log.add("UIMain.hideDifficulty");
+    }
+    void hide() override { log.add("UIMain.hide"); }
 };
 
 struct Alert : IUIAlert {
@@ -191,7 +258,10 @@ struct Alert : IUIAlert {
         log.add(name + ".show " + text + " " + num(scale) + (parent ? "" : " (no parent)"));
         ok = std::move(onOK);
         cancel = std::move(onCancel);
+        shown = true;
     }
+    bool shown = false;
+    bool isVisible() const override { return shown; }
 };
 
 struct Tutorial : IUITutorial {
@@ -199,6 +269,7 @@ struct Tutorial : IUITutorial {
     bool shown = false;
     explicit Tutorial(CallLog& l) : log(l) {}
     bool visible() const override { return shown; }
+    bool onStage() const override { return shown; }
     void show(const std::string& symbol, const std::string& text) override {
         shown = true;
         log.add("UITutorial.show " + symbol + " " + text);
@@ -211,9 +282,17 @@ struct Tutorial : IUITutorial {
 
 struct DiaryScreen : IUIDiary {
     CallLog& log;
+    bool shown = false;
     explicit DiaryScreen(CallLog& l) : log(l) {}
-    void show() override { log.add("UIDiary.show"); }
-    void hide() override { log.add("UIDiary.hide"); }
+    void show() override {
+        shown = true;
+        log.add("UIDiary.show");
+    }
+    void hide() override {
+        shown = false;
+        log.add("UIDiary.hide");
+    }
+    bool visible() const override { return shown; }
     void showHideDiaryRecord(const std::string& id, bool s) override {
         log.add("UIDiary.showHideDiaryRecord " + id + " " + flag(s));
     }

@@ -1,7 +1,9 @@
 // The program shell end to end: the real executable, headless, with a screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,4 +105,54 @@ TEST(Shell, WithoutADisplayAWindowedRunSaysSoAndPointsAtHeadless) {
     EXPECT_NE(runQuenfell("--frames 1", &out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "), 0);
     EXPECT_NE(out.find("No display"), std::string::npos) << out;
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+TEST(Shell, TapsSkipBothSplashesAndTheIntroAndEscapeAsksBeforeLeaving) {
+    const std::string dir = qftest::binaryDir() + "/shell_launch_" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "save");
+    const std::string script = qftest::sourceDir() + "/shell/fixtures/launch_playthrough.txt";
+    std::string log;
+    const std::string shots = " --screenshot " + dir + "studio.png@110 --screenshot " + dir + "intro.png@240" +
+                              " --screenshot " + dir + "menu.png@370 --screenshot " + dir + "named.png@470" +
+                              " --screenshot " + dir + "exit.png@539";
+    ASSERT_EQ(runQuenfell("--headless --frames 540 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
+                              script + shots,
+                          &log, "SDL_AUDIODRIVER=dummy "),
+              0)
+        << log;
+    struct Shot {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        int at(int x, int y) const {
+            const std::uint8_t* p = px.data() + (y * w + x) * 4;
+            return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
+        }
+        int brightest(int y0, int y1) const {
+            int best = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < w; ++x) best = std::max(best, int(px[std::size_t((y * w + x) * 4)]));
+            return best;
+        }
+    };
+    auto load = [&](const char* name) {
+        Shot s;
+        EXPECT_TRUE(qftest::readPngFile(dir + name, s.w, s.h, s.px)) << name << "\n" << log;
+        return s;
+    };
+    Shot studio = load("studio.png"), intro = load("intro.png"), menu = load("menu.png"), named = load("named.png"),
+         exit = load("exit.png");
+    if (studio.px.empty() || intro.px.empty() || menu.px.empty() || named.px.empty() || exit.px.empty()) return;
+    const int sun = studio.at(683, 314);  // the studio card's sun (a glint may pass over it)
+    EXPECT_TRUE((sun >> 16) > 0xD0 && (sun & 0xFF) < 0xA0) << std::hex << sun;
+    EXPECT_GT(intro.brightest(690, 745), 200);         // a subtitle line in the band
+    EXPECT_LT(intro.brightest(745, 768), 60);          // below it the band only
+    EXPECT_GT(menu.at(683, 250) & 0xFF0000, 0xB00000);  // the new-player window's panel
+    EXPECT_LT(named.at(683, 250) & 0xFF0000, 0x800000); // gone once a profile is made
+    EXPECT_GT(exit.at(683, 250) & 0xFF0000, 0xB00000);  // the exit question
+    std::ifstream players(dir + "save/players.xml");
+    std::stringstream ss;
+    ss << players.rdbuf();
+    EXPECT_NE(ss.str().find("name=\"PLAYER 1\""), std::string::npos) << ss.str();
+    std::filesystem::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include "Core/EventManager.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
+#include "platform/display/Stage.h"
 #include "platform/render/RenderTexture.h"
 #include "qx/QXMath.h"
 
@@ -107,4 +108,24 @@ void Utils::firePlaySoundAction(const std::string& fileName) {
     playSound->type = Consts::instance().ACTION_PLAY_SOUND;
     playSound->setParameter(0, fileName);
     EventManager::instance().fireAction(playSound);
+}
+
+std::shared_ptr<platform::DisplayObject> Utils::findByName(const platform::DisplayObject* object,
+                                                          const std::string& name) {
+    auto* container = dynamic_cast<const platform::DisplayObjectContainer*>(object);
+    if (!container) return nullptr;
+    for (int i = 0; i < container->numChildren(); ++i) {
+        auto child = container->getChildAt(i);
+        if (child && child->name() == name) return child;
+    }
+    for (int i = 0; i < container->numChildren(); ++i)
+        if (auto found = findByName(container->getChildAt(i).get(), name)) return found;
+    return nullptr;
+}
+
+bool Utils::shownAndHit(const std::shared_ptr<platform::DisplayObject>& object, const platform::Point& stagePoint) {
+    if (!object || !object->stage()) return false;
+    for (auto* o = object.get(); o; o = o->parent())
+        if (!o->visible()) return false;
+    return object->getBounds(object->stage()).contains(stagePoint.x, stagePoint.y);
 }

@@ -45,6 +45,11 @@ public:
     // point overlaps the object's bounds in its parent (a container: the bounds of one
     // of its direct children in the container). Visibility is never tested, and only
     // the object itself for touchability; a parentless object is never hit.
+    // The first display object of that name below the object, depth first; null when none.
+    static std::shared_ptr<platform::DisplayObject> findByName(const platform::DisplayObject* object,
+                                                               const std::string& name);
+    // Whether a shown object's stage bounds hold the stage point.
+    static bool shownAndHit(const std::shared_ptr<platform::DisplayObject>& object, const platform::Point& stagePoint);
     static bool hitTest(const platform::Point& globalPoint, const platform::DisplayObject* object,
                         bool checkTouchable = false, double treshHold = 1);
 

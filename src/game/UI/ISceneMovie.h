@@ -6,8 +6,11 @@
 
 #include "Core/Scene.h"
 
+#include "platform/geom/Rect.h"
+
 namespace platform {
 class DisplayObject;
+class TouchEvent;
 }
 
 class ISceneMovie {
@@ -27,4 +30,8 @@ public:
                        const std::string& ease, const std::string& endEventId) = 0;
     virtual void showHide(const std::string& itemId, bool show) = 0;
     virtual void activateDeactivate(const std::string& itemId, bool active) = 0;
+    // Touches the controller passes on: those of an open subscene, those under the tutorial overlay.
+    virtual void handleSceneTouch(platform::TouchEvent& event) = 0;
+    // The dragged inventory item applied at a stage point.
+    virtual void doIntercation(platform::Point stagePoint) = 0;
 };

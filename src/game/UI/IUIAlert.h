@@ -16,4 +16,6 @@ public:
     virtual void show(const std::shared_ptr<platform::DisplayObjectContainer>& parent, const std::string& text,
                       double delay, double textScale = 1, std::function<void()> onOK = {},
                       std::function<void()> onCancel = {}) = 0;
+    // True until its closing animation has ended.
+    virtual bool isVisible() const = 0;
 };

@@ -7,6 +7,7 @@ public:
     virtual ~IUIDiary() = default;
 
     virtual void show() = 0;
+    virtual bool visible() const = 0;
     virtual void hide() = 0;
     virtual void showHideDiaryRecord(const std::string& recordId, bool show) = 0;
 };

@@ -7,6 +7,7 @@
 
 namespace platform {
 class DisplayObjectContainer;
+class TouchEvent;
 }
 class IUIInventory;
 class IUIHOBottomMenu;
@@ -22,6 +23,11 @@ public:
 
     virtual void show() = 0;
     virtual void hide() = 0;
+    virtual bool visible() const = 0;
+    // "UI_INGAME_STATE_QUEST", "UI_INGAME_STATE_HO", "UI_INGAME_STATE_MINIGAME"; "" before the first.
+    virtual std::string state() const = 0;
+    // The touches the tutorial overlay lets through.
+    virtual void handleTouch(platform::TouchEvent& event) = 0;
     virtual void showHideGoBack(bool show) = 0;
     // "" for the collectible window.
     virtual void showCollectible(const std::string& id) = 0;

@@ -5,13 +5,19 @@
 
 #include "Core/SceneItem.h"
 #include "platform/geom/Rect.h"
+#include "platform/input/TouchEvent.h"
 
 class IUIInventory {
 public:
     virtual ~IUIInventory() = default;
 
     virtual void clear() = 0;
+    virtual void show() = 0;
     virtual void hide() = 0;
+    virtual bool visible() const = 0;
+    // The player is dragging the item in hand.
+    virtual bool draggingItem() const = 0;
+    virtual void handleTouch(platform::TouchEvent& event) = 0;
     // The item in hand back to its slot.
     virtual void putItemBack(bool animated) = 0;
     virtual void removeItem(const std::string& itemId) = 0;

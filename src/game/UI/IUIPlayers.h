@@ -5,4 +5,6 @@ public:
     virtual ~IUIPlayers() = default;
 
     virtual void draw() = 0;
+    virtual void hide() = 0;
+    virtual bool visible() const = 0;
 };

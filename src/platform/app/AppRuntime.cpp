@@ -32,6 +32,16 @@ void AppRuntime::resetForTests() {
     removeAllEventListeners();
     invoked_ = false;
     arguments_.clear();
+    realTimers_.clear();
+}
+
+void AppRuntime::pollRealTimers() {
+    std::vector<std::shared_ptr<RealTimer>> live;
+    for (auto& w : realTimers_)
+        if (auto t = w.lock()) live.push_back(std::move(t));
+    realTimers_.clear();
+    for (auto& t : live) realTimers_.push_back(t);
+    for (auto& t : live) t->poll();
 }
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 // arguments, activation, deactivation, exiting and the keys. The shell sends them;
 // the game subscribes.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/anim/Timer.h"
 #include "platform/app/Application.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -30,10 +32,15 @@ public:
 
     void resetForTests();
 
+    // One-shot and repeating timers on real time that run without frames: the shell polls them.
+    void addRealTimer(const std::shared_ptr<RealTimer>& timer) { realTimers_.push_back(timer); }
+    void pollRealTimers();
+
 private:
     AppRuntime() = default;
     bool invoked_ = false;
     std::vector<std::string> arguments_;
+    std::vector<std::weak_ptr<RealTimer>> realTimers_;
 };
 
 }  // namespace platform

@@ -10,6 +10,8 @@ std::string DeviceInfo::platformName() { return SDL_GetPlatform(); }
 
 void DeviceInfo::keepAwake() { SDL_DisableScreenSaver(); }
 
+void DeviceInfo::allowSleep() { SDL_EnableScreenSaver(); }
+
 std::string DeviceInfo::programFolder() {
     std::string out;
     if (char* base = SDL_GetBasePath()) {

@@ -19,6 +19,8 @@ public:
     static std::string runtimeVersion();
     // The screen neither dims nor sleeps while the program runs.
     static void keepAwake();
+    // The system's normal idle mode again.
+    static void allowSleep();
 
     DeviceInfo() = delete;
 };

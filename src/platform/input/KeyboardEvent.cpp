@@ -19,7 +19,7 @@ int Keyboard::codeOf(const std::string& n) {
     }
     static const std::pair<const char*, int> names[] = {
         {"Space", SPACE}, {"Escape", ESCAPE}, {"Enter", ENTER}, {"Left", LEFT},           {"Right", RIGHT},
-        {"Up", UP},       {"Down", DOWN},     {"Backquote", BACKQUOTE}, {"Back", BACK}, {"Backspace", BACKSPACE},
+        {"Up", UP},       {"Down", DOWN},     {"Backquote", BACKQUOTE}, {"Back", BACK}, {"Home", HOME}, {"Backspace", BACKSPACE},
         {"Tab", TAB},
     };
     for (auto& [name, code] : names)

@@ -22,6 +22,7 @@ struct Keyboard {
     static constexpr int F1 = 112;       // .. F12 = 123
     static constexpr int BACKQUOTE = 192;
     static constexpr int BACK = 0x01000016;
+    static constexpr int HOME = 0x01000017;
 
     // The code of a shell key name ("A", "Space", "Escape", "F1"...); 0 when unknown.
     static int codeOf(const std::string& keyName);

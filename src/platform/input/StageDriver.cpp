@@ -69,6 +69,7 @@ void StageDriver::onFrame(double seconds) {
     auto timers = realTimers_;
     for (auto& w : timers)
         if (auto t = w.lock()) t->poll();
+    AppRuntime::instance().pollRealTimers();
     if (!running_) return;
     touches_.advanceTime(seconds);
     stage_->advanceTime(seconds);

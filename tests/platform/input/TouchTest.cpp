@@ -278,6 +278,6 @@ TEST(Keyboard, CodesOfTheShellKeyNames) {
     } cases[] = {{"A", 65},          {"Z", 90},          {"S", 83},       {"7", 55},   {"Space", 32},
                  {"Escape", 27},     {"Enter", 13},      {"Left", 37},    {"Up", 38},  {"Right", 39},
                  {"Down", 40},       {"Backquote", 192}, {"F1", 112},     {"F12", 123}, {"Back", Keyboard::BACK},
-                 {"F13", 0},         {"Home", 0},        {"", 0}};
+                 {"F13", 0},         {"Home", Keyboard::HOME}, {"Insert", 0}, {"", 0}};
     for (auto& c : cases) EXPECT_EQ(Keyboard::codeOf(c.name), c.code) << c.name;
 }

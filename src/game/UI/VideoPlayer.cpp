@@ -1,0 +1,117 @@
+#include "UI/VideoPlayer.h"
+
+#include "Constants.h"
+#include "Core/EngineVars.h"
+#include "Core/Locale.h"
+#include "Core/SoundManager.h"
+#include "Core/SubTitleSet.h"
+#include "Core/SubtitleItem.h"
+#include "TextFieldQB.h"
+#include "Tracer.h"
+#include "platform/anim/Timer.h"
+#include "platform/input/TouchEvent.h"
+#include "platform/video/VideoPicture.h"
+#include "platform/video/VideoStream.h"
+#include "qx/QXGeom.h"
+#include "utils/LibraryParser.h"
+
+VideoPlayer::~VideoPlayer() {
+    if (timer_) timer_->stop();
+    if (stream_) {
+        stream_->onStatus = nullptr;
+        stream_->close();
+    }
+}
+
+void VideoPlayer::playVideo(const std::string& fileName, std::shared_ptr<SubTitleSet> titles,
+                            const std::string& frameSymbol) {
+    setName("VideoPlayer");
+    currentTitle_.reset();
+    auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
+    try {
+        LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler, frameSymbol);
+    } catch (const std::exception& e) {
+        Tracer::show("VideoPlayer: no frame", frameSymbol, ":", e.what());
+    }
+    btnSkip_ = getChildByName("i_btn_skip");
+    tfTitles_ = LibraryParser::getTextField(this, "i_txt_subtitle");
+    container_ = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(getChildByName("i_mc_flv_container"));
+    if (!container_) {
+        container_ = std::make_shared<platform::DisplayObjectContainer>();
+        addChildAt(container_, 0);
+    }
+    if (tfTitles_) tfTitles_->setText("");
+    addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) { onTouch(e); });
+    titles_ = std::move(titles);
+
+    stream_ = std::make_shared<platform::VideoStream>();
+    std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
+    // The stream reports its stop between frames, never from inside play().
+    stream_->onStatus = [weak](platform::VideoStream::Status status) {
+        if (status != platform::VideoStream::Status::Stopped) return;
+        if (auto me = std::static_pointer_cast<VideoPlayer>(weak.lock())) me->end();
+    };
+    stream_->setVolume(EngineVars::musicVolume());
+    stream_->play(Constants::EXTERNAL_STORAGE_URL + "video/" + fileName);
+    picture_ = std::make_shared<platform::VideoPicture>(stream_, float(Constants::STAGE_WIDTH),
+                                                        float(Constants::STAGE_HEIGHT));
+    container_->addChild(picture_);
+
+    if (EngineVars::interfaceJuggler) {
+        timer_ = std::make_shared<platform::Timer>(EngineVars::interfaceJuggler, TICK_MS, 0);
+        timer_->addEventListener(platform::Timer::TIMER, [this](platform::Event&) { tick(timer_->currentCount()); });
+        timer_->start();
+    }
+}
+
+void VideoPlayer::tick(int n) {
+    if (!titles_) return;
+    std::shared_ptr<SubtitleItem> line;
+    for (const auto& item : titles_->params)
+        if (item && item->startFrame < n && item->endFrame > n) {
+            line = item;
+            break;
+        }
+    if (!line) {
+        if (tfTitles_) tfTitles_->setText("");
+        return;
+    }
+    if (line == currentTitle_) return;
+    if (tfTitles_) tfTitles_->setText(Locale::instance().getTranslation(line->text));
+    if (!line->vo.empty())
+        SoundManager::instance().playSoundWithFileName("vo", line->vo, "voice", EngineVars::voVolume, 1);
+    currentTitle_ = line;
+}
+
+std::string VideoPlayer::subtitleText() const { return tfTitles_ ? tfTitles_->text() : std::string(); }
+
+void VideoPlayer::pause() {
+    if (stream_ && !ended_) stream_->pause();
+}
+
+void VideoPlayer::resume() {
+    if (stream_ && !ended_) stream_->resume();
+}
+
+void VideoPlayer::onTouch(platform::Event& e) {
+    auto* te = e.as<platform::TouchEvent>();
+    if (!te || !btnSkip_) return;
+    const platform::Touch* touch = te->getTouch(btnSkip_.get(), platform::TouchPhase::ENDED);
+    if (!touch || !stream_ || ended_) return;
+    // Past any end: the stream reports its stop as after playing out.
+    stream_->seek(1000000);
+    SoundManager::instance().stopSound("vo");
+}
+
+void VideoPlayer::end() {
+    if (ended_) return;
+    ended_ = true;
+    auto keep = shared_from_this();
+    // Called from the stream's own report: its callback stays in place, `ended_` guards it.
+    if (stream_) stream_->close();
+    if (picture_) picture_->removeFromParent(true);
+    platform::Event e(ON_VIDEO_END);
+    dispatchEvent(e);
+    if (timer_) timer_->stop();
+    removeFromParent(true);
+}
