@@ -25,6 +25,8 @@ protected:
 }  // namespace
 
 TEST(Time, CountsMillisecondsFromTheFirstUse) {
+    // An application opened earlier in the same process with a fixed step leaves it on.
+    platform::RealTime::useFixedStep(false);
     Time& t = Time::instance();
     EXPECT_EQ(&t, &Time::instance());
     double a = t.getMilliseconds();
