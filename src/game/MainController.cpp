@@ -39,6 +39,7 @@
 #include "Core/ActionsDiary.h"
 #include "Core/Citate.h"
 #include "Core/Consts.h"
+#include "Core/Player.h"
 #include "Core/Dialogs.h"
 #include "Core/Diary.h"
 #include "Core/DiaryItem.h"
@@ -56,6 +57,7 @@
 #include "Core/Utils.h"
 #include "Core/Variables.h"
 #include "IScroller.h"
+#include "Scroller.h"
 #include "Interactive/InteractiveAbstractClass.h"
 #include "Tracer.h"
 #include "UI/IIfcTextInformer.h"
@@ -73,6 +75,12 @@
 #include "UI/IUIPlayers.h"
 #include "UI/IUITutorial.h"
 #include "UI/IUIWindow.h"
+#include "UI/SceneMovie.h"
+#include "UI/UICheat.h"
+#include "UI/UISubscene.h"
+#include "utils/LibraryParser.h"
+#include "platform/display/Image.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/anim/DelayedCall.h"
 #include "platform/app/AppRuntime.h"
 #include "platform/app/DeviceInfo.h"
@@ -252,6 +260,7 @@ MainController::MainController() {
     if (platform::DeviceInfo::platformName().find("Windows") == std::string::npos) platform::DeviceInfo::keepAwake();
 
     // The shared effects reach the pan-and-zoom controller through this one.
+    scroller = Scroller::instance();
     AnimationManager::setScroller([this] { return scroller.get(); });
 
     // 6. The runtime's notices and keys, then the bus.
@@ -283,6 +292,8 @@ MainController::MainController() {
 MainController::~MainController() {
     // The run ends the one controller; tests make several in turn.
     AnimationManager::setScroller({});
+    // The run's scroller outlives the controller: it must not keep the scene layer.
+    if (auto* own = dynamic_cast<Scroller*>(scroller.get()); own && own == Scroller::instance().get()) own->unbind();
     for (const auto& [type, id] : runtimeListeners_) platform::AppRuntime::instance().removeEventListener(type, id);
     auto& bus = EventManager::instance();
     bus.removeEventListener(EventManager::ON_EVENT, onEvent_);
@@ -911,6 +922,8 @@ void MainController::processGameOver() {
 }
 
 void MainController::processZoomAction(const Action& action) {
+    // Slow devices skip scripted zooms altogether.
+    if (Variables::slowCPU) return;
     double scale = 0;
     if (!readNumber(action.type, action.getParameter(0), scale)) return;
     platform::Point point{0, 0};
@@ -1049,8 +1062,8 @@ void MainController::processPlaySound(const std::string& fileName) {
     }
     store.enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/fx/" + fileName);
     soundQueueLoading = true;
-    store.loadQueue([this, id](double ratio) {
-        if (ratio < 1) return;
+    store.loadQueue([this, id, alive = std::weak_ptr<bool>(alive_)](double ratio) {
+        if (ratio < 1 || alive.expired()) return;
         soundQueueLoading = false;
         loadedSounds.add(id);
         // A file that failed to load registers nothing that plays.
@@ -1217,14 +1230,7 @@ void MainController::savePlayers() {
 // Steps of the start-up, the loaders, the cutscenes, the mini-games, the hints and
 // the touch routing: each comes with its own part of the game.
 
-void MainController::openChapter(const std::string&, const std::string&, bool) {}
-void MainController::startNewGame() {}
 void MainController::loadGame() {}
-void MainController::showLoadingScreen(std::function<void()>) {}
-void MainController::processLoadScene(const std::string&) {}
-void MainController::processLoadSubscene(const std::string&) {}
-void MainController::closeSubscene() {}
-void MainController::closeCurrentScene() {}
 void MainController::closeMinigame(bool) {}
 void MainController::saveGame() {}
 void MainController::processOpenMinigameAction(const std::string&) {}
@@ -1835,6 +1841,7 @@ void MainController::handleStageTouch(platform::TouchEvent& e) {
             if (hintInformer) hintInformer->hide();
         }
     }
+    if (uiSubscene && uiSubscene->uiMovie && uiSubscene->uiMovie->visible()) uiSubscene->handleTouch(e);
     if (uiTutorial && uiTutorial->onStage()) {
         if (_currentSceneMovie) _currentSceneMovie->handleSceneTouch(e);
         if (uiIngame) {
@@ -1843,4 +1850,432 @@ void MainController::handleStageTouch(platform::TouchEvent& e) {
             uiIngame->handleTouch(e);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Chapters, new games, scene and subscene loads
+
+namespace {
+const char* const DEFAULT_FRAME = "mc_subscene_bg_universal";
+const char* const STATE_QUEST = "UI_INGAME_STATE_QUEST";
+const char* const STATE_HO = "UI_INGAME_STATE_HO";
+const char* const EXTRA_SAVE_CHAPTER = "chapter_doc";
+const char* const LOAD_FAILED_TEXT = "MESSAGE_PLACE_NOT_LOADED";
+constexpr double EXTRA_SAVE_AFTER_CHAPTER_MS = 10000;
+constexpr double EXTRA_SAVE_AFTER_SCENE_MS = 15000;
+const char* const CHEAT_SEPARATOR_PICTURE =
+    "  /\\_/\\\n ( o.o )\n  > ^ <";
+
+std::shared_ptr<SceneMovie> asView(const std::shared_ptr<ISceneMovie>& view) {
+    return std::dynamic_pointer_cast<SceneMovie>(view);
+}
+}  // namespace
+
+void MainController::openChapter(const std::string& chapterId, const std::string& sceneId, bool doLoadScene) {
+    if (!gameCore) {
+        Tracer::show("openChapter", chapterId, ": no game is running");
+        return;
+    }
+    auto& map = *gameCore->gameMap;
+    auto find = [&] { return chapterId == "0" ? map.getChapter(0) : map.getChapterById(chapterId); };
+    ChapterPtr chapter = find();
+    if (!chapter) {
+        map.loadFromXMLAndConfigure(chapterId);
+        chapter = find();
+    }
+    // Checked before anything is taken down: a chapter the script lacks changes nothing.
+    if (!chapter) {
+        failLoad("the game script has no chapter " + chapterId);
+        return;
+    }
+    // 1-3.
+    for (const char* channel : {"chapter", "vo", "scene"}) SoundManager::instance().stopSound(channel);
+    if (uiCheats) uiCheats->removeAllDynamicButtons();
+    closeSubscene();
+    closeCurrentScene();
+    // 4-5.
+    currentChapter = chapter;
+    chapterOpening = true;
+    map.setCurrentChapter(currentChapter);
+    // 6.
+    if (uiCheats) {
+        const auto& c = C();
+        for (int i = 0; i < chapter->scenesCount(); ++i) {
+            auto scene = chapter->getScene(i);
+            if (!scene || scene->type == c.SCENE_TYPE_SUBSCENE) continue;
+            auto load = std::make_shared<Action>(c.ACTION_LOAD_SCENE);
+            load->addParameter(scene->id());
+            uiCheats->addButton(translate(scene->name), load);
+        }
+        auto separator = std::make_shared<Action>(c.ACTION_SHOW_MESSAGEBOX);
+        separator->addParameter(CHEAT_SEPARATOR_PICTURE);
+        separator->addParameter("0.7");
+        uiCheats->addButton("_______________________", separator);
+        uiCheats->addButton("complete HO", c.ACTION_COMPLETE_HO);
+        for (int i = 0; i < map.minigamesCount(); ++i) {
+            auto game = map.getMinigame(i);
+            if (!game) continue;
+            auto open = std::make_shared<Action>(c.ACTION_OPEN_MINIGAME);
+            open->addParameter(game->id());
+            uiCheats->addButton(game->id(), open);
+        }
+        uiCheats->addButton("show interface", c.ACTION_SHOW_INTERFACE);
+    }
+    // 7.
+    if (!doLoadScene) return;
+    ScenePtr scene = sceneId.empty() ? nullptr : chapter->getSceneById(sceneId);
+    if (!scene) scene = chapter->getScene(0);
+    if (!scene) {
+        failLoad("the chapter " + chapter->id() + " has no scene");
+        return;
+    }
+    loadingScene = scene;
+    loadScene(scene->id());
+}
+
+void MainController::startNewGame() {
+    // The old game's queue and waiting actions must not run in the new one.
+    actionsQueue.clear();
+    actionsForSave.clear();
+    for (auto& [id, d] : delayed_)
+        if (auto call = d.call.lock()) call->cancel();
+    delayed_.clear();
+    Variables::runningTweens.clear();
+    // 1-2.
+    Diary::currentPage = 0;
+    Diary::lastPage = 0;
+    if (auto player = PlayerManager::instance().activePlayer()) player->achievements.clear();
+    Achievements::instance().resetAll();
+    // 3-5.
+    GlobalVariables::loadFromXML(GlobalVariables::xml_list);
+    SoundManager::reset();
+    if (skinFactory && _workingPlace) skinFactory->applySkin(_workingPlace);
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) drawer->clear();
+    EngineVars::shownTexts.clear();
+    // 6-7.
+    GameMap::partitialLoad = true;
+    gameCore = std::make_shared<GameCore>();
+    if (uiDiary) uiDiary->initWithDiary(gameCore->gameMap->diary);
+    saveVarsToActivePlayer();
+    // 8.
+    if (startingChapterId.empty()) startingChapterId = "0";
+    openChapter(startingChapterId, startingSceneId);
+}
+
+void MainController::processLoadScene(const std::string& sceneId) {
+    if (scroller) scroller->reset();
+    loadScene(sceneId);
+}
+
+void MainController::loadScene(const std::string& sceneId) {
+    // 1.
+    SoundManager::instance().stopSound("scene");
+    EngineVars::animationPlace->removeChildren(0, -1, true);
+    if (scroller) {
+        scroller->setUserInputEnabled(false);
+        scroller->reset();
+    }
+    // 2. With a subscene open the view is the subscene's: its parent reloads in full.
+    if (_currentSceneMovie)
+        if (auto shown = _currentSceneMovie->scene(); shown && shown->id() == sceneId) return;
+    // Checked before the scene is covered: a load that cannot finish never starts.
+    if (!Utils::isPlainAssetName(sceneId)) {
+        failLoad("load_scene: refused, not a plain scene name: " + sceneId);
+        return;
+    }
+    if (!gameCore || !gameCore->getSceneById(sceneId)) {
+        failLoad("load_scene: the game script has no scene " + sceneId);
+        return;
+    }
+    // 3-5.
+    stopDelayedTweens();
+    Locker::lockActions();
+    loadLockHeld_ = true;
+    sceneBeforeLoad_ = _currentSceneMovie && _currentSceneMovie->scene() ? savedScene : std::string();
+    const std::uint64_t load = ++loadGeneration_;
+    showLoadingScreen([this, sceneId, load] {
+        if (load == loadGeneration_) handleLoadingSceneAnimationsDone(sceneId);
+    });
+}
+
+void MainController::showLoadingScreen(std::function<void()> callback) {
+    closeSubscene();
+    if (uiIngame) uiIngame->hide();
+    if (!scenePlace) {
+        if (callback) callback();
+        return;
+    }
+    // One snapshot texture for the run, drawn again at every load.
+    if (!loadingTexture) {
+        loadingTexture = std::make_shared<platform::RenderTexture>(float(Constants::STAGE_WIDTH),
+                                                                   float(Constants::STAGE_HEIGHT));
+        loadingImage = std::make_shared<platform::Image>(loadingTexture->texture());
+        loadingImage->setName("loadingImage");
+    }
+    if (auto view = asView(_currentSceneMovie); view && view->movie()) {
+        loadingTexture->clear();
+        loadingTexture->draw(*view->movie());
+        scenePlace->addChild(loadingImage);
+    }
+    // The snapshot stays opaque under the fading movie while the old scene goes.
+    if (loadingScreen) {
+        scenePlace->addChild(loadingScreen);
+        loadingScreen->goToAndPlay(0);
+    }
+    AnimationManager::animateShowLoadingScreen(loadingScreen, std::move(callback));
+}
+
+void MainController::handleLoadingSceneAnimationsDone(const std::string& sceneId) {
+    // 1-2.
+    if (scroller) scroller->reset();
+    if (messagesBubble) messagesBubble->hideClip();
+    if (textInformer) textInformer->hide();
+    loadingScene = gameCore ? gameCore->getSceneById(sceneId) : nullptr;
+    if (!loadingScene) {
+        failLoad("load_scene: the scene " + sceneId + " went away during the load");
+        return;
+    }
+    // 3-5. Players pan and zoom only in hidden-object scenes.
+    if (scroller) scroller->setUserInputEnabled(false);
+    if (uiIngame) uiIngame->setState(STATE_QUEST);
+    savedScene = loadingScene->id();
+    if (loadingScene->type == C().SCENE_TYPE_HIDDENOBJECT) {
+        EngineVars::hoDone = false;
+        if (scroller) scroller->setUserInputEnabled(true);
+        if (uiIngame) uiIngame->setState(STATE_HO);
+    }
+    // 6-7. The library is named by the scene id, never by the scene's source.
+    unloadSubscenes();
+    if (_currentSceneMovie) closeCurrentScene();
+    const std::uint64_t load = loadGeneration_;
+    std::weak_ptr<bool> alive = alive_;
+    loadLibrary(
+        Constants::EXTERNAL_STORAGE_URL + sceneId + ".zip",
+        [this, load, alive](std::shared_ptr<platform::anim::Library> library) {
+            if (!alive.expired() && load == loadGeneration_) onLibrarySceneLoaded(std::move(library));
+            else if (library) library->dispose();
+        },
+        [this, load, alive, sceneId](const std::string& reason) {
+            if (!alive.expired() && load == loadGeneration_)
+                failLoad("the library of the scene " + sceneId + " failed: " + reason);
+        });
+}
+
+void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Library> library) {
+    // 1-2.
+    hideLoadingScreen();
+    std::shared_ptr<DisplayObjectContainer> art;
+    try {
+        art = LibraryParser::parseGraphicsMovie(library, std::make_shared<DisplayObjectContainer>(), sceneJuggler);
+    } catch (const std::exception& e) {
+        if (library) library->dispose();
+        failLoad(std::string("the scene library has no usable mc_graphics: ") + e.what());
+        return;
+    }
+    ScenePtr scene = loadingScene;
+    // 3-4.
+    auto view = std::make_shared<SceneMovie>();
+    view->setMovie(art);
+    view->setScene(scene);
+    setCurrentSceneMovie(view);
+    view->initialize();
+    sceneLibrary = library;
+    scenePlace->addChild(art);
+    // 5-7.
+    if (uiIngame) {
+        uiIngame->showHideGoBack(scene->getItemByType(C().ITEM_TYPE_GO_BACK) != nullptr);
+        if (Variables::interfaceVisible) uiIngame->show();
+    }
+    releaseLoadLock();
+    // 8-9. The scene's "on_open" queues now and runs after loadingScene clears; the
+    // chapter's queues behind it.
+    gameCore->openScene(scene);
+    bool chapterSaveDue = false;
+    if (chapterOpening) {
+        chapterSaveDue = true;
+        chapterOpening = false;
+        gameCore->openChapter(currentChapter);
+        if (currentChapter)
+            SoundManager::instance().playSoundWithFileName("chapter", currentChapter->soundId, "music",
+                                                           EngineVars::musicVolume());
+    }
+    // 10.
+    if (scene->type == C().SCENE_TYPE_HIDDENOBJECT) {
+        if (auto ho = std::dynamic_pointer_cast<HOScene>(scene)) ho->prepareForHO();
+        if (uiIngame)
+            if (auto* list = uiIngame->uiHOMenu()) {
+                list->setSceneMovie(view);
+                interfaceJuggler->delayedCall(
+                    [this] {
+                        if (uiIngame)
+                            if (auto* l = uiIngame->uiHOMenu()) l->draw();
+                    },
+                    0.2);
+            }
+        Variables::interfaceVisible = true;
+        if (uiIngame) uiIngame->show();
+    }
+    // 11-14.
+    loadingScene = nullptr;
+    if (uiIngame) uiIngame->setLocationName(translate(scene->name));
+    if (!scene->soundId.empty())
+        SoundManager::instance().playSoundWithFileName("scene", scene->soundId, "music", EngineVars::musicVolume(), -1);
+    Locker::resetActionLocks();
+    Locker::resetTouchLocks();
+    sceneBeforeLoad_.clear();
+    // 15-17.
+    const double now = Time::instance().getMilliseconds();
+    if (chapterSaveDue) {
+        saveGame();
+        chapterSaveTime = now;
+    }
+    if (currentChapter && currentChapter->id() == EXTRA_SAVE_CHAPTER &&
+        now - chapterSaveTime > EXTRA_SAVE_AFTER_CHAPTER_MS && now - sceneSaveTime > EXTRA_SAVE_AFTER_SCENE_MS) {
+        saveGame();
+        sceneSaveTime = now;
+    }
+}
+
+void MainController::releaseLoadLock() {
+    if (!loadLockHeld_) return;
+    loadLockHeld_ = false;
+    Locker::unlockActions();
+}
+
+void MainController::failLoad(const std::string& why) {
+    Tracer::show("The place could not be loaded:", why);
+    hideLoadingScreen();
+    loadingScene = nullptr;
+    releaseLoadLock();
+    ++loadGeneration_;
+    if (_currentSceneMovie) return;  // the place shown stays
+    // The switch-over has already taken the old scene down: go back to it.
+    const std::string back = std::exchange(sceneBeforeLoad_, std::string());
+    // A second failure there finds no scene shown and ends at the main menu.
+    if (!back.empty() && gameCore && gameCore->getSceneById(back)) {
+        loadScene(back);
+        return;
+    }
+    showMainMenu();
+    if (uiAlert) uiAlert->show(mainMenuPlace, translate(LOAD_FAILED_TEXT), 0, 1);
+}
+
+void MainController::closeCurrentScene() {
+    // 1. Even with no scene shown.
+    for (const auto& id : loadedSounds) {
+        EngineVars::soundAssets->removeSound(id);
+        SoundManager::instance().removeSound(id);
+    }
+    loadedSounds.clear();
+    if (!_currentSceneMovie) return;
+    // 3.
+    if (auto view = asView(_currentSceneMovie)) view->unload();
+    sceneJuggler->purge();
+    AnimationManager::purge();
+    if (sceneLibrary) sceneLibrary->dispose();
+    sceneLibrary.reset();
+    setCurrentSceneMovie(nullptr);
+    Utils::clear_memory();
+}
+
+void MainController::processLoadSubscene(const std::string& sceneId) {
+    // 1.
+    if (!_currentSceneMovie) return;
+    if (auto shown = _currentSceneMovie->scene(); shown && shown->id() == sceneId) return;
+    // 2.
+    ScenePtr record = gameCore ? gameCore->getSceneById(sceneId) : nullptr;
+    if (!record) {
+        Tracer::show("load_subscene: the game script has no scene", sceneId);
+        return;
+    }
+    if (record->frame.empty()) record->frame = DEFAULT_FRAME;
+    // 3, 5. The frame is checked before anything changes.
+    std::shared_ptr<DisplayObjectContainer> frame;
+    if (auto cached = subscenesGraphics.getItemById(record->frame))
+        if (auto* held = std::any_cast<std::shared_ptr<DisplayObjectContainer>>(&cached->data)) frame = *held;
+    if (!frame) {
+        const auto& ifc = EngineVars::interfaceLibrary;
+        if (!ifc || !ifc->hasSymbol(record->frame)) {
+            Tracer::show("load_subscene: the interface has no subscene frame", record->frame);
+            return;
+        }
+        try {
+            frame = LibraryParser::parseGraphicsMovie(ifc, nullptr, interfaceJuggler, record->frame);
+        } catch (const std::exception& e) {
+            Tracer::show("load_subscene: the subscene frame", record->frame, "could not be built:", e.what());
+            return;
+        }
+        auto entry = std::make_shared<IdableObject>(record->frame);
+        entry->data = frame;
+        subscenesGraphics.add(entry);
+    }
+    // One subscene at a time: the one open closes, with its "on_close", first.
+    if (subsceneShown()) closeSubscene();
+    if (!_currentSceneMovie) return;
+    // 4.
+    std::shared_ptr<SceneMovie> view;
+    for (const auto& opened : openedSubscenes)
+        if (auto v = asView(opened); v && v->scene() && v->scene()->id() == sceneId) {
+            view = v;
+            break;
+        }
+    std::shared_ptr<DisplayObjectContainer> content = view ? view->movie() : nullptr;
+    if (!content) {
+        content = std::make_shared<DisplayObjectContainer>();
+        try {
+            if (sceneLibrary) LibraryParser::parseGraphicsMovie(sceneLibrary, content, sceneJuggler, sceneId);
+        } catch (const std::exception&) {
+            // A missing symbol opens the frame around an empty content.
+        }
+        view.reset();
+    }
+    // 6.
+    uiSubscene = std::make_shared<UISubscene>();
+    uiSubscene->scroller = scroller;
+    uiSubscene->initialize(frame, content);
+    scenePlace->addChild(frame);
+    // 7-8.
+    if (view) {
+        content->setVisible(true);
+        view->returnToJuggler(sceneJuggler);
+    } else {
+        view = std::make_shared<SceneMovie>();
+        view->setBigBrother(asView(_currentSceneMovie));
+        view->setScene(record);
+        view->setMovie(content);
+        openedSubscenes.add(view);
+    }
+    setCurrentSceneMovie(view);
+    view->initialize();
+    uiSubscene->sceneMovie = view;
+    // 9-10.
+    gameCore->openScene(record);
+    if (scroller) scroller->zoomSubscene(frame);
+}
+
+void MainController::closeSubscene() {
+    // 1. On every call.
+    EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+    if (!subsceneShown()) return;
+    // 2a. Its actions run while it is still current.
+    EventManager::instance().fireSceneEvent(C().EVENT_ON_CLOSE, _currentSceneMovie->scene());
+    // 2b.
+    if (_currentSceneMovie) {
+        auto view = asView(_currentSceneMovie);
+        setCurrentSceneMovie(view ? view->bigBrother() : nullptr);
+    }
+    // 2c. The view and its content stay cached.
+    if (uiSubscene) {
+        if (scroller) scroller->zoom();
+        if (uiSubscene->uiMovie) uiSubscene->uiMovie->removeFromParent();
+        uiSubscene->sceneMovie = nullptr;
+        uiSubscene.reset();
+    }
+}
+
+void MainController::unloadSubscenes() {
+    for (const auto& opened : openedSubscenes)
+        if (auto view = asView(opened)) view->unload();
+    openedSubscenes.clear();
 }

@@ -138,6 +138,9 @@ public:
     void showMainMenu();
     void showLoadingScreen(std::function<void()> callback);
     void processLoadScene(const std::string& sceneId);
+    // Replaces the scene shown behind the loading screen.
+    void loadScene(const std::string& sceneId);
+    void unloadSubscenes();
     void processLoadSubscene(const std::string& sceneId);
     void closeSubscene();
     void processLoadCutscene(const std::string& fileName, const std::string& titlesId, const std::string& className);
@@ -308,6 +311,19 @@ private:
     };
     std::unordered_map<std::uint64_t, Delayed> delayed_;
     std::uint64_t nextDelayedId_ = 0;
+
+    // The stages of a scene load, and the way back from one that cannot finish.
+    void handleLoadingSceneAnimationsDone(const std::string& sceneId);
+    void onLibrarySceneLoaded(std::shared_ptr<platform::anim::Library> library);
+    void failLoad(const std::string& why);
+    void releaseLoadLock();
+    bool loadLockHeld_ = false;
+    std::string sceneBeforeLoad_;
+    // A library arriving for a load that was given up is not shown.
+    std::uint64_t loadGeneration_ = 0;
+    // Loads finish between frames, possibly after this controller is gone (tests make
+    // several in turn): their handlers hold this and do nothing once it has expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     std::unordered_set<std::string> loggedOnce_;
     platform::ListenerId onEvent_ = 0, onAction_ = 0, onFrame_ = 0, onTouch_ = 0;

@@ -34,6 +34,10 @@ struct CountingScroller : IScroller {
     void intialize(const std::shared_ptr<DisplayObjectContainer>&, const std::shared_ptr<AnimationClock>&) override {}
     void reset() override {}
     void setUserInputEnabled(bool) override {}
+    void zoomSubscene(const std::shared_ptr<DisplayObjectContainer>&) override {}
+    bool userInputEnabled() const override { return false; }
+    bool isPanning() const override { return false; }
+    double scale() const override { return 1; }
 };
 
 class AnimationManagerTest : public ::testing::Test {

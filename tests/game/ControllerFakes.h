@@ -71,6 +71,8 @@ struct HOMenu : IUIHOBottomMenu {
     explicit HOMenu(CallLog& l) : log(l) {}
     void itemFound(const std::string& id) override { log.add("UIHOBottomMenu.itemFound " + id); }
     void setItemActiveInactive(const std::string& id) override { log.add("UIHOBottomMenu.setItemActiveInactive " + id); }
+    void setSceneMovie(const std::shared_ptr<ISceneMovie>&) override { log.add("UIHOBottomMenu.sceneMovie"); }
+    void draw() override { log.add("UIHOBottomMenu.draw"); }
 };
 
 struct HintControl : IUIHintControl {
@@ -105,6 +107,11 @@ struct Ingame : IUIIngame {
     std::string state() const override { return hudState; }
     void handleTouch(platform::TouchEvent&) override { log.add("UIIngame.handleTouch"); }
     void showHideGoBack(bool s) override { log.add("UIIngame.showHideGoBack " + flag(s)); }
+    void setState(const std::string& s) override {
+        hudState = s;
+        log.add("UIIngame.setState " + s);
+    }
+    void setLocationName(const std::string& n) override { log.add("UIIngame.setLocationName " + n); }
     void showCollectible(const std::string& id) override { log.add("UIIngame.showCollectible [" + id + "]"); }
     void showAchievement(const std::string& id, const std::shared_ptr<platform::DisplayObjectContainer>&) override {
         log.add("UIIngame.showAchievement " + id);
@@ -152,7 +159,17 @@ struct Scroller : IScroller {
     void zoom(double scale, double seconds, std::optional<platform::Point> p) override {
         log.add("Scroller.zoom " + num(scale) + " " + num(seconds) + " " + (p ? num(p->x) + ";" + num(p->y) : "-"));
     }
-    void setUserInputEnabled(bool e) override { log.add("Scroller.userInputEnabled " + flag(e)); }
+    void setUserInputEnabled(bool e) override {
+        enabled = e;
+        log.add("Scroller.userInputEnabled " + flag(e));
+    }
+    void zoomSubscene(const std::shared_ptr<platform::DisplayObjectContainer>& frame) override {
+        log.add("Scroller.zoomSubscene " + (frame ? frame->name() : std::string("-")));
+    }
+    bool userInputEnabled() const override { return enabled; }
+    bool isPanning() const override { return false; }
+    double scale() const override { return 1; }
+    bool enabled = false;
 };
 
 struct Skins : ISkinFactory {
@@ -293,6 +310,7 @@ struct DiaryScreen : IUIDiary {
         log.add("UIDiary.hide");
     }
     bool visible() const override { return shown; }
+    void initWithDiary(std::shared_ptr<Diary>) override { log.add("UIDiary.initWithDiary"); }
     void showHideDiaryRecord(const std::string& id, bool s) override {
         log.add("UIDiary.showHideDiaryRecord " + id + " " + flag(s));
     }

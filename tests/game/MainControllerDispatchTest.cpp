@@ -68,7 +68,11 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
          [](DispatchTest&) { EngineVars::saveFrozen = true; }},
         {"enable_tap", {}, "", [](DispatchTest&) { EXPECT_FALSE(Locker::touchLocked()); },
          [](DispatchTest&) { Locker::lockTouch(); }},
-        {"action_start_game", {}, "UIMain.hide"},
+        // A new game: the game reset, then the first chapter's opening and its first
+        // scene's load, which covers the scene layer.
+        {"action_start_game", {}, "UIMain.hide | SkinFactory.applySkin | UIInventory.clear | UIDiary.initWithDiary | "
+         "UIInventory.putItemBack false | Scroller.userInputEnabled false | Scroller.reset | "
+         "UIInventory.putItemBack false | UIIngame.hide"},
         {"deactivate_object", {"lamp"}, "", [](DispatchTest& t) { EXPECT_FALSE(t.item("lamp")->active()); }},
         {"show_object", {"lamp"}, "SceneMovie.showHide lamp true",
          [](DispatchTest& t) { EXPECT_TRUE(t.item("lamp")->visible); },
@@ -99,7 +103,9 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
         {"item_found", {"ho_cup"}, "UITutorial.hide | UIHOBottomMenu.itemFound ho_cup", {},
          [](DispatchTest& t) { t.tutorial->shown = true; }},
         {"got_collectible", {}, "UIIngame.showCollectible []"},
-        {"load_chapter", {"ch1"}, "UIInventory.clear",
+        {"load_chapter", {"ch1"},
+         "UIInventory.clear | UIInventory.putItemBack false | Scroller.userInputEnabled false | Scroller.reset | "
+         "UIInventory.putItemBack false | UIIngame.hide",
          [](DispatchTest& t) { EXPECT_EQ(t.mc->gameCore->inventory->itemsCount(), 0); },
          [](DispatchTest& t) { t.mc->gameCore->inventory->putItem(t.item("lamp")); }},
         {"show_new_task", {"TASK_COMMENT", "TASK_ID"}, "UIIngame.setDiaryTask TASK_ID/",

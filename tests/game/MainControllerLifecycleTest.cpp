@@ -14,6 +14,7 @@
 #include "Core/PlayerManager.h"
 #include "UI/VideoPlayer.h"
 #include "game/ControllerFixture.h"
+#include "platform/util/MainThread.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/util/RealTime.h"
 #include "support/TestPaths.h"
@@ -234,9 +235,12 @@ TEST_F(Lifecycle, OnlyTheFirstCutsceneOfARunIsTheIntro) {
             EXPECT_FALSE(mc->introPlaying);
             EXPECT_NE(log.joined().find("UIMain.showNewPlayerWindow | UIMain.visible true"), std::string::npos);
         } else {
-            // A story cutscene with no scene to return to: the queue is free again.
+            // A story cutscene with no scene to return to loads the chapter's first
+            // scene; once that load has ended, the queue is free again.
             EXPECT_EQ(log.joined().find("UIMain.showNewPlayerWindow"), std::string::npos);
-            EXPECT_FALSE(Locker::actionsLocked());
+            run(0.6);
+            EXPECT_TRUE(platform::MainThread::pumpUntil([] { return !Locker::actionsLocked(); },
+                                                        std::chrono::milliseconds(10000)));
         }
     }
 }

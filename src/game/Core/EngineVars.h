@@ -49,6 +49,8 @@ class SubTitleSet;
     X(std::shared_ptr<UIInventoryItem>, inventoryItemInHand, nullptr) \
     X(double, dx, 0) \
     X(double, dy, 0) \
+    /* The hidden-object scene shown has been completed; cleared as one loads. */ \
+    X(bool, hoDone, false) \
     /* Ids of the scenes' "particle" items, appended as chapters are read. */ \
     X(StringList, particles, {}) \
     /* Hint and difficulty switches: the outputs of the presets. */ \
@@ -95,8 +97,8 @@ public:
 
     QF_ENGINEVARS_FIELDS(QF_GLOBAL_DECLARE)
 
-    // Fields that later subsystems need (hoDone, hint, nextHint) are added to the
-    // table by the code that owns them.
+    // Fields that later subsystems need (hint, nextHint) are
+    // added to the table by the code that owns them.
 
     // Extended normal difficulty. Setting it also sets SHOW_HINT and SHOW_SKIP to the
     // opposite value.

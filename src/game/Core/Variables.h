@@ -25,6 +25,8 @@ class Action;
     X(bool, collectibleShown, false) \
     X(bool, showDiaryPreview, Consts::instance().DEFAULT_SHOW_DIARY_PREVIEW_VALUE) \
     X(double, soundVolume, 0.5) \
+    /* Scripted zooms are skipped on a slow device. */ \
+    X(bool, slowCPU, false) \
     /* Delayed script actions waiting on the interface clock. */ \
     X(ObjectList<std::shared_ptr<Action>>, runningTweens, {})
 

@@ -1,6 +1,9 @@
 #pragma once
 // What the controller asks of the diary screen.
+#include <memory>
 #include <string>
+
+class Diary;
 
 class IUIDiary {
 public:
@@ -10,4 +13,6 @@ public:
     virtual bool visible() const = 0;
     virtual void hide() = 0;
     virtual void showHideDiaryRecord(const std::string& recordId, bool show) = 0;
+    // The diary of a new game.
+    virtual void initWithDiary(std::shared_ptr<Diary> diary) = 0;
 };

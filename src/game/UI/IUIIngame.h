@@ -29,6 +29,9 @@ public:
     // The touches the tutorial overlay lets through.
     virtual void handleTouch(platform::TouchEvent& event) = 0;
     virtual void showHideGoBack(bool show) = 0;
+    // "UI_INGAME_STATE_QUEST" or "UI_INGAME_STATE_HO".
+    virtual void setState(const std::string& state) = 0;
+    virtual void setLocationName(const std::string& name) = 0;
     // "" for the collectible window.
     virtual void showCollectible(const std::string& id) = 0;
     virtual void showAchievement(const std::string& id,

@@ -15,7 +15,7 @@ public:
 
     UIDiary();
 
-    void initWithDiary(std::shared_ptr<Diary> diary) { diary_ = std::move(diary); }
+    void initWithDiary(std::shared_ptr<Diary> diary) override { diary_ = std::move(diary); }
     void show() override;
     void hide() override;
     bool visible() const override { return platform::DisplayObjectContainer::visible(); }
