@@ -27,7 +27,61 @@ set(QF_SOUND_RECIPES
   "fx|dct_snd_wardMG_chip_turn.mp3|0.1|0.35*sin(2*PI*2000*t)*exp(-60*t)"
   "fx|dct_snd_wardMG_doctor_chip.mp3|0.2|0.5*sin(2*PI*300*t)*exp(-25*t)"
   "fx|dct_snd_wardMG_doctor_win.mp3|1.2|0.3*sin(2*PI*(440-200*t)*t)*min(1\\,(1.2-t)*4)"
+  # The doctor: an organ whooshes into its slot, a healed patient chimes twice.
+  "fx|dct_snd_wardrobeHO_change_body.mp3|0.3|0.35*sin(2*PI*(300+900*t)*t)*exp(-10*t)"
+  "fx|dct_snd_wardrobeMG_comp_body.mp3|0.6|0.3*(sin(2*PI*880*t)+sin(2*PI*1320*t)*gt(t\\,0.2))*exp(-4*t)"
+  # The frogs: the tongue snaps out, a caught spider squeaks, an eaten one gulps, a web
+  # twangs; the mage's shot and catch shimmer.
+  "fx|bgn_snd_MGbar_frog_shot.mp3|0.2|0.4*sin(2*PI*(900-2500*t)*t)*exp(-15*t)"
+  "fx|bgn_snd_MGbar_hit_spider.mp3|0.15|0.3*sin(2*PI*2400*t)*exp(-30*t)"
+  "fx|bgn_snd_MGbar_eat_spider.mp3|0.3|0.45*sin(2*PI*(200-300*t)*t)*exp(-10*t)"
+  "fx|bgn_snd_MGbar_hit_web.mp3|0.5|0.3*sin(2*PI*330*t)*sin(2*PI*7*t)*exp(-6*t)"
+  "fx|snd_corr_MGsc05_shot.mp3|0.3|0.3*(sin(2*PI*1200*t)+sin(2*PI*1800*t))*exp(-10*t)"
+  "fx|snd_corr_MGsc05_hit.mp3|0.3|0.3*sin(2*PI*(1500+2000*t)*t)*exp(-12*t)"
+  # The dagger: a ball clicks when chosen, rolls off with a rumble; a hand creaks open.
+  "fx|bgn_snd_libdaggerMG_chip_click.mp3|0.1|0.45*sin(2*PI*1500*t)*exp(-50*t)"
+  "fx|bgn_snd_libdaggerMG_chip_move.mp3|0.5|0.3*sin(2*PI*120*t)*(0.6+0.4*sin(2*PI*25*t))*exp(-4*t)"
+  "fx|bgn_snd_libdaggerMG_arm_move.mp3|0.7|0.3*sin(2*PI*(180+120*t)*t)*sin(PI*t/0.7)"
   "fx|gen_snd_minigame_win.mp3|1|0.3*(sin(2*PI*523*t)+sin(2*PI*659*t)*gt(t\\,0.25)+sin(2*PI*784*t)*gt(t\\,0.5))*min(1\\,(1-t)*5)"
+  # Books: a wooden click on pick-up, a soft slide on release, a bright chord when the shelf is whole.
+  "fx|snd_bgn_isl04MGcloset_click.mp3|0.12|0.5*sin(2*PI*900*t)*exp(-45*t)"
+  "fx|snd_bgn_isl04MGcloset_move.mp3|0.3|0.25*sin(2*PI*(300+200*t)*t)*exp(-10*t)"
+  "fx|snd_bgn_isl04MGcloset_win.mp3|1.2|0.3*(sin(2*PI*392*t)+sin(2*PI*494*t)*gt(t\\,0.3)+sin(2*PI*587*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
+  # Chemistry: a bubbling blip for a right drop, a rising shimmer when the flask is clear.
+  "fx|snd_ghs_chemistryMG_right_compound.mp3|0.3|0.35*sin(2*PI*(500+900*t)*t)*exp(-9*t)"
+  "fx|snd_ghs_chemistryMG_win.mp3|1.2|0.25*(sin(2*PI*440*t)+sin(2*PI*660*t)*gt(t\\,0.3)+sin(2*PI*880*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
+  # Thimbles: a metal tap as the coin is put, a ring for a right lift, a dull knock for a
+  # wrong one, a fanfare for the third coin.
+  "fx|snd_glr_MGgallery_cap_start.mp3|0.2|0.4*sin(2*PI*1400*t)*exp(-30*t)"
+  "fx|snd_glr_MGgallery_cap_open.mp3|0.5|0.35*sin(2*PI*1320*t)*exp(-6*t)"
+  "fx|snd_glr_MGgallery_cap_open_miss.mp3|0.3|0.45*sin(2*PI*180*t)*exp(-14*t)"
+  "fx|snd_glr_MGgallery_win.mp3|1.2|0.3*(sin(2*PI*523*t)+sin(2*PI*784*t)*gt(t\\,0.3)+sin(2*PI*1047*t)*gt(t\\,0.6))*min(1\\,(1.2-t)*5)"
+  # Rings lock: the scramble whirs, a tap clacks, the open lock rings out.
+  "fx|snd_sclpt_MGworkshop_begin.mp3|1.9|0.3*sin(2*PI*(200+300*t)*t)*exp(-1.2*t)"
+  "fx|snd_sclpt_MGworkshop_click.mp3|0.12|0.5*sin(2*PI*900*t)*exp(-45*t)"
+  "fx|snd_sclpt_MGworkshop_done.mp3|1|0.3*(sin(2*PI*392*t)+sin(2*PI*523*t)*gt(t\\,0.3))*min(1\\,(1-t)*5)"
+  # Well: a token knocks, slides with a stony scrape, a bar's look clinks as it changes.
+  "fx|snd_bgn_isl03MGwell_click.mp3|0.1|0.5*sin(2*PI*700*t)*exp(-50*t)"
+  "fx|snd_bgn_isl03MGwell_move.mp3|0.4|0.2*sin(2*PI*(120+60*sin(2*PI*25*t))*t)*min(1\\,(0.4-t)*10)"
+  "fx|snd_bgn_isl03MGwell_stock_move.mp3|0.3|0.3*sin(2*PI*1320*t)*exp(-14*t)"
+  # Garbage: the ball rolls in, a move thumps, a knock-back falls, the goal chimes.
+  "fx|snd_ghs_garbageMG_start.mp3|1.3|0.2*sin(2*PI*(150+80*t)*t)*min(1\\,(1.3-t)*4)"
+  "fx|snd_ghs_garbageMG_move.mp3|0.2|0.5*sin(2*PI*260*t)*exp(-20*t)"
+  "fx|snd_ghs_garbageMG_restart.mp3|0.6|0.3*sin(2*PI*(500-600*t)*t)*exp(-3*t)"
+  "fx|snd_ghs_garbageMG_win.mp3|1.5|0.3*(sin(2*PI*440*t)+sin(2*PI*660*t)*gt(t\\,0.4))*min(1\\,(1.5-t)*4)"
+  # Labyrinth: each chalk its own pitch for the touch, the fail buzz and the finish.
+  "fx|snd_bgn_isl04MG_click_01.mp3|0.1|0.4*sin(2*PI*1046*t)*exp(-40*t)"
+  "fx|snd_bgn_isl04MG_fail_01.mp3|0.4|0.25*sin(2*PI*174*t)*sin(2*PI*30*t)*exp(-5*t)"
+  "fx|snd_bgn_isl04MG_finish_01.mp3|0.6|0.3*(sin(2*PI*523*t)+sin(2*PI*784*t)*gt(t\\,0.2))*exp(-3*t)"
+  "fx|snd_bgn_isl04MG_click_02.mp3|0.1|0.4*sin(2*PI*1174*t)*exp(-40*t)"
+  "fx|snd_bgn_isl04MG_fail_02.mp3|0.4|0.25*sin(2*PI*195*t)*sin(2*PI*30*t)*exp(-5*t)"
+  "fx|snd_bgn_isl04MG_finish_02.mp3|0.6|0.3*(sin(2*PI*587*t)+sin(2*PI*880*t)*gt(t\\,0.2))*exp(-3*t)"
+  "fx|snd_bgn_isl04MG_click_03.mp3|0.1|0.4*sin(2*PI*1318*t)*exp(-40*t)"
+  "fx|snd_bgn_isl04MG_fail_03.mp3|0.4|0.25*sin(2*PI*219*t)*sin(2*PI*30*t)*exp(-5*t)"
+  "fx|snd_bgn_isl04MG_finish_03.mp3|0.6|0.3*(sin(2*PI*659*t)+sin(2*PI*988*t)*gt(t\\,0.2))*exp(-3*t)"
+  "fx|snd_bgn_isl04MG_click_04.mp3|0.1|0.4*sin(2*PI*1480*t)*exp(-40*t)"
+  "fx|snd_bgn_isl04MG_fail_04.mp3|0.4|0.25*sin(2*PI*246*t)*sin(2*PI*30*t)*exp(-5*t)"
+  "fx|snd_bgn_isl04MG_finish_04.mp3|0.6|0.3*(sin(2*PI*740*t)+sin(2*PI*1110*t)*gt(t\\,0.2))*exp(-3*t)"
 )
 
 # The intro: a title card whose title bobs and whose rule slides across, over a tone

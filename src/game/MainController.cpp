@@ -48,7 +48,6 @@
 #include "Core/ExternalUtils.h"
 #include "Core/GlobalVariables.h"
 #include "Core/HOScene.h"
-#include "Core/ISoundManager.h"
 #include "Core/Locale.h"
 #include "Core/Locker.h"
 #include "Core/PlayerManager.h"
@@ -227,8 +226,6 @@ MainController::MainController() {
     uiAchievements = std::make_shared<UIAchievementsWindow>();
     uiCheats = std::make_shared<UICheat>();
     uiMain = std::make_shared<UIMain>();
-    // The singletons, held without owning them.
-    soundManager = std::shared_ptr<ISoundManager>(std::shared_ptr<void>(), &SoundManager::instance());
     skinFactory = SkinFactory::instance();
     sceneJuggler = std::make_shared<platform::AnimationClock>();
     interfaceJuggler = std::make_shared<platform::AnimationClock>();
@@ -295,6 +292,8 @@ MainController::MainController() {
 MainController::~MainController() {
     // The run ends the one controller; tests make several in turn.
     AnimationManager::setScroller({});
+    // The run's scroller outlives the controller: it must not keep the scene layer.
+    if (auto* own = dynamic_cast<Scroller*>(scroller.get()); own && own == Scroller::instance().get()) own->unbind();
     for (const auto& [type, id] : runtimeListeners_) platform::AppRuntime::instance().removeEventListener(type, id);
     auto& bus = EventManager::instance();
     bus.removeEventListener(EventManager::ON_EVENT, onEvent_);
@@ -311,7 +310,7 @@ MainController::~MainController() {
 // ---------------------------------------------------------------------------
 // Places, pump, timers
 
-void MainController::setWorkingPlace(std::shared_ptr<DisplayObjectContainer> place) {
+void MainController::setWorkingPlace(const std::shared_ptr<DisplayObjectContainer>& place) {
     _workingPlace = place;
     platform::Stage* stage = place ? place->stage() : nullptr;
     if (!stage) {
@@ -1063,8 +1062,8 @@ void MainController::processPlaySound(const std::string& fileName) {
     }
     store.enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/fx/" + fileName);
     soundQueueLoading = true;
-    store.loadQueue([this, id](double ratio) {
-        if (ratio < 1) return;
+    store.loadQueue([this, id, alive = std::weak_ptr<bool>(alive_)](double ratio) {
+        if (ratio < 1 || alive.expired()) return;
         soundQueueLoading = false;
         loadedSounds.add(id);
         // A file that failed to load registers nothing that plays.
@@ -1271,8 +1270,6 @@ void MainController::initializeCore() {
     // The channels load their files into the start-up store and fade on the main clock.
     SoundManager::instance().useAssetStore(assets);
     SoundManager::instance().useFrameworkClock(InteractiveAbstractClass::mainJuggler);
-    // Texts, buttons and particle layers of every parsed symbol are set up from this store.
-    if (!LibraryParser::applicationAssets()) LibraryParser::setApplicationAssets(Root::sharedAssets());
     auto config = assets ? assets->getXml("Config") : nullptr;
     if (config) {
         CONFIG::Config::setXml(*config);
@@ -1292,12 +1289,15 @@ void MainController::initializeUIIngame() {
     const std::string file = Constants::EXTERNAL_STORAGE_URL + "splash1.png";
     assets->enqueue(file);
     auto done = std::make_shared<bool>(false);
+    // The clock is held weakly: the tweens and calls on it must not keep it alive.
+    std::weak_ptr<platform::AnimationClock> weakClock = clock;
     assets->loadQueue(
-        [this, clock, done, file](double ratio) {
+        [this, weakClock, done, file](double ratio) {
             if (ratio < 1 || *done) return;
             *done = true;
             auto texture = Root::assets() ? Root::assets()->getTexture("splash1") : nullptr;
-            if (!texture || !_workingPlace) {
+            auto clock = weakClock.lock();
+            if (!texture || !_workingPlace || !clock) {
                 Tracer::show("The splash picture", file, "is missing: the start goes on without it");
                 loadIfc("ui_ingame");
                 return;
@@ -1308,11 +1308,14 @@ void MainController::initializeUIIngame() {
             auto fadeIn = clock->tween(splash1, 0.3);
             fadeIn->fadeTo(1);
             std::weak_ptr<platform::Image> weak = splash1;
-            fadeIn->onComplete = [this, clock, weak] {
+            fadeIn->onComplete = [this, weakClock, weak] {
+                auto clock = weakClock.lock();
+                if (!clock) return;
                 clock->delayedCall(
-                    [this, clock, weak] {
+                    [this, weakClock, weak] {
                         auto picture = weak.lock();
-                        if (!picture || picture != splash1) return;
+                        auto clock = weakClock.lock();
+                        if (!picture || picture != splash1 || !clock) return;
                         auto fadeOut = clock->tween(picture, 0.3);
                         fadeOut->fadeTo(0);
                         fadeOut->onComplete = [this] { completeTween2(); };
@@ -1475,7 +1478,10 @@ void MainController::onIfcLoaded(std::shared_ptr<platform::anim::Library> librar
     if (mcSplash) {
         _workingPlace->addChild(mcSplash);
         mcSplash->addEventListener(platform::anim::Movie::LAST_FRAME,
-                                   [this](platform::Event&) { handleSplashLastFrameReached(); });
+                                   [this](platform::Event&) {
+                                       // The first last frame ends the splash; the movie is gone after it.
+                                       if (mcSplash) handleSplashLastFrameReached();
+                                   });
     } else {
         handleSplashLastFrameReached();
     }
@@ -1522,7 +1528,8 @@ void MainController::showMainMenu() {
     if (_currentSceneMovie || _currentMinigame) saveGame();
     if (messagesBubble) messagesBubble->hideClip();
     if (uiIngame) uiIngame->hide();
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         soundManager->stopAllSounds();
         soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
     }
@@ -1547,7 +1554,8 @@ void MainController::showMainMenu() {
 
 void MainController::processLoadCutscene(const std::string& fileName, const std::string& titlesId,
                                          const std::string& className) {
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         soundManager->setVolume("chapter", 0);
         soundManager->stopSound("vo");
         soundManager->stopSound("scene");
@@ -1587,28 +1595,28 @@ void MainController::handleVideoEnd() {
         [this] {
             if (ingameWasVisibleBeforeCS && uiIngame) uiIngame->show();
             videoplayer.reset();
-            if (soundManager) {
+            {
+        auto* soundManager = &SoundManager::instance();
                 soundManager->stopSound("vo");
                 soundManager->removeSound("vo");
             }
             if (introPlaying) {
                 interfaceJuggler->delayedCall(
                     [this] {
-                        if (!soundManager) return;
+                        auto* soundManager = &SoundManager::instance();
                         soundManager->stopSound("vo");
                         soundManager->removeSound("vo");
                     },
                     1);
                 interfacePlace->setVisible(true);
                 introPlaying = false;
-                if (soundManager)
-                    soundManager->playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
+                SoundManager::instance().playSoundWithFileName("chapter", C().MUSIC_MAIN, "music", EngineVars::musicVolume());
                 if (PlayerManager::instance().playersCount() == 0 && uiMain) uiMain->showNewPlayerWindow();
                 if (uiMain) uiMain->setVisible(true);
                 Utils::clear_memory();
                 return;
             }
-            if (soundManager) soundManager->setVolume("chapter", EngineVars::musicVolume());
+            SoundManager::instance().setVolume("chapter", EngineVars::musicVolume());
             if (!savedScene.empty()) {
                 processLoadScene(savedScene);
             } else {
@@ -1674,7 +1682,7 @@ void MainController::handleAppDeactivate() {
         savePlayers();
     });
     guarded("the sound", [this] {
-        if (!soundManager) return;
+        auto* soundManager = &SoundManager::instance();
         chapterSoundPos = soundManager->pauseSound("chapter");
         voSoundPos = soundManager->pauseSound("vo");
         sceneSoundPos = soundManager->pauseSound("scene");
@@ -1702,7 +1710,8 @@ void MainController::handleAppActivate() {
 
 void MainController::processAppActivate() {
     if (videoplayer) videoplayer->resume();
-    if (soundManager) {
+    {
+        auto* soundManager = &SoundManager::instance();
         if (currentChapter || (uiMain && uiMain->visible()))
             soundManager->resumeSound("chapter", chapterSoundPos, EngineVars::musicVolume());
         soundManager->resumeSound("vo", voSoundPos, EngineVars::voVolume);
@@ -1721,7 +1730,7 @@ void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
         case 72: EventManager::instance().fireActionWithType(C().ACTION_USE_HINT); return;
         case platform::Keyboard::BACK: break;
         case platform::Keyboard::HOME:
-            if (soundManager) soundManager->stopAllSounds();
+            SoundManager::instance().stopAllSounds();
             return;
         default: return;
     }
@@ -1880,8 +1889,7 @@ void MainController::openChapter(const std::string& chapterId, const std::string
         return;
     }
     // 1-3.
-    if (soundManager)
-        for (const char* channel : {"chapter", "vo", "scene"}) soundManager->stopSound(channel);
+    for (const char* channel : {"chapter", "vo", "scene"}) SoundManager::instance().stopSound(channel);
     if (uiCheats) uiCheats->removeAllDynamicButtons();
     closeSubscene();
     closeCurrentScene();
@@ -1962,7 +1970,7 @@ void MainController::processLoadScene(const std::string& sceneId) {
 
 void MainController::loadScene(const std::string& sceneId) {
     // 1.
-    if (soundManager) soundManager->stopSound("scene");
+    SoundManager::instance().stopSound("scene");
     EngineVars::animationPlace->removeChildren(0, -1, true);
     if (scroller) {
         scroller->setUserInputEnabled(false);
@@ -2041,14 +2049,16 @@ void MainController::handleLoadingSceneAnimationsDone(const std::string& sceneId
     unloadSubscenes();
     if (_currentSceneMovie) closeCurrentScene();
     const std::uint64_t load = loadGeneration_;
+    std::weak_ptr<bool> alive = alive_;
     loadLibrary(
         Constants::EXTERNAL_STORAGE_URL + sceneId + ".zip",
-        [this, load](std::shared_ptr<platform::anim::Library> library) {
-            if (load == loadGeneration_) onLibrarySceneLoaded(std::move(library));
+        [this, load, alive](std::shared_ptr<platform::anim::Library> library) {
+            if (!alive.expired() && load == loadGeneration_) onLibrarySceneLoaded(std::move(library));
             else if (library) library->dispose();
         },
-        [this, load, sceneId](const std::string& reason) {
-            if (load == loadGeneration_) failLoad("the library of the scene " + sceneId + " failed: " + reason);
+        [this, load, alive, sceneId](const std::string& reason) {
+            if (!alive.expired() && load == loadGeneration_)
+                failLoad("the library of the scene " + sceneId + " failed: " + reason);
         });
 }
 
@@ -2086,8 +2096,9 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
         chapterSaveDue = true;
         chapterOpening = false;
         gameCore->openChapter(currentChapter);
-        if (soundManager && currentChapter)
-            soundManager->playSoundWithFileName("chapter", currentChapter->soundId, "music", EngineVars::musicVolume());
+        if (currentChapter)
+            SoundManager::instance().playSoundWithFileName("chapter", currentChapter->soundId, "music",
+                                                           EngineVars::musicVolume());
     }
     // 10.
     if (scene->type == C().SCENE_TYPE_HIDDENOBJECT) {
@@ -2108,8 +2119,8 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
     // 11-14.
     loadingScene = nullptr;
     if (uiIngame) uiIngame->setLocationName(translate(scene->name));
-    if (soundManager && !scene->soundId.empty())
-        soundManager->playSoundWithFileName("scene", scene->soundId, "music", EngineVars::musicVolume(), -1);
+    if (!scene->soundId.empty())
+        SoundManager::instance().playSoundWithFileName("scene", scene->soundId, "music", EngineVars::musicVolume(), -1);
     Locker::resetActionLocks();
     Locker::resetTouchLocks();
     sceneBeforeLoad_.clear();

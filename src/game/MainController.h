@@ -46,7 +46,6 @@ class IIfcTextInformer;
 class ISceneMovie;
 class IScroller;
 class ISkinFactory;
-class ISoundManager;
 class IUIAlert;
 class IUIDiary;
 class IUIDialog;
@@ -78,9 +77,7 @@ public:
 
     // The root of every layer; it must already be on the stage.
     const std::shared_ptr<platform::DisplayObjectContainer>& workingPlace() const { return _workingPlace; }
-    void setWorkingPlace(std::shared_ptr<platform::DisplayObjectContainer> place);
-    void setStartingChapterId(const std::string& id) { startingChapterId = id; }
-    void setStartingSceneId(const std::string& id) { startingSceneId = id; }
+    void setWorkingPlace(const std::shared_ptr<platform::DisplayObjectContainer>& place);
 
     const std::shared_ptr<ISceneMovie>& currentSceneMovie() const { return _currentSceneMovie; }
     // Also the mirrors EngineVars::currentScene and EngineVars::currentSceneMovie.
@@ -192,8 +189,6 @@ public:
     // dresser.
     std::shared_ptr<IScroller> scroller;
     std::shared_ptr<ISkinFactory> skinFactory;
-    // The sound channels of the start-up, menu and life-cycle steps.
-    std::shared_ptr<ISoundManager> soundManager;
 
     // Game and navigation state.
     std::shared_ptr<GameCore> gameCore;
@@ -326,6 +321,9 @@ private:
     std::string sceneBeforeLoad_;
     // A library arriving for a load that was given up is not shown.
     std::uint64_t loadGeneration_ = 0;
+    // Loads finish between frames, possibly after this controller is gone (tests make
+    // several in turn): their handlers hold this and do nothing once it has expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     std::unordered_set<std::string> loggedOnce_;
     platform::ListenerId onEvent_ = 0, onAction_ = 0, onFrame_ = 0, onTouch_ = 0;

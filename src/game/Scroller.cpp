@@ -55,7 +55,8 @@ void Scroller::intialize(const std::shared_ptr<platform::DisplayObjectContainer>
     if (!surface || !clock) return;
     unbind();
     juggler->purge();
-    juggler->add(shared_from_this());
+    stepper->scroller = weak_from_this();
+    juggler->add(stepper);
 
     slave = surface;
     setScale(surface->scaleX());
@@ -74,7 +75,8 @@ void Scroller::intialize(const std::shared_ptr<platform::DisplayObjectContainer>
 
 void Scroller::hookClock() {
     // A purge of the scene clock empties the own clock too and takes it off.
-    if (!juggler->contains(this)) juggler->add(shared_from_this());
+    stepper->scroller = weak_from_this();
+    if (!juggler->contains(stepper.get())) juggler->add(stepper);
     if (parentJuggler && !parentJuggler->contains(juggler.get())) parentJuggler->add(juggler);
 }
 

@@ -48,6 +48,9 @@ public:
     // The stage's touch listener; public so that a test can hand it touches directly.
     void onSlaveTouch(platform::TouchEvent& event);
 
+    // Lets go of the scene layer and the clocks (the controller's end).
+    void unbind();
+
     bool userInputLocked() const { return _userInputLocked; }
     const std::shared_ptr<platform::AnimationClock>& ownClock() const { return juggler; }
 
@@ -60,7 +63,6 @@ private:
     void hookClock();
     platform::Point toParent(platform::Point global) const;
     platform::Point topLeft() const;
-    void unbind();
 
     bool _userInputEnabled = false;
     bool _userInputLocked = false;
@@ -69,6 +71,16 @@ private:
     std::weak_ptr<platform::DisplayObject> stage;
     platform::ListenerId touchListener = 0;
     std::shared_ptr<platform::AnimationClock> juggler;
+    // What the own clock holds: it steps the scroller without owning it, so the two
+    // do not keep each other alive.
+    struct Stepper : platform::Animatable {
+        std::weak_ptr<Scroller> scroller;
+        void advanceTime(double seconds) override {
+            if (auto s = scroller.lock()) s->advanceTime(seconds);
+        }
+        bool isComplete() const override { return scroller.expired(); }
+    };
+    std::shared_ptr<Stepper> stepper = std::make_shared<Stepper>();
     std::shared_ptr<platform::AnimationClock> parentJuggler;
     double _scale = 1;
     double scaleMin = 1;

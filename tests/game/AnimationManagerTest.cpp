@@ -131,7 +131,8 @@ TEST_F(AnimationManagerTest, ApplyInventoryFliesOverTheMidpointOntoTheTarget) {
     // y: 150 - 200 = -50, raised to 100.
     EXPECT_NEAR(icon->x(), 225, 1e-3);
     EXPECT_NEAR(icon->y(), 100, 1e-3);
-    EXPECT_NEAR(icon->rotation(), 2 * M_PI, 1e-4);
+    // A whole turn, kept within a half turn either way.
+    EXPECT_NEAR(icon->rotation(), 0, 1e-4);
     EXPECT_NEAR(trail->emitterX(), 225, 1e-3);
     step(0.69);
     EXPECT_EQ(calls, 0);

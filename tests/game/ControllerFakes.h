@@ -8,7 +8,6 @@
 
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
-#include "Core/ISoundManager.h"
 #include "IScroller.h"
 #include "UI/IIfcTextInformer.h"
 #include "UI/ISceneMovie.h"
@@ -203,34 +202,6 @@ struct Sound : platform::Sound {
         return last;
     }
     double lengthMs() const override { return 1000; }
-};
-
-// The sound channels the controller's start-up, menu and life-cycle steps reach.
-struct SoundChannels : ISoundManager {
-    CallLog& log;
-    explicit SoundChannels(CallLog& l) : log(l) {}
-    void playSoundWithFileName(const std::string& ch, const std::string& f, const std::string& folder, double v,
-                               int reps) override {
-        log.add("SoundManager.playSoundWithFileName " + ch + " " + f + " " + folder + " " + num(v) + " " +
-                std::to_string(reps));
-    }
-    void addSound(const std::string& id, std::shared_ptr<const platform::AssetStore::Bytes>) override {
-        log.add("SoundManager.addSound " + id);
-    }
-    void playSound(const std::string& id, double v, int reps) override {
-        log.add("SoundManager.playSound " + id + " " + num(v) + " " + std::to_string(reps));
-    }
-    void stopSound(const std::string& id) override { log.add("SoundManager.stopSound " + id); }
-    void removeSound(const std::string& id) override { log.add("SoundManager.removeSound " + id); }
-    void stopAllSounds() override { log.add("SoundManager.stopAllSounds"); }
-    void setVolume(const std::string& id, double v) override { log.add("SoundManager.setVolume " + id + " " + num(v)); }
-    int pauseSound(const std::string& id) override {
-        log.add("SoundManager.pauseSound " + id);
-        return 0;
-    }
-    void resumeSound(const std::string& id, double pos, double v) override {
-        log.add("SoundManager.resumeSound " + id + " " + num(pos) + " " + num(v));
-    }
 };
 
 struct Players : IUIPlayers {

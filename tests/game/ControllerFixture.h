@@ -56,7 +56,6 @@ public:
         mc->textInformer = informer;
         mc->uiDialog = dialogScreen;
         mc->skinFactory = std::make_shared<fakes::Skins>(log);
-        mc->soundManager = std::make_shared<fakes::SoundChannels>(log);
 
         mc->gameCore = std::make_shared<GameCore>();
         chapter = mc->gameCore->gameMap->getChapter(0);

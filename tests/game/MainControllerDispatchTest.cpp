@@ -71,9 +71,8 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
         // A new game: the game reset, then the first chapter's opening and its first
         // scene's load, which covers the scene layer.
         {"action_start_game", {}, "UIMain.hide | SkinFactory.applySkin | UIInventory.clear | UIDiary.initWithDiary | "
-         "SoundManager.stopSound chapter | SoundManager.stopSound vo | SoundManager.stopSound scene | "
-         "UIInventory.putItemBack false | SoundManager.stopSound scene | Scroller.userInputEnabled false | "
-         "Scroller.reset | UIInventory.putItemBack false | UIIngame.hide"},
+         "UIInventory.putItemBack false | Scroller.userInputEnabled false | Scroller.reset | "
+         "UIInventory.putItemBack false | UIIngame.hide"},
         {"deactivate_object", {"lamp"}, "", [](DispatchTest& t) { EXPECT_FALSE(t.item("lamp")->active()); }},
         {"show_object", {"lamp"}, "SceneMovie.showHide lamp true",
          [](DispatchTest& t) { EXPECT_TRUE(t.item("lamp")->visible); },
@@ -105,9 +104,8 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
          [](DispatchTest& t) { t.tutorial->shown = true; }},
         {"got_collectible", {}, "UIIngame.showCollectible []"},
         {"load_chapter", {"ch1"},
-         "UIInventory.clear | SoundManager.stopSound chapter | SoundManager.stopSound vo | "
-         "SoundManager.stopSound scene | UIInventory.putItemBack false | SoundManager.stopSound scene | "
-         "Scroller.userInputEnabled false | Scroller.reset | UIInventory.putItemBack false | UIIngame.hide",
+         "UIInventory.clear | UIInventory.putItemBack false | Scroller.userInputEnabled false | Scroller.reset | "
+         "UIInventory.putItemBack false | UIIngame.hide",
          [](DispatchTest& t) { EXPECT_EQ(t.mc->gameCore->inventory->itemsCount(), 0); },
          [](DispatchTest& t) { t.mc->gameCore->inventory->putItem(t.item("lamp")); }},
         {"show_new_task", {"TASK_COMMENT", "TASK_ID"}, "UIIngame.setDiaryTask TASK_ID/",

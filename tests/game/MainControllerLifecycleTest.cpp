@@ -2,6 +2,8 @@
 // deactivation and stage touches, against recording fakes.
 #include <gtest/gtest.h>
 
+#include "Core/Time.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,6 +31,8 @@ public:
         fs::remove_all(folder);
         fs::create_directories(folder);
         ExternalUtils::setSaveFolder(folder);
+        // The game clock starts on real time, so that it never reads below 0 after the fixed run.
+        Time::instance();
         platform::RealTime::useFixedStep(true);
         mc->exitApplication = [this](int code) { exits.push_back(code); };
         // A press now would fall within the wait of the start value only on a fresh clock.
@@ -195,24 +199,17 @@ TEST_F(Lifecycle, DeactivationInTheMenuWritesOptionsNotTheGame) {
     mc->handleAppDeactivate();
     EXPECT_TRUE(fs::exists(folder + "options"));
     EXPECT_TRUE(fs::exists(folder + "players.xml"));
-    EXPECT_NE(log.joined().find("SoundManager.pauseSound chapter | SoundManager.pauseSound vo | "
-                                "SoundManager.pauseSound scene"),
-              std::string::npos);
-    log.calls.clear();
-    mc->handleAppActivate();  // not iOS: at once
-    EXPECT_EQ(log.joined(), "SoundManager.resumeSound chapter 0 0.5 | SoundManager.resumeSound vo 0 0.5");
+    EXPECT_EQ(mc->chapterSoundPos, 0);  // nothing played
+    mc->handleAppActivate();             // not iOS: at once, and nothing to resume
 }
 
-TEST_F(Lifecycle, AStoryCutsceneReturnsToItsSceneWithTheHudAndMusicAsBefore) {
+TEST_F(Lifecycle, AStoryCutsceneReturnsToItsSceneWithTheHudAsBefore) {
     mc->introPlaying = false;
     showScene("sc_hall");
     ingame->shown = false;
     mc->processLoadCutscene("clip.flv", "none", "mc_video_frame_default");
     EXPECT_EQ(mc->savedScene, "sc_hall");
     EXPECT_TRUE(Locker::actionsLocked());
-    EXPECT_NE(log.joined().find("SoundManager.setVolume chapter 0 | SoundManager.stopSound vo | "
-                                "SoundManager.stopSound scene"),
-              std::string::npos);
     ASSERT_TRUE(mc->videoplayer);
     log.calls.clear();
     platform::Event end(VideoPlayer::ON_VIDEO_END);
@@ -221,9 +218,7 @@ TEST_F(Lifecycle, AStoryCutsceneReturnsToItsSceneWithTheHudAndMusicAsBefore) {
     EXPECT_TRUE(mc->videoplayer);  // the end runs 0.1 s later
     run(0.1);
     EXPECT_FALSE(mc->videoplayer);
-    EXPECT_EQ(log.calls.front(), "SoundManager.stopSound vo");
     EXPECT_EQ(log.joined().find("UIIngame.show"), std::string::npos);  // hidden before, hidden after
-    EXPECT_NE(log.joined().find("SoundManager.setVolume chapter 0.5"), std::string::npos);
 }
 
 TEST_F(Lifecycle, OnlyTheFirstCutsceneOfARunIsTheIntro) {
@@ -238,8 +233,6 @@ TEST_F(Lifecycle, OnlyTheFirstCutsceneOfARunIsTheIntro) {
         run(0.2);
         if (i == 0) {
             EXPECT_FALSE(mc->introPlaying);
-            EXPECT_NE(log.joined().find("SoundManager.playSoundWithFileName chapter musix_main_menu.mp3 music"),
-                      std::string::npos);
             EXPECT_NE(log.joined().find("UIMain.showNewPlayerWindow | UIMain.visible true"), std::string::npos);
         } else {
             // A story cutscene with no scene to return to loads the chapter's first

@@ -56,6 +56,9 @@ TEST_F(ControllerTest, ALockReleasedDuringTheAdvanceFreesTheStageThatFrame) {
     Locker::hardLockCafeForTime(100);
     stage->advanceTime(0.01);
     EXPECT_FALSE(stage->touchable());
+    // The hard lock ends on its own; no later test inherits it.
+    stage->advanceTime(0.1);
+    EXPECT_FALSE(Locker::hardLocked());
 }
 
 TEST_F(ControllerTest, TheFramePumpShowsTheHintControlAndTheGlintNeedsAScene) {

@@ -10,7 +10,10 @@
 
 #include "Constants.h"
 #include "Core/EventEx.h"
+#include "Core/SceneItem.h"
+#include "Core/SoundManager.h"
 #include "Core/Time.h"
+#include "Core/Variables.h"
 #include "UI/SceneMovie.h"
 #include "UI/UISubscene.h"
 #include "game/ControllerFixture.h"
@@ -39,6 +42,10 @@ protected:
         ActionsDiary::resetForTests();
         GlobalVariables::loadFromXML(nullptr);
         EngineVars::interfaceLibrary = ifc;
+        // The demo's effect sounds load for real but play silently: no mixer thread
+        // reads them while a test takes its game down.
+        SoundManager::instance().setSoundMaker(
+            [](const std::string&, const platform::AssetStore::Bytes&) { return std::make_shared<fakes::Sound>(); });
         savedUrl = Constants::EXTERNAL_STORAGE_URL;
         Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
         mc->gameCore = std::make_shared<GameCore>();
@@ -136,8 +143,7 @@ TEST_F(SceneLoadTest, ASceneLoadStepByStep) {
     run(0.05);
     EXPECT_EQ(hall->defaultCharacter, "cat");
     EXPECT_NE(log.joined().find("UIIngame.setLocationName SC_HALL_NAME"), std::string::npos);
-    EXPECT_NE(log.joined().find("SoundManager.playSoundWithFileName scene sc_hall_ambience.mp3 music 0.5 -1"),
-              std::string::npos);
+    EXPECT_EQ(SoundManager::sceneSoundAssetId, "sc_hall_ambience");
 }
 
 TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
@@ -149,7 +155,7 @@ TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
     run(0.55);
     ASSERT_TRUE(arrive("sc_hall"));
     EXPECT_EQ(fired, (std::vector<std::string>{"on_open sc_hall", "on_open ch1"}));
-    EXPECT_NE(log.joined().find("SoundManager.playSoundWithFileName chapter ch1_theme.mp3 music"), std::string::npos);
+    EXPECT_EQ(SoundManager::chapterSoundAssetId, "ch1_theme");
     const double chapterSave = mc->chapterSaveTime;
     EXPECT_GE(chapterSave, 0);
     EXPECT_FALSE(mc->chapterOpening);
@@ -166,8 +172,9 @@ TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {
     EXPECT_EQ(EngineVars::diaryTask, "TASK_CH1");
 
     log.calls.clear();
+    SoundManager::chapterSoundAssetId = "";
     enter("sc_library");
-    EXPECT_EQ(log.joined().find("playSoundWithFileName chapter"), std::string::npos) << "no music again";
+    EXPECT_EQ(SoundManager::chapterSoundAssetId, "") << "no music again";
     EXPECT_EQ(mc->chapterSaveTime, chapterSave) << "no second chapter save";
     EXPECT_NE(log.joined().find("Scroller.userInputEnabled true"), std::string::npos) << "a hidden-object scene pans";
     EXPECT_EQ(ingame->hudState, "UI_INGAME_STATE_HO");
@@ -198,7 +205,7 @@ TEST_F(SceneLoadTest, TheSceneShownIsNotLoadedAgain) {
     auto hall = view();
     log.calls.clear();
     mc->processLoadScene("sc_hall");
-    EXPECT_EQ(log.joined(), "Scroller.reset | SoundManager.stopSound scene | Scroller.userInputEnabled false | Scroller.reset");
+    EXPECT_EQ(log.joined(), "Scroller.reset | Scroller.userInputEnabled false | Scroller.reset");
     EXPECT_FALSE(Locker::actionsLocked());
     run(0.6);
     EXPECT_EQ(view(), hall);
@@ -329,6 +336,38 @@ TEST_F(SceneLoadTest, ANewGameStartsWithAnEmptyQueue) {
     ASSERT_TRUE(arrive("sc_hall"));
     run(0.5);
     EXPECT_EQ(var("VAR_CAT_MOOD"), "sleepy");
+}
+
+TEST_F(SceneLoadTest, GoBackInASubsceneClosesItAndQueuesTheParentsBackTarget) {
+    enterChapter("sc_library");
+    auto library = view();
+    auto back = std::make_shared<SceneItem>("library_back");
+    back->type = "active_to_scene_back";
+    back->target = "sc_hall";
+    mc->gameCore->getSceneById("sc_library")->addItem(back);
+    mc->processLoadSubscene("ss_box");
+    ASSERT_EQ(shownId(), "ss_box");
+    mc->actionsQueue.clear();
+    dispatch("go_back");
+    EXPECT_EQ(view(), library) << "the subscene closed";
+    ASSERT_FALSE(mc->actionsQueue.empty());
+    EXPECT_EQ(mc->actionsQueue.head()->type, "load_scene");
+    EXPECT_EQ(mc->actionsQueue.head()->getParameter(0), "sc_hall");
+}
+
+TEST_F(SceneLoadTest, AScriptedZoomIsSkippedOnASlowDevice) {
+    enterChapter("sc_library");
+    for (bool slow : {true, false}) {
+        SCOPED_TRACE(slow);
+        Variables::slowCPU = slow;
+        log.calls.clear();
+        dispatch("zoom", {"2", "683;384", "1000"});
+        EXPECT_EQ(log.joined().find("Scroller.zoom") != std::string::npos, !slow);
+        EXPECT_EQ(Locker::actionsLocked(), !slow) << "the queue waits 1.3 times the zoom";
+        run(1.35);
+        EXPECT_FALSE(Locker::actionsLocked());
+    }
+    Variables::slowCPU = false;
 }
 
 }  // namespace

@@ -157,6 +157,58 @@ TEST(Shell, TapsSkipBothSplashesAndTheIntroAndEscapeAsksBeforeLeaving) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Shell, ANewGameEntersTheHallAndTheLibraryPansAndZooms) {
+    const std::string dir = qftest::binaryDir() + "/shell_places_" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "save");
+    const std::string script = qftest::sourceDir() + "/shell/fixtures/places_playthrough.txt";
+    std::string log;
+    std::string shots;
+    for (auto [name, frame] : {std::pair{"offer", 640}, std::pair{"hall", 690}, std::pair{"library", 830},
+                               std::pair{"double", 870}, std::pair{"back", 912}, std::pair{"pinch", 950}})
+        shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
+    ASSERT_EQ(runQuenfell("--headless --frames 960 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
+                              script + shots,
+                          &log, "SDL_AUDIODRIVER=dummy "),
+              0)
+        << log;
+    struct Shot {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        int at(int x, int y) const {
+            const std::uint8_t* p = px.data() + (y * w + x) * 4;
+            return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
+        }
+    };
+    auto load = [&](const char* name) {
+        Shot s;
+        EXPECT_TRUE(qftest::readPngFile(dir + name + ".png", s.w, s.h, s.px)) << name << "\n" << log;
+        return s;
+    };
+    Shot offer = load("offer"), hall = load("hall"), library = load("library"), twice = load("double"),
+         back = load("back"), pinch = load("pinch");
+    if (offer.px.empty() || hall.px.empty() || library.px.empty() || twice.px.empty() || back.px.empty() ||
+        pinch.px.empty())
+        return;
+    EXPECT_GT(offer.at(683, 250) >> 16, 0xB0) << "the tutorial offer over the hall";
+    EXPECT_LT(hall.at(683, 250) >> 16, 0x80) << "answered";
+    EXPECT_GT(hall.at(1150, 620) >> 16, 0xF0) << "the cat's bubble";
+    EXPECT_LT(library.at(20, 300) >> 16, 0x50) << "the library's wall at scale 1";
+    // Zoomed, the same screen points show other parts of the scene; back at 1, the
+    // same picture as before.
+    const std::pair<int, int> points[] = {{20, 300}, {683, 250}, {300, 300}, {1000, 600}};
+    int zoomedDiffers = 0, pinchDiffers = 0;
+    for (auto [x, y] : points) {
+        zoomedDiffers += twice.at(x, y) != library.at(x, y);
+        pinchDiffers += pinch.at(x, y) != library.at(x, y);
+        EXPECT_EQ(back.at(x, y), library.at(x, y)) << x << "," << y;
+    }
+    EXPECT_GE(zoomedDiffers, 3);
+    EXPECT_GE(pinchDiffers, 3);
+    EXPECT_NE(log.find("[CHEAT] Library load_scene"), std::string::npos) << log;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Shell, TheHudShowsOverTheHallAndItsHintClockCountsDownAfterAUse) {
     const std::string dir = qftest::binaryDir() + "/shell_hud_" + std::to_string(getpid()) + "/";
     std::filesystem::remove_all(dir);

@@ -59,11 +59,10 @@ void Locker::hardLockCafeForTime(double milliseconds) {
         return;
     }
     // Made once and reused; made again only if the controller replaced its clock.
-    static std::weak_ptr<platform::AnimationClock> timerClock;
-    if (!hardLockTimer_ || timerClock.lock() != clock) {
+    if (!hardLockTimer_ || hardLockClock_.lock() != clock) {
         if (hardLockTimer_) hardLockTimer_->reset();
         hardLockTimer_ = std::make_shared<platform::Timer>(clock, milliseconds, 1);
-        timerClock = clock;
+        hardLockClock_ = clock;
         hardLockTimer_->addEventListener(platform::Timer::TIMER, [](platform::Event&) {
             hardLocked_ = false;
             hardLockTimer_->stop();

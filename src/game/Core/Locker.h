@@ -41,7 +41,8 @@ public:
     // A timed lock of the whole stage, apart from the counters. A second call while it
     // runs replaces the remaining time by the new delay.
     static void hardLockCafeForTime(double milliseconds);
-    static bool hardLocked() { return hardLocked_; }
+    // A hard lock whose clock is gone can never run out: it no longer holds.
+    static bool hardLocked() { return hardLocked_ && !hardLockClock_.expired(); }
 
 private:
     static void release(int& counter) {
@@ -59,4 +60,5 @@ private:
     static inline std::uint64_t touchGeneration_ = 0;
     static inline bool hardLocked_ = false;
     static inline std::shared_ptr<platform::Timer> hardLockTimer_;
+    static inline std::weak_ptr<platform::AnimationClock> hardLockClock_;
 };

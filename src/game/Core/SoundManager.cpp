@@ -65,11 +65,6 @@ std::shared_ptr<SoundManager::Entry> SoundManager::listed(const std::string& id)
 
 void SoundManager::addSound(const std::string& id, std::shared_ptr<platform::Sound> sound) { sounds_[id] = std::move(sound); }
 
-void SoundManager::addSound(const std::string& id, std::shared_ptr<const platform::AssetStore::Bytes> file) {
-    if (!file) return;
-    if (auto sound = maker_(id, *file)) addSound(id, std::move(sound));
-}
-
 void SoundManager::removeSound(const std::string& id) {
     // A channel still sounding is not stopped: its instance holds the sound until it ends.
     if (sounds_.erase(id) > 0) currPlayingSounds_.erase(id);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Core/ISoundManager.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
@@ -19,7 +18,7 @@ namespace platform {
 class AnimationClock;
 }
 
-class SoundManager : public ISoundManager {
+class SoundManager {
 public:
     struct Transform {
         double volume = 0;
@@ -46,24 +45,19 @@ public:
     static void reset();
 
     void addSound(const std::string& id, std::shared_ptr<platform::Sound> sound);
-    // A loaded file, decoded by the sound maker; nothing when it cannot be decoded.
-    void addSound(const std::string& id, std::shared_ptr<const platform::AssetStore::Bytes> file) override;
-    void removeSound(const std::string& id) override;
+    void removeSound(const std::string& id);
     bool soundIsAdded(const std::string& id) const;
     bool soundIsPlaying(const std::string& id) const;
 
     void playSoundWithFileName(const std::string& id, const std::string& fileName, const std::string& folder,
-                               double volume = 1, int repetitions = 100) override;
-    void playSound(const std::string& id, double volume, int repetitions, double panning);
-    void playSound(const std::string& id, double volume = 1, int repetitions = -1) override {
-        playSound(id, volume, repetitions, 0);
-    }
+                               double volume = 1, int repetitions = 100);
+    void playSound(const std::string& id, double volume = 1, int repetitions = -1, double panning = 0);
     // The position in whole milliseconds; 0 for a channel not listed.
-    int pauseSound(const std::string& id) override;
-    void resumeSound(const std::string& id, double positionMs, double volume) override;
-    void stopSound(const std::string& id) override;
-    void stopAllSounds() override;
-    void setVolume(const std::string& id, double volume) override;
+    int pauseSound(const std::string& id);
+    void resumeSound(const std::string& id, double positionMs, double volume);
+    void stopSound(const std::string& id);
+    void stopAllSounds();
+    void setVolume(const std::string& id, double volume);
     void setGlobalVolume(double volume);
     void muteAll(bool mute = true);
     bool isMuted() const { return isMuted_; }

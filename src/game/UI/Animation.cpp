@@ -1,6 +1,7 @@
 #include "UI/Animation.h"
 
 #include <any>
+#include <cmath>
 
 #include "Core/EngineVars.h"
 #include "qx/QXMath.h"
@@ -11,7 +12,8 @@ Animation::Animation(std::shared_ptr<Movie> movie, double frameRate, int repeatC
                      double delayMax)
     : _movie(std::move(movie)), _delayMin(delayMin < 0 ? 0 : delayMin), _delayMax(delayMax < 0 ? 0 : delayMax),
       _repeatCount(repeatCount) {
-    if (_movie && frameRate > 0) _movie->setFrameRate(frameRate);
+    // A rate too large for a number (the script's "1e999") keeps the movie's own too.
+    if (_movie && frameRate > 0 && std::isfinite(frameRate)) _movie->setFrameRate(frameRate);
 }
 
 Animation::~Animation() {

@@ -42,7 +42,13 @@ void IfcTextInformer::showText(const std::string& text) {
     clock->tween(container_, 0.3)->animate("y", 0);
     if (decorationsOff_) decorationsOff_->cancel();
     if (autoHide_) autoHide_->cancel();
-    autoHide_ = clock->delayedCall([this] { hide(); }, DELAY_MS / 1000.0);
+    // The main clock outlives the panel: the calls hold it weakly.
+    std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
+    autoHide_ = clock->delayedCall(
+        [weak] {
+            if (auto me = std::static_pointer_cast<IfcTextInformer>(weak.lock())) me->hide();
+        },
+        DELAY_MS / 1000.0);
 }
 
 void IfcTextInformer::hide() {
@@ -57,5 +63,10 @@ void IfcTextInformer::hide() {
     }
     clock->removeTweens(container_.get());
     clock->tween(container_, 0.3)->animate("y", -HIDE_DELTA_Y);
-    decorationsOff_ = clock->delayedCall([this] { showDecorations(false); }, 0.5);
+    std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
+    decorationsOff_ = clock->delayedCall(
+        [weak] {
+            if (auto me = std::static_pointer_cast<IfcTextInformer>(weak.lock())) me->showDecorations(false);
+        },
+        0.5);
 }

@@ -49,6 +49,13 @@ std::shared_ptr<platform::AnimationClock> mainClock() { return InteractiveAbstra
 
 bool listedInHO(const SceneItem& item) { return EngineVars::visibleItemsInHO.getItemById(item.id()) != nullptr; }
 
+// A length too large for a number would never end, and a locked fade would hold the game for good.
+double runTime(double seconds, const std::string& name) {
+    if (std::isfinite(seconds)) return std::max(0.0, seconds);
+    if (!std::isnan(seconds)) qx::debug::_trace("SCENE VIEW: endless length of the move of", name, "ends it at once");
+    return 0;
+}
+
 }  // namespace
 
 SceneMovie::SceneMovie() = default;
@@ -220,7 +227,7 @@ void SceneMovie::buildItem(int index, ObjectList<SceneItemPtr>& dynamics, bool h
         if (movie) {
             movie->goToAndStop(0);
             movie->setVisible(false);
-            if (item->framerate > 0) movie->setFrameRate(item->framerate);
+            if (item->framerate > 0 && std::isfinite(item->framerate)) movie->setFrameRate(item->framerate);
         }
         item->setActive(false);
         item->visible = false;
@@ -517,7 +524,7 @@ void SceneMovie::tweenFade(const std::string& name, double seconds, double alpha
         finish();
         return;
     }
-    auto tween = clock->tween(object, std::max(0.0, seconds), platform::Transitions::linear);
+    auto tween = clock->tween(object, runTime(seconds, name), platform::Transitions::linear);
     tween->fadeTo(alpha);
     tween->onComplete = finish;
 }
@@ -546,7 +553,8 @@ SceneMovie::TweenValues SceneMovie::applyPropertyList(TweenValues v, const std::
         if (!target) continue;
         const bool relative = !text.empty() && (text[0] == '+' || text[0] == '-');
         double number = qx::NumberText::parse(text);
-        if (std::isnan(number)) {
+        // An infinity ("1e999") would throw the object out of the picture just the same.
+        if (!std::isfinite(number)) {
             qx::debug::_trace("SCENE VIEW: tween value is no number, kept the start value:", pair.token);
             continue;
         }
@@ -570,7 +578,7 @@ void SceneMovie::tween(const std::string& name, double seconds, const std::strin
                 item->alpha = end.alpha;
                 item->rotation = end.rotation;
             }
-        auto t = EngineVars::sceneJuggler->tween(object, std::max(0.0, seconds), easingFor(ease));
+        auto t = EngineVars::sceneJuggler->tween(object, runTime(seconds, name), easingFor(ease));
         t->animate("x", end.x).animate("y", end.y).animate("rotation", end.rotation).animate("alpha", end.alpha);
         t->animate("scaleX", end.scale).animate("scaleY", end.scale);
         if (!endEventId.empty())

@@ -10,7 +10,7 @@
 #include "platform/display/Stage.h"
 
 UICheat::UICheatButton::UICheatButton(std::shared_ptr<platform::Texture> texture, const std::string& caption)
-    : platform::Button(std::move(texture), caption), id(caption) {}
+    : platform::Button(std::move(texture)), id(caption) {}
 
 UICheat::UICheat() {
     setName("UICheat");
@@ -52,6 +52,8 @@ void UICheat::init() {
 }
 
 void UICheat::show() {
+    // The panel is laid out when it is first seen: the start does not pay for its captions.
+    if (layoutDirty_) layout();
     auto* stage = btnShow ? btnShow->stage() : nullptr;
     if (stage) stage->addChild(shared_from_this());
     setVisible(true);
@@ -86,7 +88,7 @@ void UICheat::addButton(const std::string& caption, std::shared_ptr<Action> acti
     button->callBackFunc = std::move(callback);
     button->isDynamic = isDynamic;
     list_.push_back(button);
-    layout();
+    layoutDirty_ = true;
 }
 
 void UICheat::removeAllDynamicButtons() {
@@ -94,13 +96,15 @@ void UICheat::removeAllDynamicButtons() {
         if ((*it)->isDynamic) it = decltype(it)(list_.erase(std::next(it).base()));
         else ++it;
     }
-    layout();
+    layoutDirty_ = true;
 }
 
 void UICheat::layout() {
+    layoutDirty_ = false;
     container_->removeChildren();
     for (std::size_t i = 0; i < list_.size(); ++i) {
         auto& b = list_[i];
+        if (b->text() != b->id) b->setText(b->id);
         const int perColumn = std::max(1, int(float(Constants::STAGE_HEIGHT) / std::max(1.0f, b->height())));
         b->setPosition(float(int(i) / perColumn) * b->width(), float(int(i) % perColumn) * b->height());
         container_->addChild(b);

@@ -39,9 +39,10 @@ public:
                    bool isDynamic = true);
     void removeAllDynamicButtons();
     const std::vector<std::shared_ptr<UICheatButton>>& buttons() const { return list_; }
+    // Lays the buttons out in columns, centred across the stage (also done by show).
+    void layout();
 
 private:
-    void layout();
     void press(platform::EventDispatcher* target);
 
     std::vector<std::shared_ptr<UICheatButton>> list_;
@@ -49,4 +50,5 @@ private:
     std::shared_ptr<platform::Button> btnClose_;
     std::shared_ptr<platform::Texture> texture_;
     bool initialized_ = false;
+    bool layoutDirty_ = false;
 };

@@ -40,6 +40,11 @@ double Transitions::easeOutBounce(double r) {
     r -= 2.625 / p;
     return s * r * r + 0.984375;
 }
+
+double Transitions::easeInOutBounce(double r) {
+    if (r < 0.5) return 0.5 * (1 - easeOutBounce(1 - 2 * r));
+    return 0.5 * easeOutBounce(2 * r - 1) + 0.5;
+}
 double Transitions::easeInElastic(double r) {
     if (r <= 0 || r >= 1) return r <= 0 ? 0 : 1;
     double s = kElasticPeriod / 4.0, inv = r - 1.0;
@@ -59,6 +64,7 @@ Transition Transitions::byName(std::string_view n) {
         {LINEAR, linear},           {EASE_IN, easeIn},           {EASE_OUT, easeOut},
         {EASE_IN_OUT, easeInOut},   {EASE_IN_BACK, easeInBack},  {EASE_OUT_BACK, easeOutBack},
         {EASE_IN_OUT_BACK, easeInOutBack}, {EASE_OUT_BOUNCE, easeOutBounce},
+        {EASE_IN_OUT_BOUNCE, easeInOutBounce},
         {EASE_IN_ELASTIC, easeInElastic},  {EASE_OUT_ELASTIC, easeOutElastic},
     };
     for (auto& e : table)

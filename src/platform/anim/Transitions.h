@@ -16,6 +16,7 @@ struct Transitions {
     static constexpr const char* EASE_OUT_BACK = "easeOutBack";
     static constexpr const char* EASE_IN_OUT_BACK = "easeInOutBack";
     static constexpr const char* EASE_OUT_BOUNCE = "easeOutBounce";
+    static constexpr const char* EASE_IN_OUT_BOUNCE = "easeInOutBounce";
     static constexpr const char* EASE_IN_ELASTIC = "easeInElastic";
     static constexpr const char* EASE_OUT_ELASTIC = "easeOutElastic";
 
@@ -27,6 +28,8 @@ struct Transitions {
     static double easeOutBack(double r);
     static double easeInOutBack(double r);
     static double easeOutBounce(double r);
+    // Bounces into the middle and out of it again.
+    static double easeInOutBounce(double r);
     static double easeInElastic(double r);
     static double easeOutElastic(double r);
 

@@ -42,7 +42,7 @@ std::string canonicalKeyName(const std::string& name) {
         {"space", "Space"}, {"escape", "Escape"}, {"esc", "Escape"}, {"enter", "Enter"},
         {"return", "Enter"}, {"left", "Left"}, {"right", "Right"}, {"up", "Up"},
         {"down", "Down"}, {"backquote", "Backquote"}, {"`", "Backquote"}, {"back", "Back"},
-        {"backspace", "Backspace"}, {"tab", "Tab"},
+        {"home", "Home"}, {"backspace", "Backspace"}, {"tab", "Tab"},
     };
     for (auto& [from, to] : names)
         if (n == from) return to;

@@ -17,7 +17,14 @@ void DisplayObject::dispose() {
     disposed_ = true;
 }
 
-void DisplayObject::setRotation(float radians) { rotation_ = radians; }
+void DisplayObject::setRotation(double radians) {
+    constexpr double pi = 3.14159265358979323846;
+    // Whole turns only: atan2 or a float would move exact multiples of a step off 0.
+    if (!std::isfinite(radians)) radians = 0;
+    while (radians < -pi) radians += 2 * pi;
+    while (radians > pi) radians -= 2 * pi;
+    rotation_ = radians;
+}
 
 float DisplayObject::width() const { return getBounds(parent_).width; }
 float DisplayObject::height() const { return getBounds(parent_).height; }
@@ -134,7 +141,7 @@ bool DisplayObject::setProperty(std::string_view n, double v) {
     else if (n == "scaleX") scaleX_ = f;
     else if (n == "scaleY") scaleY_ = f;
     else if (n == "scale") scaleX_ = scaleY_ = f;
-    else if (n == "rotation") rotation_ = f;
+    else if (n == "rotation") setRotation(v);
     else if (n == "alpha") setAlpha(f);
     else if (n == "pivotX") pivotX_ = f;
     else if (n == "pivotY") pivotY_ = f;

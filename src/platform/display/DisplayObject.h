@@ -52,8 +52,10 @@ public:
     float skewY() const { return skewY_; }
     void setSkewX(float v) { skewX_ = v; }
     void setSkewY(float v) { skewY_ = v; }
-    float rotation() const { return rotation_; }
-    void setRotation(float radians);
+    // Radians, kept within -pi to pi by whole turns of 2*pi, in double precision so that
+    // angles stepped by fractions of a turn come back to exactly 0.
+    double rotation() const { return rotation_; }
+    void setRotation(double radians);
     float alpha() const { return alpha_; }
     void setAlpha(float v) { alpha_ = v < 0 ? 0 : v > 1 ? 1 : v; }
     bool visible() const { return visible_; }
@@ -124,7 +126,8 @@ private:
     friend class DisplayObjectContainer;
     std::string name_;
     float x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1;
-    float skewX_ = 0, skewY_ = 0, rotation_ = 0, alpha_ = 1;
+    float skewX_ = 0, skewY_ = 0, alpha_ = 1;
+    double rotation_ = 0;
     bool visible_ = true;
     bool touchable_ = true;
     bool disposed_ = false;

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+enum class TextureSmoothing { Bilinear, Trilinear };
+
 class Image : public DisplayObject {
 public:
     // An image that owns its texture (a render-texture snapshot) lets it go on dispose().
@@ -26,6 +28,10 @@ public:
     void setColor(std::uint32_t c) { color_ = c; }
     // Where the texture's pixels are drawn in the image's space (the trimmed region).
     Rect drawRect() const;
+    // How the texture is sampled when drawn smaller than its pixels: trilinear blends two
+    // mipmap levels; an atlas without mipmaps is sampled bilinearly either way.
+    TextureSmoothing smoothing() const { return smoothing_; }
+    void setSmoothing(TextureSmoothing s) { smoothing_ = s; }
 
 protected:
     Rect localBounds() const override;
@@ -34,6 +40,7 @@ private:
     std::shared_ptr<Texture> texture_;
     std::uint32_t color_ = 0xffffff;
     bool ownsTexture_ = false;
+    TextureSmoothing smoothing_ = TextureSmoothing::Bilinear;
 };
 
 }  // namespace platform

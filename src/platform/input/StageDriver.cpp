@@ -25,9 +25,21 @@ void StageDriver::onInput(const InputEvent& e) {
                    e.type == InputEvent::Type::PointerUp || e.type == InputEvent::Type::Hover ||
                    e.type == InputEvent::Type::Wheel;
     if (pointer && !running_) return;
+    if (e.type == InputEvent::Type::PointerMove) {
+        // The fingers of one frame move together (a pinch is one step, not two drags).
+        for (auto& m : pendingMoves_)
+            if (m.finger == e.finger) {
+                m.x = e.x;
+                m.y = e.y;
+                return;
+            }
+        pendingMoves_.push_back({e.finger, e.x, e.y});
+        return;
+    }
+    flushMoves();
     switch (e.type) {
         case InputEvent::Type::PointerDown: touches_.pointerDown(e.finger, e.x, e.y); break;
-        case InputEvent::Type::PointerMove: touches_.pointerMove(e.finger, e.x, e.y); break;
+        case InputEvent::Type::PointerMove: break;
         case InputEvent::Type::PointerUp: touches_.pointerUp(e.finger, e.x, e.y); break;
         case InputEvent::Type::Hover: touches_.hover(e.finger, e.x, e.y); break;
         case InputEvent::Type::KeyDown:
@@ -53,6 +65,13 @@ void StageDriver::onInput(const InputEvent& e) {
     }
 }
 
+void StageDriver::flushMoves() {
+    if (pendingMoves_.empty()) return;
+    auto moves = std::move(pendingMoves_);
+    pendingMoves_.clear();
+    touches_.pointerMoves(moves);
+}
+
 bool StageDriver::dispatchKey(const char* type, const std::string& keyName) {
     KeyboardEvent ev(type, Keyboard::codeOf(keyName), keyName);
     // The application's key listeners first, then the stage's; either may prevent
@@ -70,7 +89,11 @@ void StageDriver::onFrame(double seconds) {
     for (auto& w : timers)
         if (auto t = w.lock()) t->poll();
     AppRuntime::instance().pollRealTimers();
-    if (!running_) return;
+    if (!running_) {
+        pendingMoves_.clear();
+        return;
+    }
+    flushMoves();
     touches_.advanceTime(seconds);
     stage_->advanceTime(seconds);
 }

@@ -52,6 +52,9 @@ public:
 private:
     std::shared_ptr<Stage> stage_;
     TouchProcessor touches_;
+    // Moves of one frame, delivered together before the next other input or the frame.
+    std::vector<TouchProcessor::Move> pendingMoves_;
+    void flushMoves();
     Application* app_ = nullptr;
     bool running_ = true;
     bool escapeIsBack_ = true;

@@ -89,6 +89,31 @@ void TouchProcessor::pointerMove(int finger, float x, float y) {
     if (!a->ignored) deliver(nullptr);
 }
 
+void TouchProcessor::pointerMoves(const std::vector<Move>& moves) {
+    if (moves.size() == 1) return pointerMove(moves[0].finger, moves[0].x, moves[0].y);
+    bool changed = false, delivered = false;
+    for (const auto& m : moves) {
+        Active* a = find(m.finger);
+        if (!a) {
+            if (m.finger == 0) hover(m.finger, m.x, m.y);
+            continue;
+        }
+        Touch& t = a->touch;
+        if (t.globalX == m.x && t.globalY == m.y) continue;
+        if (!changed)
+            for (auto& other : active_) other.touch.phase = TouchPhase::STATIONARY;
+        changed = true;
+        t.previousGlobalX = t.globalX;
+        t.previousGlobalY = t.globalY;
+        t.globalX = m.x;
+        t.globalY = m.y;
+        t.timestamp = now_;
+        t.phase = TouchPhase::MOVED;
+        if (!a->ignored) delivered = true;
+    }
+    if (delivered) deliver(nullptr);
+}
+
 void TouchProcessor::pointerUp(int finger, float x, float y) {
     Active* a = find(finger);
     if (!a) return;

@@ -27,6 +27,13 @@ public:
 
     void pointerDown(int finger, float x, float y);
     void pointerMove(int finger, float x, float y);
+    // Several fingers moved at once: one notice in which each of them is MOVED, so that
+    // two fingers spreading read as one pinch step rather than two drags.
+    struct Move {
+        int finger;
+        float x, y;
+    };
+    void pointerMoves(const std::vector<Move>& moves);
     void pointerUp(int finger, float x, float y);
     // The mouse over the stage with no button down (finger 0 only).
     void hover(int finger, float x, float y);

@@ -321,14 +321,18 @@ GLuint Painter::textureIdOf(Texture& texture) {
     return id;
 }
 
-void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend) {
+void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend,
+                   bool trilinear) {
     if (targets_.empty()) return;
     GLuint id = texture ? textureIdOf(*texture) : white_;
     if (!id) return;
+    const bool mipmaps = texture && texture->root()->mipMapped;
+    nextMinFilter_ = mipmaps ? (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : 0;
     Point c[4];
     rectCorners(local, c);
     for (auto& p : c) p = m.apply(p.x, p.y);
     rawQuad(c, uv, id, color, blend, maskMode_ ? Program::MaskWrite : Program::Textured);
+    nextMinFilter_ = 0;
 }
 
 void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
@@ -336,8 +340,10 @@ void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, 
     // In the mask pass the blend mode does not matter: nothing reaches the colour buffer.
     if (program == Program::MaskWrite) blend = batchBlend_;
     if (!vertices_.empty() &&
-        (texture != batchTexture_ || blend != batchBlend_ || program != batchProgram_))
+        (texture != batchTexture_ || blend != batchBlend_ || program != batchProgram_ ||
+         nextMinFilter_ != batchMinFilter_))
         flush();
+    batchMinFilter_ = nextMinFilter_;
     batchTexture_ = texture;
     batchBlend_ = blend;
     batchProgram_ = program;
@@ -400,6 +406,7 @@ void Painter::flush() {
     useProgram(batchProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    if (batchMinFilter_) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, batchMinFilter_);
     if (batchProgram_ != Program::MaskWrite) setBlend(batchBlend_);
     glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;

@@ -50,7 +50,9 @@ public:
     Rect currentUnits() const;
 
     // One textured quad: `local` is mapped through `m`; `texture` null = solid colour.
-    void quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend);
+    // `trilinear`: sample a mipmapped texture between two levels (else the nearest level).
+    void quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend,
+              bool trilinear = false);
     // Texture coordinates of a texture's region inside its root.
     static UvRect uvOf(const Texture& texture);
 
@@ -138,6 +140,9 @@ private:
     GLuint batchTexture_ = 0;
     Blend batchBlend_ = Blend::Normal;
     Program batchProgram_ = Program::Textured;
+    // The minifying filter the batch's texture is drawn with; 0 leaves the texture's own.
+    GLint batchMinFilter_ = 0;
+    GLint nextMinFilter_ = 0;
     bool maskMode_ = false;
     bool batching_ = true;
     bool discardDraws_ = false;

@@ -115,7 +115,7 @@ void Renderer::drawContent(const DisplayObject& o, const Matrix& m, float alpha,
         Texture* t = img->texture().get();
         if (!t) return;
         painter_->quad(affineOf(m), img->drawRect(), gpu::Painter::uvOf(*t), t, gpu::Rgba::fromTint(img->color(), alpha),
-                      blend);
+                       blend, img->smoothing() == TextureSmoothing::Trilinear);
         return;
     }
     if (const Quad* q = asQuad(o)) {

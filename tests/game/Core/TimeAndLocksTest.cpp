@@ -25,6 +25,8 @@ protected:
 }  // namespace
 
 TEST(Time, CountsMillisecondsFromTheFirstUse) {
+    // An application opened earlier in the same process with a fixed step leaves it on.
+    platform::RealTime::useFixedStep(false);
     Time& t = Time::instance();
     EXPECT_EQ(&t, &Time::instance());
     double a = t.getMilliseconds();
@@ -197,6 +199,19 @@ TEST_F(TimedLocks, HardLockRestartsWithTheNewDelay) {
     clock->purge();
     Locker::hardLockCafeForTime(100);
     clock->advanceTime(0.11);
+    EXPECT_FALSE(Locker::hardLocked());
+}
+
+TEST_F(TimedLocks, AHardLockEndsWithTheClockThatWouldHaveReleasedIt) {
+    auto other = std::make_shared<platform::AnimationClock>();
+    auto saved = EngineVars::interfaceJuggler;
+    EngineVars::interfaceJuggler = other;
+    Locker::hardLockCafeForTime(100000);
+    EXPECT_TRUE(Locker::hardLocked());
+    // The clock is replaced and freed before its timer ran out: nothing can end the
+    // lock any more, so it must not keep the stage untouchable for good.
+    EngineVars::interfaceJuggler = saved;
+    other.reset();
     EXPECT_FALSE(Locker::hardLocked());
 }
 

@@ -329,3 +329,18 @@ TEST_F(SceneMovieBuildTest, AParticleItemStartsWithFourFifthsOfItsParticles) {
     v->initialize();
     EXPECT_EQ(ps->numParticles(), 40);
 }
+
+TEST_F(SceneMovieBuildTest, AFrameRateTooLargeForANumberKeepsTheLibrarysRate) {
+    // The script reader turns "1e999" into an infinity; the movies cannot run at that.
+    auto s = sceneOf("sc_view");
+    for (const char* id : {"chest_open", "candle"}) s->getItemById(id)->framerate = INFINITY;
+    std::shared_ptr<SceneMovie> v;
+    ASSERT_NO_THROW(v = build("sc_view", "mc_graphics"));
+    for (const char* id : {"chest_open", "candle"}) {
+        SCOPED_TRACE(id);
+        auto m = movieOf(*v, id);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->frameRate(), library->createMovie(m->symbolName())->frameRate());
+    }
+    EXPECT_TRUE(movieOf(*v, "candle")->isPlaying());
+}

@@ -59,6 +59,7 @@ TEST_F(SceneMovieOperationsTest, PropertyListReadsPairsInOrder) {
         {"y", {100, 0, 0.5, 1, 1}},       // no colon: the empty value reads as 0
         {"", {100, 200, 0.5, 1, 1}},
         {"x:left,y:+1", {100, 201, 0.5, 1, 1}},  // no number: the start value stays
+        {"x:1e999,alpha:-1e999", {100, 200, 0.5, 1, 1}},  // too large for a number: the same
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -152,6 +153,21 @@ TEST_F(SceneMovieOperationsTest, AFadeCutByAnUnloadStillReleasesItsLocks) {
     step(0.3);
     EXPECT_FALSE(Locker::actionsLocked());
     EXPECT_FALSE(Locker::touchLocked());
+}
+
+TEST_F(SceneMovieOperationsTest, AFadeOrTweenOfEndlessLengthEndsAtOnceAndReleasesItsLocks) {
+    // The script's "1e999" ms reads as an infinity: a locked fade of that length would hold the game for good.
+    auto v = build("sc_view", "mc_graphics");
+    BusRecorder bus;
+    qftest::LogCapture log;
+    v->tweenFade("chest", INFINITY, 0, true);
+    v->tween("mc_key", INFINITY, "x:+10", "", "gevt_moved");
+    step(0.1);
+    EXPECT_FALSE(Locker::actionsLocked());
+    EXPECT_FALSE(Locker::touchLocked());
+    EXPECT_FALSE(child(*v, "chest")->visible());
+    EXPECT_EQ(bus.actions.size(), 1u) << "the tween ended and fired its game event";
+    EXPECT_EQ(log.count("chest"), 1);
 }
 
 TEST_F(SceneMovieOperationsTest, PlayAnimationHoldsActionsToItsEndAndTouchForAnotherSecondAndAHalf) {

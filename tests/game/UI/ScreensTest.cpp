@@ -1,6 +1,8 @@
 // The screens the controller drives, built from the demo interface library.
 #include <gtest/gtest.h>
 
+#include "Core/Time.h"
+
 #include "Core/EngineVars.h"
 #include "Core/EventManager.h"
 #include "Core/Locker.h"
@@ -39,6 +41,8 @@ protected:
         InteractiveAbstractClass::mainJuggler = stage->clock();
         EngineVars::shownTexts.clear();
         Locker::resetActionLocks();
+        // The game clock starts on real time, so that it never reads below 0 after the fixed run.
+        Time::instance();
         RealTime::useFixedStep(true);
         RealTime::advanceFixedStep(10000);
     }

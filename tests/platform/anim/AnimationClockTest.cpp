@@ -327,6 +327,7 @@ TEST(Transitions, CurvesAndNames) {
         {"easeOutBack", 0.8174096875, 1.0876975, 1.0641365625},
         {"easeInOutBack", -0.0438487500, 0.5, 1.04384875},
         {"easeOutBounce", 0.47265625, 0.765625, 0.97265625},
+        {"easeInOutBounce", 0.1171875, 0.5, 0.8828125},
         {"easeInElastic", -0.0055242717, -0.015625, 0.0883883476},
         {"easeOutElastic", 0.9116116524, 1.015625, 1.0055242717},
     };

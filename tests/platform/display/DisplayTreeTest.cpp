@@ -252,3 +252,65 @@ TEST(DisplayTree, TransformBetweenAnyTwoNodesAgreesWithTheGlobalRoad) {
         EXPECT_LE(c.y, r.bottom() + 1e-3);
     }
 }
+
+#include "platform/anim/AnimationClock.h"
+#include "platform/anim/Tween.h"
+
+namespace {
+
+// Turns `o` by `step` with a tween, as a puzzle ring is turned, and lets it finish.
+void turnBy(AnimationClock& clock, const std::shared_ptr<DisplayObject>& o, double step) {
+    clock.tween(o, 0.3, Transitions::easeOutBounce)->animate("rotation", o->rotation() + step);
+    for (int i = 0; i < 20; ++i) clock.advanceTime(1.0 / 60);
+}
+
+}  // namespace
+
+TEST(DisplayObjectRotation, StaysWithinAHalfTurnEitherWay) {
+    const double pi = std::numbers::pi;
+    auto q = quad("q");
+    struct Case {
+        double set, kept;
+    } cases[] = {{0, 0}, {pi, pi}, {-pi, -pi}, {1.5 * pi, -0.5 * pi}, {-1.5 * pi, 0.5 * pi}, {5 * pi, pi},
+                 {7.25 * pi, -0.75 * pi}, {-2 * pi, 0}};
+    for (const auto& c : cases) {
+        q->setRotation(c.set);
+        EXPECT_NEAR(q->rotation(), c.kept, 1e-12) << c.set;
+        EXPECT_TRUE(q->setProperty("rotation", c.set));
+        EXPECT_NEAR(q->rotation(), c.kept, 1e-12) << c.set;
+    }
+    q->setRotation(std::nan(""));
+    EXPECT_EQ(q->rotation(), 0);
+}
+
+// Every angle a scrambled lock ring can stand at, for the quarter and the eighth step:
+// tapping it round by the step brings it back to exactly 0 after the expected taps.
+TEST(DisplayObjectRotation, SteppedTurnsComeBackToExactlyZero) {
+    const double pi = std::numbers::pi;
+    AnimationClock clock;
+    for (const double step : {pi / 2, pi / 4}) {
+        std::vector<double> scrambled;
+        for (int k = 0; k <= 4; ++k) scrambled.push_back(k * step);
+        scrambled.push_back(450 * pi / 180);
+        for (const double start : scrambled) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " start " << start);
+            auto ring = quad("ring");
+            clock.tween(ring, 1.9, Transitions::easeOutBounce)->animate("rotation", start);
+            for (int i = 0; i < 120; ++i) clock.advanceTime(1.0 / 60);
+            const double turns = std::fmod(start, 2 * pi) == 0 ? 0 : (2 * pi - std::fmod(start, 2 * pi)) / step;
+            const int taps = int(std::lround(turns));
+            if (taps == 0) {
+                EXPECT_EQ(ring->rotation(), 0.0);
+                continue;
+            }
+            for (int t = 0; t < taps; ++t) {
+                EXPECT_NE(ring->rotation(), 0.0) << "before tap " << t;
+                turnBy(clock, ring, step);
+            }
+            EXPECT_EQ(ring->rotation(), 0.0);
+            // A whole round more comes back to 0 again.
+            for (int t = 0; t < int(std::lround(2 * pi / step)); ++t) turnBy(clock, ring, step);
+            EXPECT_EQ(ring->rotation(), 0.0);
+        }
+    }
+}

@@ -278,6 +278,46 @@ TEST(Keyboard, CodesOfTheShellKeyNames) {
     } cases[] = {{"A", 65},          {"Z", 90},          {"S", 83},       {"7", 55},   {"Space", 32},
                  {"Escape", 27},     {"Enter", 13},      {"Left", 37},    {"Up", 38},  {"Right", 39},
                  {"Down", 40},       {"Backquote", 192}, {"F1", 112},     {"F12", 123}, {"Back", Keyboard::BACK},
-                 {"F13", 0},         {"Home", Keyboard::HOME}, {"", 0}};
+                 {"F13", 0},         {"Home", Keyboard::HOME}, {"Insert", 0}, {"", 0}};
     for (auto& c : cases) EXPECT_EQ(Keyboard::codeOf(c.name), c.code) << c.name;
+}
+
+TEST(StageDriver, FingersMovingInOneFrameMoveInOneNotice) {
+    auto stage = std::make_shared<Stage>();
+    StageDriver driver(stage);
+    std::vector<std::vector<TouchPhase>> seen;
+    stage->addTouchListener([&](TouchEvent& e) {
+        std::vector<TouchPhase> phases;
+        for (const auto& t : e.touches()) phases.push_back(t.phase);
+        seen.push_back(phases);
+    });
+    auto input = [&](InputEvent::Type type, int finger, float x) {
+        InputEvent e;
+        e.type = type;
+        e.finger = finger;
+        e.x = x;
+        e.y = 100;
+        driver.onInput(e);
+    };
+    input(InputEvent::Type::PointerDown, 1, 100);
+    input(InputEvent::Type::PointerDown, 2, 300);
+    seen.clear();
+    input(InputEvent::Type::PointerMove, 1, 90);
+    input(InputEvent::Type::PointerMove, 2, 310);
+    input(InputEvent::Type::PointerMove, 1, 80);  // the latest place of a finger counts
+    EXPECT_TRUE(seen.empty()) << "held for the frame";
+    driver.onFrame(0.016);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (std::vector<TouchPhase>{TouchPhase::MOVED, TouchPhase::MOVED}));
+    const auto active = driver.touchProcessor().activeTouches();
+    EXPECT_FLOAT_EQ(active[0].globalX, 80);
+    EXPECT_FLOAT_EQ(active[0].previousGlobalX, 100);
+
+    // One finger alone, then a release: the move comes out before the end.
+    seen.clear();
+    input(InputEvent::Type::PointerMove, 2, 330);
+    input(InputEvent::Type::PointerUp, 2, 330);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::vector<TouchPhase>{TouchPhase::STATIONARY, TouchPhase::MOVED}));
+    EXPECT_EQ(seen[1][1], TouchPhase::ENDED);
 }

@@ -1,0 +1,181 @@
+// Places: a scene load from "load_scene" to the scene shown (the 0.5 s cover left
+// out) against loading and parsing that scene's library alone, in one run; and a
+// full frame of the busiest demo scene at scale 2 with the HUD art and particles on
+// the software renderer. Run from the build folder (the demo content is there).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <pugixml.hpp>
+
+#include "CONFIG/Config.h"
+#include "Constants.h"
+#include "Core/ActionsDiary.h"
+#include "Core/EngineVars.h"
+#include "Core/GameCore.h"
+#include "Core/GlobalVariables.h"
+#include "Core/Locker.h"
+#include "Interactive/InteractiveAbstractClass.h"
+#include "MainController.h"
+#include "Scroller.h"
+#include "UI/ISceneMovie.h"
+#include "UI/SceneMovie.h"
+#include "platform/anim/Library.h"
+#include "platform/app/Application.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageFit.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/text/BitmapFont.h"
+#include "platform/util/MainThread.h"
+#include "utils/LibraryParser.h"
+
+using namespace platform;
+
+namespace {
+
+bool demoHere() { return std::filesystem::exists("assets_external/sc_hall.zip"); }
+
+struct Game {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    std::shared_ptr<DisplayObjectContainer> place = std::make_shared<DisplayObjectContainer>();
+    std::unique_ptr<MainController> mc;
+    pugi::xml_document doc;
+
+    Game() {
+        doc.load_file("app/config/Config.xml");
+        CONFIG::Config::setXml(doc);
+        ActionsDiary::resetForTests();
+        GlobalVariables::loadFromXML(nullptr);
+        FontRegistry::registerMiniFont();
+        Constants::EXTERNAL_STORAGE_URL = std::filesystem::absolute("assets_external").string() + "/";
+        InteractiveAbstractClass::mainJuggler = stage->clock();
+        stage->addChild(place);
+        mc = std::make_unique<MainController>();
+        mc->setWorkingPlace(place);
+        mc->configurePlaces();
+        mc->gameCore = std::make_shared<GameCore>();
+        mc->openChapter("ch1", "sc_hall");
+        stage->advanceTime(0.6);
+        waitFor("sc_hall");
+    }
+    ~Game() {
+        mc.reset();
+        InteractiveAbstractClass::mainJuggler.reset();
+    }
+    std::string shown() const {
+        const auto& v = mc->currentSceneMovie();
+        return v && v->scene() ? v->scene()->id() : std::string();
+    }
+    void waitFor(const std::string& id) {
+        MainThread::pumpUntil([&] { return shown() == id && !mc->loadingScene; });
+    }
+};
+
+void BM_SceneLoadFadeExcluded(benchmark::State& state) {
+    if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
+    Game g;
+    const char* scenes[] = {"sc_library", "sc_tower"};
+    int i = 0;
+    for (auto _ : state) {
+        const std::string next = scenes[i++ % 2];
+        g.mc->processLoadScene(next);
+        // The cover's half second is not the load's work.
+        state.PauseTiming();
+        g.mc->interfaceJuggler->advanceTime(0.49);
+        state.ResumeTiming();
+        g.mc->interfaceJuggler->advanceTime(0.02);  // the switch-over
+        g.waitFor(next);
+        state.PauseTiming();
+        // The scene's opening script and its locks are not part of the load either.
+        Locker::resetActionLocks();
+        Locker::resetTouchLocks();
+        g.mc->actionsQueue.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneLoadFadeExcluded)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LibraryLoadAndParseAlone(benchmark::State& state) {
+    if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
+    auto clock = std::make_shared<AnimationClock>();
+    const char* scenes[] = {"sc_library", "sc_tower"};
+    int i = 0;
+    for (auto _ : state) {
+        const std::string path = std::filesystem::absolute("assets_external").string() + "/" + scenes[i++ % 2] + ".zip";
+        std::shared_ptr<anim::Library> library;
+        bool failed = false;
+        anim::Library::load(
+            path, 1, [&](std::shared_ptr<anim::Library> l) { library = std::move(l); },
+            [&](const std::string&) { failed = true; });
+        MainThread::pumpUntil([&] { return library || failed; });
+        if (!library) return state.SkipWithError("the library did not load");
+        auto art = LibraryParser::parseGraphicsMovie(library, nullptr, clock);
+        benchmark::DoNotOptimize(art);
+        state.PauseTiming();
+        art.reset();
+        clock->purge();
+        library->dispose();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LibraryLoadAndParseAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The library scene (the busiest: every hidden object with its shadow) at scale 2,
+// the HUD art over it and a glint emitter, drawn by the software renderer.
+void BM_BusiestSceneFrameAtScale2(benchmark::State& state) {
+    if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "8", 0);
+    AppOptions o;
+    o.headless = true;
+    Application app(o);
+    if (!app.open()) return state.SkipWithError("no offscreen display");
+    Renderer renderer;
+    Game g;
+    g.stage->addChild(g.place);
+    g.mc->processLoadScene("sc_library");
+    g.stage->advanceTime(0.6);
+    g.waitFor("sc_library");
+    std::string error;
+    auto ifc = anim::Library::loadNow("assets_external/ui_ingame.zip", 1, error);
+    if (ifc && ifc->hasSymbol("mc_ingame_ui"))
+        g.place->addChild(LibraryParser::parseGraphicsMovie(ifc, nullptr, g.mc->interfaceJuggler, "mc_ingame_ui"));
+    auto assets = std::make_shared<AssetStore>();
+    assets->enqueue("app/particles");
+    assets->loadQueue(nullptr);
+    assets->pumpUntilIdle();
+    std::shared_ptr<ParticleSystem> glints;
+    if (auto settings = assets->getXml("particle_glint"))
+        if (auto tex = ifc ? ifc->getImageTexture(ifc->hasSymbol("particle_glint") ? "particle_glint" : "dot") : nullptr) {
+            glints = ParticleSystem::fromXml(settings.get(), tex);
+            if (glints) {
+                glints->setPosition(683, 384);
+                glints->start();
+                g.mc->sceneJuggler->add(glints);
+                g.mc->scenePlace->addChild(glints);
+            }
+        }
+    Scroller::instance()->zoom(2, 0, Point{683, 384});
+    g.stage->advanceTime(0.1);
+    StageFit fit = StageFit::compute(1366, 768);
+    renderer.renderStage(*g.stage, fit, 1366, 768);
+    glFinish();
+    for (auto _ : state) {
+        g.stage->advanceTime(1.0 / 60);
+        renderer.renderStage(*g.stage, fit, 1366, 768);
+        glFinish();
+    }
+    state.counters["scale"] = Scroller::instance()->scale();
+    state.counters["particles"] = glints ? 1 : 0;
+    state.counters["draw_calls"] = renderer.drawCalls();
+}
+BENCHMARK(BM_BusiestSceneFrameAtScale2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
