@@ -3,6 +3,7 @@
 
 #include "Main.h"
 #include "MainController.h"
+#include "UI/UIIngame.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
 #include "platform/demo/DemoScene.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     Main game(app, [&app] {
         auto controller = std::make_unique<MainController>();
         controller->exitApplication = [&app](int) { app.quit(); };
+        controller->makeIngame = UIIngame::factory();
         return controller;
     });
     return app.run(game);

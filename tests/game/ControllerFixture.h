@@ -14,6 +14,7 @@
 #include "Core/Locker.h"
 #include "Core/PlayerManager.h"
 #include "Core/SoundManager.h"
+#include "Core/Time.h"
 #include "Core/Variables.h"
 #include "Interactive/InteractiveAbstractClass.h"
 #include "MainController.h"
@@ -30,6 +31,8 @@ public:
         CONFIG::Config::setXml(doc);
         ActionsDiary::resetForTests();
         GlobalVariables::loadFromXML(nullptr);
+        // The game clock may have started under an earlier test's fixed-step time.
+        Time::instance().resetForTests();
 
         stage = std::make_shared<platform::Stage>();
         InteractiveAbstractClass::mainJuggler = stage->clock();

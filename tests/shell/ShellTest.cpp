@@ -208,3 +208,33 @@ TEST(Shell, ANewGameEntersTheHallAndTheLibraryPansAndZooms) {
     EXPECT_NE(log.find("[CHEAT] Library load_scene"), std::string::npos) << log;
     std::filesystem::remove_all(dir);
 }
+
+TEST(Shell, TheHudShowsOverTheHallAndItsHintClockCountsDownAfterAUse) {
+    const std::string dir = qftest::binaryDir() + "/shell_hud_" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "save");
+    const std::string script = qftest::sourceDir() + "/shell/fixtures/hud_playthrough.txt";
+    std::string log;
+    ASSERT_EQ(runQuenfell("--headless --frames 1260 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
+                              script + " --screenshot " + dir + "hall.png@1000 --screenshot " + dir + "clock.png@1250",
+                          &log, "SDL_AUDIODRIVER=dummy "),
+              0)
+        << log;
+    struct Shot {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        int red(int x, int y) const { return px[std::size_t((y * w + x) * 4)]; }
+    };
+    auto load = [&](const char* name) {
+        Shot s;
+        EXPECT_TRUE(qftest::readPngFile(dir + name, s.w, s.h, s.px)) << name << "\n" << log;
+        return s;
+    };
+    Shot hall = load("hall.png"), clock = load("clock.png");
+    if (hall.px.empty() || clock.px.empty()) return;
+    EXPECT_GT(hall.red(50, 50), 0xB0);   // the options button's bars
+    EXPECT_LT(hall.red(690, 745), 0x50);  // the drawer's strip at the bottom
+    EXPECT_LT(hall.red(1262, 705), 0x60);  // the ready hint: blue ring
+    EXPECT_GT(clock.red(1262, 705), 0xD0); // recharging: the clock's face
+    std::filesystem::remove_all(dir);
+}

@@ -12,3 +12,5 @@ Time& Time::instance() {
 }
 
 double Time::getMilliseconds() const { return std::floor(platform::RealTime::nowMs() - startMs_); }
+
+void Time::resetForTests() { startMs_ = platform::RealTime::nowMs(); }

@@ -8,6 +8,8 @@ public:
     static Time& instance();
 
     double getMilliseconds() const;
+    // Counts from now again: a test process switches between real and fixed-step time.
+    void resetForTests();
 
     Time(const Time&) = delete;
     Time& operator=(const Time&) = delete;
