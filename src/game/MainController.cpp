@@ -307,6 +307,12 @@ MainController::~MainController() {
         if (auto* s = dynamic_cast<platform::Stage*>(stage.get())) s->removeTouchListener(onTouch_);
     for (auto& [id, d] : delayed_)
         if (auto call = d.call.lock()) call->cancel();
+    // The mirrors would keep the scene to the program's exit, where its interactive
+    // objects would end after the clocks they stop tweens on.
+    if (EngineVars::currentSceneMovie == _currentSceneMovie) {
+        EngineVars::currentSceneMovie.reset();
+        EngineVars::currentScene.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------

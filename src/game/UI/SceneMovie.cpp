@@ -534,6 +534,7 @@ void SceneMovie::routeTouch(platform::TouchEvent& event) {
 }
 
 void SceneMovie::punish() {
+    qx::debug::_trace("SCENE VIEW: click flood in", scene_ ? scene_->id() : std::string(), "- touch locked for 3 s");
     Locker::lockTouch();
     floodTicksCount_ = 0;
     EventManager::instance().fireMessageAction(C().MESSAGE_CLICKFLOOD);
