@@ -57,7 +57,9 @@ TEST(SceneplayPlaythrough, ChapterOneFromTheKeyToTheLastFindInTheLibrary) {
         shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
     const std::string out = dir + "log.txt";
     const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() +
-                            " --headless --frames 2330 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
+                            // A small window draws the frames fast; screenshots show the whole stage.
+                            " --headless --window 320x180 --frames 2330 --fixed-dt 16 --seed 1 --save-dir " + dir +
+                            "save --input " +
                             script + shots + " > " + out + " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream f(out);
