@@ -19,8 +19,8 @@
 #include "AnimationManager.h"
 #include "Interactive/ClassesList.h"
 #include "Interactive/InteractiveAbstractClass.h"
-#include "Tracer.h"
 #include "Scroller.h"
+#include "Tracer.h"
 #include "UI/ISceneInput.h"
 #include "UI/UIInventoryItem.h"
 #include "platform/display/Stage.h"
@@ -468,11 +468,6 @@ SceneItemPtr SceneMovie::itemInHand() const {
 
 void SceneMovie::handleFloodTimer() { floodTicksCount_ = 0; }
 
-bool SceneMovie::isHit(const DisplayPtr& child, const SceneItem& item, Point p) {
-    return Utils::hitTest(p, child.get(), true) && item.active() &&
-           (item.visible || Consts::isTypeAnyActiveArea(item.type));
-}
-
 void SceneMovie::routeTouch(platform::TouchEvent& event) {
     if (!_movie || !scene_) return;
     if (event.firstTouch(TouchPhase::HOVER)) return;
@@ -509,6 +504,7 @@ void SceneMovie::routeTouch(platform::TouchEvent& event) {
         if (!item) continue;
         if (item->type == HO && !listedInHO(*item)) continue;
         if (item->type == C().ITEM_TYPE_ANIMATION || item->type == C().ITEM_TYPE_BACKGROUND_ANIMATION) continue;
+        // A hit needs an active item, shown or an area (which is shown transparent).
         if (!item->active() || !(item->visible || Consts::isTypeAnyActiveArea(item->type))) continue;
         if (releasedOn) {
             if (item->id() == "bg_black") {

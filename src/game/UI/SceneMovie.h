@@ -131,8 +131,6 @@ private:
     void findHiddenObject(const SceneItemPtr& item, const DisplayPtr& object);
     void processDraggableClick(const SceneItemPtr& draggable);
     void punish();
-    // A scanned child is hit: the tolerant bounds test, an active item, shown or an area.
-    static bool isHit(const DisplayPtr& child, const SceneItem& item, platform::Point stagePoint);
 
     void initializeItems();
     void buildItem(int index, ObjectList<SceneItemPtr>& dynamics, bool hoSubscene);
