@@ -1291,9 +1291,11 @@ void MainController::initializeUIIngame() {
     auto done = std::make_shared<bool>(false);
     // The clock is held weakly: the tweens and calls on it must not keep it alive.
     std::weak_ptr<platform::AnimationClock> weakClock = clock;
+    // The store and the main clock outlive this controller: every step checks it is still there.
+    std::weak_ptr<bool> alive = alive_;
     assets->loadQueue(
-        [this, weakClock, done, file](double ratio) {
-            if (ratio < 1 || *done) return;
+        [this, alive, weakClock, done, file](double ratio) {
+            if (ratio < 1 || *done || alive.expired()) return;
             *done = true;
             auto texture = Root::assets() ? Root::assets()->getTexture("splash1") : nullptr;
             auto clock = weakClock.lock();
@@ -1308,17 +1310,19 @@ void MainController::initializeUIIngame() {
             auto fadeIn = clock->tween(splash1, 0.3);
             fadeIn->fadeTo(1);
             std::weak_ptr<platform::Image> weak = splash1;
-            fadeIn->onComplete = [this, weakClock, weak] {
+            fadeIn->onComplete = [this, alive, weakClock, weak] {
                 auto clock = weakClock.lock();
-                if (!clock) return;
+                if (!clock || alive.expired()) return;
                 clock->delayedCall(
-                    [this, weakClock, weak] {
+                    [this, alive, weakClock, weak] {
                         auto picture = weak.lock();
                         auto clock = weakClock.lock();
-                        if (!picture || picture != splash1 || !clock) return;
+                        if (alive.expired() || !picture || picture != splash1 || !clock) return;
                         auto fadeOut = clock->tween(picture, 0.3);
                         fadeOut->fadeTo(0);
-                        fadeOut->onComplete = [this] { completeTween2(); };
+                        fadeOut->onComplete = [this, alive] {
+                            if (!alive.expired()) completeTween2();
+                        };
                     },
                     Constants::CUSTOMER_SPLASH_DELAY);
             };
@@ -1350,11 +1354,17 @@ void MainController::loadLibrary(const std::string& url,
 
 void MainController::loadIfc(const std::string& ifcId) {
     const std::string url = Constants::EXTERNAL_STORAGE_URL + ifcId + ".zip";
+    // The library arrives between frames, possibly after this controller is gone.
+    std::weak_ptr<bool> alive = alive_;
     loadLibrary(
-        url, [this](std::shared_ptr<platform::anim::Library> library) { onIfcLoaded(std::move(library)); },
-        [this, url](const std::string& reason) {
+        url,
+        [this, alive](std::shared_ptr<platform::anim::Library> library) {
+            if (!alive.expired()) onIfcLoaded(std::move(library));
+            else if (library) library->dispose();
+        },
+        [this, alive, url](const std::string& reason) {
             // Without the interface there is no game to show: say so on the stage.
-            if (!_workingPlace) return;
+            if (alive.expired() || !_workingPlace) return;
             platform::FontRegistry::registerMiniFont();
             startupFailure = std::make_shared<platform::TextField>(float(Constants::STAGE_WIDTH) - 200, 300.0f,
                                                                     "The game's interface " + url +
@@ -1812,7 +1822,9 @@ void MainController::handleStageTouch(platform::TouchEvent& e) {
             if (const auto& clock = InteractiveAbstractClass::mainJuggler) {
                 auto fade = clock->tween(splash1, 0.3);
                 fade->fadeTo(0);
-                fade->onComplete = [this] { completeTween2(); };
+                fade->onComplete = [this, alive = std::weak_ptr<bool>(alive_)] {
+                    if (!alive.expired()) completeTween2();
+                };
             } else {
                 completeTween2();
             }
