@@ -1,6 +1,7 @@
 #include "MainController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string_view>
 
@@ -31,6 +32,7 @@
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/anim/Tween.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/text/BitmapFont.h"
@@ -905,9 +907,26 @@ void MainController::processTween(const Action& action) {
 void MainController::openRateWindow() {
     if (!EngineVars::rated && uiAlert) {
         mainMenuPlace->setVisible(true);
-        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 0, 1);
+        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 0, 1, [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) openReviewPage();
+        });
     }
     EngineVars::rated = true;
+}
+
+void MainController::openReviewPage() {
+    const std::string appId = ExternalUtils::getAppID();
+    // The id comes from a file of the application folder and goes to the system as an address.
+    const bool plain = !appId.empty() && std::all_of(appId.begin(), appId.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+    });
+    if (!plain) {
+        Tracer::show("The rate window: no usable application id (\"" + appId + "\"), no review page to open");
+        return;
+    }
+    const std::string address = Constants::RATE_STORE_ADDRESS + appId;
+    if (openStorePage) openStorePage(address);
+    else if (!platform::DeviceInfo::openUrl(address)) Tracer::show("The rate window: the review page", address, "did not open");
 }
 
 void MainController::processGameOver() {
@@ -996,8 +1015,10 @@ void MainController::showTutorial(const std::string& symbol, const std::string& 
 
 void MainController::handleWantTutorialOk() {
     setTutorialDontShowVariable(true);
+    // The interface clock is shared with the game's globals and may outlive this controller.
     interfaceJuggler->delayedCall(
-        [this] {
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.expired()) return;
             Variables::showTutorial = true;
             showTutorial(firstTutorialClassName, firstTutorialText, false);
         },
@@ -1046,7 +1067,11 @@ void MainController::processShowHideDiaryItem(const std::string& recordId, bool 
 
 void MainController::processPlaySound(const std::string& fileName) {
     if (soundQueueLoading) {
-        interfaceJuggler->delayedCall([this, fileName] { processPlaySound(fileName); }, 0.5);
+        interfaceJuggler->delayedCall(
+            [this, fileName, alive = std::weak_ptr<bool>(alive_)] {
+                if (!alive.expired()) processPlaySound(fileName);
+            },
+            0.5);
         return;
     }
     if (!Utils::isPlainAssetName(fileName)) {
