@@ -307,6 +307,10 @@ MainController::~MainController() {
         if (auto* s = dynamic_cast<platform::Stage*>(stage.get())) s->removeTouchListener(onTouch_);
     for (auto& [id, d] : delayed_)
         if (auto call = d.call.lock()) call->cancel();
+    // The game's globals and the stage clock may keep this controller's clocks: nothing
+    // waiting on them may call a controller that is gone.
+    for (auto* clock : {interfaceJuggler.get(), sceneJuggler.get()})
+        if (clock) clock->purge();
 }
 
 // ---------------------------------------------------------------------------

@@ -269,8 +269,11 @@ TEST_F(HandlersTest, WaitsOnTheInterfaceClockDoNothingOnceTheControllerIsGone) {
     dispatch("play_sound", {"fx_door.mp3"});
     dispatch("show_tutorial", {"TUT_LAMP", "mc_tutorial"});
     alertText->ok();
+    // The menu comes 0.1 s after the call.
+    dispatch("show_main_menu");
     mc.reset();
+    log.calls.clear();
     clock->advanceTime(1.0);
     EXPECT_FALSE(Variables::showTutorial) << "the held-back tutorial is not shown for a controller that is gone";
-    EXPECT_EQ(log.calls.back(), "uiAlertText.show IALERT_WANTTUTORIAL 1");
+    EXPECT_EQ(log.joined(), "");
 }
