@@ -41,6 +41,7 @@
 #include "Core/ActionsDiary.h"
 #include "Core/Citate.h"
 #include "Core/Consts.h"
+#include "Core/ConstsSoundFx.h"
 #include "Core/Player.h"
 #include "Core/Dialogs.h"
 #include "Core/Diary.h"
@@ -80,6 +81,7 @@
 #include "UI/SceneMovie.h"
 #include "UI/UICheat.h"
 #include "UI/UISubscene.h"
+#include "mg/MinigameAbstract.h"
 #include "utils/LibraryParser.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
@@ -311,6 +313,12 @@ MainController::~MainController() {
     // waiting on them may call a controller that is gone.
     for (auto* clock : {interfaceJuggler.get(), sceneJuggler.get()})
         if (clock) clock->purge();
+    // The mirrors would keep the scene to the program's exit, where its interactive
+    // objects would end after the clocks they stop tweens on.
+    if (EngineVars::currentSceneMovie == _currentSceneMovie) {
+        EngineVars::currentSceneMovie.reset();
+        EngineVars::currentScene.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1263,7 +1271,6 @@ void MainController::loadGame() {}
 void MainController::closeMinigame(bool) {}
 void MainController::saveGame() {}
 void MainController::processOpenMinigameAction(const std::string&) {}
-void MainController::processUseHint() {}
 
 // ---------------------------------------------------------------------------
 // Start-up and the interface build
@@ -1562,7 +1569,7 @@ void MainController::handleDiaryClose() {
 void MainController::handleTutorialClose() { Locker::unlockActions(); }
 
 void MainController::showMainMenu() {
-    EngineVars::animationPlace->removeChildren(0, -1, true);
+    emptyAnimationPlace();
     interfacePlace->setVisible(true);
     if (_currentSceneMovie || _currentMinigame) saveGame();
     if (messagesBubble) messagesBubble->hideClip();
@@ -1844,7 +1851,9 @@ void MainController::exitGame() {
 void MainController::handleStageTouch(platform::TouchEvent& e) {
     const bool subscene = _currentSceneMovie && _currentSceneMovie->scene() &&
                           _currentSceneMovie->scene()->type == C().SCENE_TYPE_SUBSCENE;
-    if (subscene) _currentSceneMovie->handleSceneTouch(e);
+    // Only touches on the frame: a tap on the HUD over the subscene is not the subscene's.
+    if (subscene && uiSubscene && uiSubscene->uiMovie && e.interactsWith(uiSubscene->uiMovie.get()))
+        _currentSceneMovie->handleSceneTouch(e);
     if (const platform::Touch* ended = e.firstTouch(platform::TouchPhase::ENDED)) {
         Locker::lockTouchForTime(0.2);
         if (splash1) {
@@ -2002,6 +2011,8 @@ void MainController::startNewGame() {
     // 8.
     if (startingChapterId.empty()) startingChapterId = "0";
     openChapter(startingChapterId, startingSceneId);
+    // 9.
+    updateHintTimeout();
 }
 
 void MainController::processLoadScene(const std::string& sceneId) {
@@ -2012,7 +2023,7 @@ void MainController::processLoadScene(const std::string& sceneId) {
 void MainController::loadScene(const std::string& sceneId) {
     // 1.
     SoundManager::instance().stopSound("scene");
-    EngineVars::animationPlace->removeChildren(0, -1, true);
+    emptyAnimationPlace();
     if (scroller) {
         scroller->setUserInputEnabled(false);
         scroller->reset();
@@ -2171,6 +2182,7 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
         saveGame();
         chapterSaveTime = now;
     }
+    updateHintTimeout();
     if (currentChapter && currentChapter->id() == EXTRA_SAVE_CHAPTER &&
         now - chapterSaveTime > EXTRA_SAVE_AFTER_CHAPTER_MS && now - sceneSaveTime > EXTRA_SAVE_AFTER_SCENE_MS) {
         saveGame();
@@ -2304,6 +2316,7 @@ void MainController::closeSubscene() {
     // 2b.
     if (_currentSceneMovie) {
         auto view = asView(_currentSceneMovie);
+        if (view) view->unsubscribe();
         setCurrentSceneMovie(view ? view->bigBrother() : nullptr);
     }
     // 2c. The view and its content stay cached.
@@ -2319,4 +2332,94 @@ void MainController::unloadSubscenes() {
     for (const auto& opened : openedSubscenes)
         if (auto view = asView(opened)) view->unload();
     openedSubscenes.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Hints
+
+void MainController::processUseHint() {
+    if (_currentMinigame) {
+        // Still loading: no game to skip yet.
+        if (auto* game = _currentMinigame->abstractGame) {
+            EventManager::instance().fireActionWithType(C().ACTION_RESET_ZOOM);
+            game->handleClickSkip();
+            Locker::lockTouchForTime(4);
+        }
+        return;
+    }
+    useHint();
+}
+
+void MainController::useHint() {
+    if (!_currentSceneMovie) return;
+    const bool ho = hoSceneShown();
+    // Written only when the script defines them.
+    auto var = [](const std::string& name) { return GlobalVariables::instance().getVariableByName(name); };
+    if (ho) {
+        if (auto v = var("VAR_CURRENT_HO_HINT_USED_COUNT")) v->incForNum(1);
+        if (auto v = var("VAR_CURRENT_HO_HINT_USED")) v->setValue("1");
+        if (auto v = var("VAR_ALL_HO_HINT_USED")) v->setValue("1");
+    } else if (auto v = var("VAR_ALL_GAME_HINT_USED")) {
+        v->setValue("1");
+    }
+    auto view = asView(_currentSceneMovie);
+    if (view && view->useHint()) {
+        const double modify = ho ? EngineVars::hint_ho_modify : EngineVars::hint_quest_modify;
+        if (uiIngame) uiIngame->setHintTimeout(Variables::hint_timeout * (1 + modify));
+    } else {
+        updateHintTimeout();
+        Utils::firePlaySoundAction(ConstsSoundFx::SOUNDFX_GEN_HINT_USED_TEXTUAL);
+        doHintNothing();
+    }
+    if (currentChapter)
+        if (auto hint = currentChapter->getHintByText(Variables::hintMessage))
+            EventManager::instance().fireHintEvent(C().EVENT_ON_USE_HINT, hint);
+}
+
+void MainController::doHintNothing() {
+    std::string id = C().HINT_NOTHING_TO_SHOW;
+    if (!hoSceneShown() && !Variables::hintMessage.empty()) {
+        id = Variables::hintMessage;
+        if (currentChapter)
+            if (auto hint = currentChapter->getHintByText(id))
+                EventManager::instance().fireHintEvent(C().EVENT_ON_USE_HINT, hint);
+    }
+    const std::string text = translate(id);
+    if (!hintInformer || !interfaceJuggler) {
+        showMessage(text);
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    interfaceJuggler->delayedCall(
+        [this, alive, text] {
+            if (!alive.expired() && hintInformer) hintInformer->show(text);
+        },
+        0.05);
+}
+
+void MainController::updateHintTimeout() {
+    EngineVars::HINT_TIME = Variables::difficultNorm ? C().HINT_TIME_NORMAL : C().HINT_TIME_CASUAL;
+    EngineVars::hint_ho_modify = EngineVars::hint_mg_modify = EngineVars::hint_quest_modify = 0;
+    const Shop& shop = Shop::instance();
+    for (int i = 0; i < shop.getItemsCount(); ++i)
+        if (auto item = shop.getItem(i); item && item->inUse) {
+            EngineVars::hint_ho_modify += item->hint_ho;
+            EngineVars::hint_mg_modify += item->hint_mg;
+            EngineVars::hint_quest_modify += item->hint_quest;
+        }
+    double t = EngineVars::HINT_TIME;
+    if (_currentMinigame) t += t * EngineVars::hint_mg_modify;
+    if (_currentSceneMovie)
+        if (auto scene = _currentSceneMovie->scene()) {
+            if (scene->type == C().SCENE_TYPE_HIDDENOBJECT) t += t * EngineVars::hint_ho_modify;
+            else if (scene->type == C().SCENE_TYPE_QUEST) t += t * EngineVars::hint_quest_modify;
+        }
+    // Always: the control must not keep a time of the other difficulty.
+    if (uiIngame) uiIngame->setHintTimeout(t);
+}
+
+void MainController::emptyAnimationPlace() {
+    if (const auto& burst = EngineVars::floodParticle; burst && burst->parent() == EngineVars::animationPlace.get())
+        burst->removeFromParent();
+    EngineVars::animationPlace->removeChildren(0, -1, true);
 }

@@ -152,6 +152,11 @@ public:
     void handleAppActivate();
     void handleKeyboardEvent(platform::KeyboardEvent& e);
 
+    // Hints: the scene's pointer, else a text; the recharge time from the difficulty
+    // and the worn shop items, always passed on to the HUD's hint control.
+    void useHint();
+    void updateHintTimeout();
+
     // Display layers, bottom first once configured.
     std::shared_ptr<platform::DisplayObjectContainer> scenePlace;
     std::shared_ptr<platform::DisplayObjectContainer> bubblesPlace;
@@ -293,6 +298,10 @@ private:
     void processTween(const Action& action);
     void processShowMainMenu();
     void processLoadChapter(const std::string& chapterId);
+
+    void doHintNothing();
+    // Empties the animation layer; the kept click-flood burst leaves it undisposed.
+    void emptyAnimationPlace();
 
     // A row that acts on a running game: false, with a log line, when there is none.
     bool needsGame(const std::string& type) const;
