@@ -2721,6 +2721,7 @@ void MainController::onMinigameLoaded(std::shared_ptr<platform::anim::Library> l
     Locker::resetActionLocks();
     if (uiIngame) uiIngame->show();
     minigameOpening_ = false;
+    Tracer::show("The mini-game", record->id(), "is open");
 }
 
 void MainController::failMinigameLoad(const std::string& why) {
@@ -2749,8 +2750,10 @@ void MainController::handleMinigameAction(EventEx& event) {
     actionsQueue.insertAtHead(action);
 }
 
-void MainController::handleMinigameSkip(platform::Event&) {
+void MainController::handleMinigameSkip(platform::Event& event) {
     if (!_currentMinigame || !currentGame_) return;
+    Tracer::show("The mini-game", _currentMinigame->id(),
+                 event.type() == MinigameAbstract::EVT_MINIGAME_WIN ? "is won" : "is skipped");
     GlobalVariables::instance().setVarValue("VAR_MINIGAMES_HINT_USED", "1");
     closeMinigame(true);
 }
