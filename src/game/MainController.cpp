@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <sstream>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -1226,7 +1227,11 @@ void MainController::saveVarsToActivePlayer() {
 
 void MainController::savePlayers() {
     auto& players = PlayerManager::instance();
-    if (players.playersCount() > 0 && players.activePlayer()) players.writePlayersFile();
+    if (players.playersCount() == 0 || !players.activePlayer()) return;
+    pugi::xml_document doc;
+    players.save(doc);
+    if (!writeIfChanged(doc, PlayerManager::PLAYERS_FILE))
+        Tracer::show("The players file could not be written");
 }
 
 // ---------------------------------------------------------------------------
@@ -1660,7 +1665,7 @@ void MainController::saveOptions() {
     root.append_attribute("musicVolume").set_value(qx::NumberText::format(EngineVars::musicVolume()).c_str());
     root.append_attribute("soundVolume").set_value(qx::NumberText::format(Variables::soundVolume).c_str());
     root.append_attribute("voVolume").set_value(qx::NumberText::format(EngineVars::voVolume).c_str());
-    if (!ExternalUtils::save(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
+    if (!writeIfChanged(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
 }
 
 // ---------------------------------------------------------------------------
@@ -2802,4 +2807,19 @@ void MainController::closeMinigame(bool fireCompletion) {
     }
     // 6.
     Utils::clear_memory();
+}
+
+bool MainController::writeIfChanged(const pugi::xml_node& document, const std::string& fileName) {
+    // Every game save writes these two files again; most of the time the file already
+    // holds exactly this, and each write waits for the disk.
+    std::ostringstream out;
+    document.print(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (ExternalUtils::fileExists(fileName)) {
+        try {
+            if (ExternalUtils::getData(fileName) == out.str()) return true;
+        } catch (const std::exception&) {
+            // Unreadable: written anew below.
+        }
+    }
+    return ExternalUtils::saveText(out.str(), fileName);
 }

@@ -345,6 +345,8 @@ private:
     // The mini-game host's own state.
     void failMinigameLoad(const std::string& why);
     void forgetQueuedActions();
+    // Writes the file unless it already holds exactly this text.
+    static bool writeIfChanged(const pugi::xml_node& document, const std::string& fileName);
     std::shared_ptr<MinigameAbstract> currentGame_;
     platform::ListenerId gameActionListener_ = 0, gameWinListener_ = 0, gameSkipListener_ = 0;
     // A cover or a load of a mini-game in progress; a second "open_minigame" waits for none.
