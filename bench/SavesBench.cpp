@@ -176,6 +176,24 @@ void BM_HallLoadAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_HallLoadAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The hall's load as it opens the chapter (a new game's first scene, its save included).
+void BM_HallLoadOpeningTheChapter(benchmark::State& state) {
+    if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
+    Game g;
+    for (auto _ : state) {
+        g.mc->openChapter("ch1", "sc_hall");
+        state.PauseTiming();
+        g.mc->interfaceJuggler->advanceTime(0.49);
+        state.ResumeTiming();
+        g.mc->interfaceJuggler->advanceTime(0.02);
+        g.waitFor("sc_hall");
+        state.PauseTiming();
+        g.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HallLoadOpeningTheChapter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // "open_minigame" to the game built and shown; the close is not timed.
 void BM_MinigameOpening(benchmark::State& state) {
     if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
