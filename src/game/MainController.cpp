@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <chrono>
+#include <sstream>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -38,6 +40,8 @@
 #include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
 #include "utils/LibraryParser.h"
+#include "mg/MinigameAbstract.h"
+#include "mg/MinigameRegistry.h"
 #include "Core/ActionsDiary.h"
 #include "Core/Citate.h"
 #include "Core/Consts.h"
@@ -1260,17 +1264,17 @@ void MainController::saveVarsToActivePlayer() {
 
 void MainController::savePlayers() {
     auto& players = PlayerManager::instance();
-    if (players.playersCount() > 0 && players.activePlayer()) players.writePlayersFile();
+    if (players.playersCount() == 0 || !players.activePlayer()) return;
+    pugi::xml_document doc;
+    players.save(doc);
+    if (!writeIfChanged(doc, PlayerManager::PLAYERS_FILE))
+        Tracer::show("The players file could not be written");
 }
 
 // ---------------------------------------------------------------------------
 // Steps of the start-up, the loaders, the cutscenes, the mini-games, the hints and
 // the touch routing: each comes with its own part of the game.
 
-void MainController::loadGame() {}
-void MainController::closeMinigame(bool) {}
-void MainController::saveGame() {}
-void MainController::processOpenMinigameAction(const std::string&) {}
 
 // ---------------------------------------------------------------------------
 // Start-up and the interface build
@@ -1705,7 +1709,7 @@ void MainController::saveOptions() {
     root.append_attribute("musicVolume").set_value(qx::NumberText::format(EngineVars::musicVolume()).c_str());
     root.append_attribute("soundVolume").set_value(qx::NumberText::format(Variables::soundVolume).c_str());
     root.append_attribute("voVolume").set_value(qx::NumberText::format(EngineVars::voVolume).c_str());
-    if (!ExternalUtils::save(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
+    if (!writeIfChanged(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
 }
 
 // ---------------------------------------------------------------------------
@@ -2147,7 +2151,8 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
     if (chapterOpening) {
         chapterSaveDue = true;
         chapterOpening = false;
-        gameCore->openChapter(currentChapter);
+        // After a load the restored hint stays: the chapter is not new.
+        gameCore->openChapter(currentChapter, !std::exchange(chapterFromSave_, false));
         if (currentChapter)
             SoundManager::instance().playSoundWithFileName("chapter", currentChapter->soundId, "music",
                                                            EngineVars::musicVolume());
@@ -2340,11 +2345,7 @@ void MainController::unloadSubscenes() {
 void MainController::processUseHint() {
     if (_currentMinigame) {
         // Still loading: no game to skip yet.
-        if (auto* game = _currentMinigame->abstractGame) {
-            EventManager::instance().fireActionWithType(C().ACTION_RESET_ZOOM);
-            game->handleClickSkip();
-            Locker::lockTouchForTime(4);
-        }
+        if (currentGame_) skipMinigame();
         return;
     }
     useHint();
@@ -2422,4 +2423,538 @@ void MainController::emptyAnimationPlace() {
     if (const auto& burst = EngineVars::floodParticle; burst && burst->parent() == EngineVars::animationPlace.get())
         burst->removeFromParent();
     EngineVars::animationPlace->removeChildren(0, -1, true);
+// Saves
+
+namespace {
+const char* const STATE_MINIGAME = "UI_INGAME_STATE_MINIGAME";
+const char* const SAVE_FAILED_TEXT = "MESSAGE_SAVE_FAILED";
+const char* const SAVE_CORRUPT_TEXT = "MESSAGE_SAVE_CORRUPT";
+const char* const QUEUE_ACTION = "queueAction";
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Short names of the script count as their full type.
+bool isType(const Action& action, const std::string& type) {
+    return action.type == type || ActionsDiary::instance().getActionTranslation(action.type) == type;
+}
+
+void writeQueueAction(pugi::xml_node root, const Action& action) {
+    auto node = root.append_child(QUEUE_ACTION);
+    const bool sound = isType(action, C().ACTION_SET_SOUND);
+    node.append_attribute("id").set_value(action.id().c_str());
+    node.append_attribute("fired").set_value(action.fired ? "true" : "false");
+    node.append_attribute("repeatCount").set_value(sound ? "1" : qx::NumberText::format(action.repeatCount).c_str());
+    node.append_attribute("type").set_value(action.type.c_str());
+    node.append_attribute("targetScene").set_value(action.targetScene.c_str());
+    node.append_attribute("targetChapter").set_value(action.targetChapter.c_str());
+    node.append_attribute("paramCount").set_value(action.paramCount());
+    for (int i = 0; i < action.paramCount(); ++i)
+        node.append_attribute(("param" + std::to_string(i)).c_str()).set_value(action.getParameter(i).c_str());
+}
+
+// A whole number of the file; anything else counts as 0, as an absent one does.
+double wholeNumber(const pugi::xml_attribute& attribute) {
+    const double n = qx::NumberText::parse(attribute.as_string());
+    return n == n ? double(static_cast<long long>(std::clamp(n, -1e15, 1e15))) : 0;
+}
+
+std::shared_ptr<Action> readQueueAction(const pugi::xml_node& node) {
+    auto action = std::make_shared<Action>(node.attribute("type").as_string());
+    action->setId(node.attribute("id").as_string());
+    action->fired = Utils::strToBool(node.attribute("fired").as_string());
+    action->repeatCount = wholeNumber(node.attribute("repeatCount"));
+    if (action->repeatCount < 0 || isType(*action, C().ACTION_SET_SOUND)) action->repeatCount = 1;
+    action->targetScene = node.attribute("targetScene").as_string();
+    action->targetChapter = node.attribute("targetChapter").as_string();
+    // A record with its count gives exactly that many; an older one its five fixed slots.
+    // The count never asks for more slots than the record has attributes.
+    const auto countAttribute = node.attribute("paramCount");
+    int count = 5;
+    if (countAttribute) {
+        int attributes = 0;
+        for (auto a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+        count = int(std::clamp(wholeNumber(countAttribute), 0.0, double(attributes)));
+    }
+    action->reserveParameters(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        action->addParameter(node.attribute(("param" + std::to_string(i)).c_str()).as_string());
+    action->isFromSave = true;
+    return action;
+}
+}  // namespace
+
+void MainController::saveGame() {
+    // 1. Frozen: nothing at all, not even the players or the options file.
+    if (EngineVars::saveFrozen) return;
+    const auto started = std::chrono::steady_clock::now();
+    auto player = PlayerManager::instance().activePlayer();
+    if (!player) {
+        Tracer::show("saveGame: no active profile, nothing is saved");
+        return;
+    }
+    // 2-3.
+    saveVarsToActivePlayer();
+    if (!gameCore || !gameCore->gameMap || !gameCore->gameMap->currentChapter()) return;
+    // 4.
+    player->playingChapter = gameCore->gameMap->currentChapter()->id();
+    // 5.
+    pugi::xml_document doc;
+    auto root = doc.append_child("data");
+    root.append_attribute("savedScene").set_value(savedScene.c_str());
+    if (uiDialog && uiDialog->visible())
+        if (auto dialog = uiDialog->dialog()) root.append_attribute("currentDialog").set_value(dialog->id.c_str());
+    auto vars = root.append_child("vars");
+    if (_currentSceneMovie)
+        if (auto scene = _currentSceneMovie->scene()) vars.append_attribute("scene").set_value(scene->id().c_str());
+    if (_currentMinigame) root.append_attribute("minigame").set_value(_currentMinigame->id().c_str());
+    // 6.
+    gameCore->save(root);
+    // 7. A fault in the records costs them, not the save.
+    try {
+        saveSoundChanges();
+    } catch (const std::exception& e) {
+        Tracer::show("saveGame: the sound records failed:", e.what());
+    }
+    try {
+        svaeDialogsChanges();
+    } catch (const std::exception& e) {
+        Tracer::show("saveGame: the answer-line records failed:", e.what());
+    }
+    // 8.
+    const auto& c = C();
+    for (const auto& a : actionsForSave)
+        if (a && !isType(*a, c.ACTION_HIDE_INTERFACE)) writeQueueAction(root, *a);
+    for (const auto& a : actionsQueue)
+        if (a && !isType(*a, c.ACTION_HIDE_INTERFACE)) writeQueueAction(root, *a);
+    // 9. The write is atomic: a failure leaves the last good save in place.
+    Tracer::show("MSECS SAVE W/O DISK WRITING:    " + qx::NumberText::format(msSince(started)));
+    const bool written = ExternalUtils::save(doc, player->filename + ".xml");
+    Tracer::show("MSECS WITH DISK WRITING:    " + qx::NumberText::format(msSince(started)));
+    if (!written) {
+        Tracer::show("saveGame: the save file", player->filename + ".xml", "could not be written; the last save stays");
+        auto tell = std::make_shared<Action>(c.ACTION_SHOW_MESSAGEBOX);
+        tell->addParameter(SAVE_FAILED_TEXT);
+        processShowMessageBox(*tell);
+    }
+    // 10-12.
+    savePlayers();
+    saveOptions();
+    Tracer::show("-->>>>>>>>>>>>>>>>>>>>>saveGame -1");
+    Tracer::show("MSECS TOTAL:    " + qx::NumberText::format(msSince(started)));
+}
+
+void MainController::saveSoundChanges() {
+    if (!gameCore || !gameCore->gameMap) return;
+    auto& map = *gameCore->gameMap;
+    const auto& c = C();
+    // One record per channel and owner: a later save replaces the earlier one.
+    auto record = [&](const std::string& kind, const std::string& owner, const std::string& soundId) {
+        for (const auto& a : actionsForSave)
+            if (a && isType(*a, c.ACTION_SET_SOUND) && a->getParameter(0) == kind && a->getParameter(1) == owner) {
+                a->setParameter(2, soundId);
+                return;
+            }
+        auto a = std::make_shared<Action>(c.ACTION_SET_SOUND);
+        a->addParameter(kind);
+        a->addParameter(owner);
+        a->addParameter(soundId);
+        actionsForSave.add(a);
+    };
+    int from = map.currentChapter() ? std::max(0, map.getChapterIndex(map.currentChapter())) : 0;
+    for (int i = from; i < map.chaptersCount(); ++i) {
+        auto chapter = map.getChapter(i);
+        if (!chapter) continue;
+        if (chapter->soundChanged) record("chapter", chapter->id(), chapter->soundId);
+        for (int s = 0; s < chapter->scenesCount(); ++s)
+            if (auto scene = chapter->getScene(s); scene && scene->soundChanged) record("scene", scene->id(), scene->soundId);
+    }
+}
+
+void MainController::svaeDialogsChanges() {
+    if (!gameCore || !gameCore->gameMap || !gameCore->gameMap->dialogs) return;
+    const auto& c = C();
+    for (const auto& dialog : *gameCore->gameMap->dialogs) {
+        if (!dialog) continue;
+        for (const auto& citate : *dialog) {
+            if (!citate || !citate->stateChanged) continue;
+            std::shared_ptr<Action> found;
+            for (const auto& a : actionsForSave)
+                if (a && a->getParameter(0) == citate->id() && a->getParameter(1) == dialog->id) {
+                    found = a;
+                    break;
+                }
+            citate->stateChanged = false;
+            if (!found) {
+                found = std::make_shared<Action>();
+                found->addParameter(citate->id());
+                found->addParameter(dialog->id);
+                actionsForSave.add(found);
+            }
+            found->type = citate->enabled ? c.ACTION_ENABLE_CITATE : c.ACTION_DISABLE_CITATE;
+        }
+    }
+}
+
+void MainController::forgetQueuedActions() {
+    actionsQueue.clear();
+    actionsForSave.clear();
+    for (auto& [id, d] : delayed_)
+        if (auto call = d.call.lock()) call->cancel();
+    delayed_.clear();
+    Variables::runningTweens.clear();
+}
+
+void MainController::loadGame() {
+    auto player = PlayerManager::instance().activePlayer();
+    if (!player) {
+        Tracer::show("loadGame: no active profile");
+        return;
+    }
+    const std::string fileName = player->filename + ".xml";
+    // The file is read and checked before anything of the running game goes: a
+    // corrupt one is moved aside and a new game starts where the profile stood.
+    pugi::xml_document doc;
+    const auto read = ExternalUtils::readXml(fileName, doc);
+    std::shared_ptr<GameCore> world;
+    bool corrupt = read == ExternalUtils::ReadResult::Corrupt;
+    if (read == ExternalUtils::ReadResult::Missing) {
+        Tracer::show("loadGame: the save file", fileName, "is gone");
+        if (uiMain) uiMain->showDifficultyScreen();
+        return;
+    }
+    if (!corrupt) {
+        world = std::make_shared<GameCore>();
+        if (world->load(doc) != GameCore::LoadResult::Ok) {
+            ExternalUtils::moveAside(fileName);
+            corrupt = true;
+        }
+    }
+    // 1-3.
+    SoundManager::reset();
+    EngineVars::shownTexts.clear();
+    Variables::interfaceVisible = true;
+    if (uiMain) {
+        uiMain->hide();
+        uiMain->setVisible(false);
+    }
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) drawer->clear();
+    // 4. The old game's queue and waiting actions must not run in this one.
+    if (gameCore) gameCore->destructor();
+    forgetQueuedActions();
+    if (corrupt) {
+        Tracer::show("loadGame: the save file", fileName, "is unreadable; it was moved aside and a new game starts");
+        startingChapterId.clear();
+        startingSceneId.clear();
+        const auto script = CONFIG::Config::xml().document_element();
+        if (!player->playingChapter.empty() &&
+            script.find_child_by_attribute("chapter", "id", player->playingChapter.c_str()))
+            startingChapterId = player->playingChapter;
+        startNewGame();
+        auto tell = std::make_shared<Action>(C().ACTION_SHOW_MESSAGEBOX);
+        tell->addParameter(SAVE_CORRUPT_TEXT);
+        processShowMessageBox(*tell);
+        return;
+    }
+    gameCore = world;
+    // 6.
+    closeSubscene();
+    closeCurrentScene();
+    closeMinigame(false);
+    currentChapter = nullptr;
+    // 7.
+    doLoad(doc);
+    // 8-9. The profile's values win over the save's.
+    if (auto active = PlayerManager::instance().activePlayer()) active->setActive(true);
+    if (skinFactory && _workingPlace) skinFactory->applySkin(_workingPlace);
+}
+
+void MainController::doLoad(const pugi::xml_node& document) {
+    const pugi::xml_node root = document.type() == pugi::node_document ? document.first_child() : document;
+    const auto& c = C();
+    // 2-4. The world part (1) is read by loadGame, which refuses a file it cannot take.
+    const std::string currentDialogId = root.attribute("currentDialog").as_string();
+    gameCore->player = PlayerManager::instance().lastPlayer;
+    if (uiDiary) uiDiary->initWithDiary(gameCore->gameMap->diary);
+    // 5.
+    loadedSceneId = root.child("vars").attribute("scene").as_string();
+    if (const std::string saved = root.attribute("savedScene").as_string(); !saved.empty()) {
+        loadedSceneId = saved;
+        savedScene = saved;
+    }
+    // 6.
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) {
+            drawer->clear();
+            for (int i = 0; i < gameCore->inventory->itemsCount(); ++i)
+                if (auto item = gameCore->inventory->getItem(i)) drawer->addItem(item, false);
+            drawer->redraw();
+        }
+    // 7.
+    ChapterPtr chapter = gameCore->gameMap->currentChapter();
+    ScenePtr scene = chapter && !loadedSceneId.empty() ? chapter->getSceneById(loadedSceneId) : nullptr;
+    if (chapter && !scene) {
+        if (!loadedSceneId.empty())
+            Tracer::show("game load: the chapter", chapter->id(), "has no scene", loadedSceneId + "; its first opens");
+        scene = chapter->getScene(0);
+    }
+    auto fallBack = [&](const std::string& why) {
+        Tracer::show("game load:", why + "; a new game starts");
+        auto mapChapter = gameCore->gameMap->currentChapter();
+        auto player = PlayerManager::instance().activePlayer();
+        startingChapterId = mapChapter ? mapChapter->id() : (player ? player->playingChapter : std::string());
+        startingSceneId.clear();
+        if (mapChapter && mapChapter->getScene(0)) startingSceneId = mapChapter->getScene(0)->id();
+        startNewGame();
+    };
+    if (!chapter || !scene) {
+        fallBack("the save names no chapter with a scene");
+        return;
+    }
+    // 8. The chapter's "on_open" fires at the first scene build that follows.
+    const std::string minigameId = root.attribute("minigame").as_string();
+    chapterFromSave_ = true;
+    if (!minigameId.empty()) {
+        if (savedScene.empty()) savedScene = scene->id();
+        openChapter(chapter->id(), scene->id(), false);
+        if (uiIngame) uiIngame->setState(STATE_MINIGAME);
+        processOpenMinigameAction(minigameId);
+    } else {
+        openChapter(chapter->id(), scene->id());
+    }
+    // 9-10. Restored actions run after the scene's own opening actions.
+    try {
+        auto onOpen = scene->events->getEventById(c.EVENT_ON_OPEN);
+        if (!onOpen) {
+            onOpen = std::make_shared<GameEvent>(c.EVENT_ON_OPEN);
+            scene->events->addEvent(onOpen);
+        }
+        for (auto node = root.child(QUEUE_ACTION); node; node = node.next_sibling(QUEUE_ACTION))
+            onOpen->addAction(readQueueAction(node));
+        if (!currentDialogId.empty() && gameCore->gameMap->dialogs)
+            if (auto dialog = gameCore->gameMap->dialogs->getDialogById(currentDialogId)) {
+                dialog->shown = false;
+                auto start = std::make_shared<Action>(c.ACTION_START_DIALOG);
+                start->addParameter(dialog->id);
+                onOpen->addAction(start);
+            }
+    } catch (const std::exception& e) {
+        // 11.
+        fallBack(std::string("the saved actions could not be restored: ") + e.what());
+        return;
+    }
+    // 12.
+    if (uiIngame) uiIngame->setHintTimeout(EngineVars::HINT_TIME);
+    // 13.
+    if (gameCore->currentDialog) {
+        bool waiting = false;
+        for (const auto& a : actionsQueue) waiting = waiting || (a && isType(*a, c.ACTION_START_DIALOG));
+        if (!waiting) {
+            auto start = std::make_shared<Action>(c.ACTION_START_DIALOG);
+            start->setId(Utils::generateRandomString(5));
+            start->addParameter(gameCore->currentDialog->id);
+            actionsQueue.add(start);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The mini-game host
+
+void MainController::processOpenMinigameAction(const std::string& minigameId) {
+    // A load that cannot finish never starts: nothing of the place shown changes.
+    if (minigameOpening_ || _currentMinigame) {
+        Tracer::show("open_minigame", minigameId + ": ignored, a mini-game is already open");
+        return;
+    }
+    if (!Utils::isPlainAssetName(minigameId)) {
+        Tracer::show("open_minigame: refused, not a plain mini-game name:", minigameId);
+        return failMinigameLoad("");
+    }
+    if (!gameCore || !gameCore->gameMap->getMinigameById(minigameId)) {
+        Tracer::show("open_minigame: the game script has no mini-game", minigameId);
+        return failMinigameLoad("");
+    }
+    if (!MinigameRegistry::has(minigameId)) {
+        Tracer::show("open_minigame: no game class is registered for", minigameId);
+        return failMinigameLoad("");
+    }
+    minigameOpening_ = true;
+    const std::uint64_t opening = ++minigameGeneration_;
+    // 1-2. No action lock: the event's next actions run during the fade.
+    std::weak_ptr<bool> alive = alive_;
+    interfaceJuggler->delayedCall(
+        [this, alive] {
+            if (!alive.expired() && scroller) scroller->reset();
+        },
+        1.0);
+    EngineVars::currentScene.reset();
+    // 3-4.
+    showLoadingScreen([this, minigameId, opening, alive] {
+        if (alive.expired() || opening != minigameGeneration_) return;
+        auto record = gameCore ? gameCore->gameMap->getMinigameById(minigameId) : nullptr;
+        closeSubscene();
+        if (_currentSceneMovie && _currentSceneMovie->scene()) savedScene = _currentSceneMovie->scene()->id();
+        closeCurrentScene();
+        if (!record) return failMinigameLoad("the mini-game " + minigameId + " went away during the cover");
+        _currentMinigame = record;
+        loadLibrary(
+            Constants::EXTERNAL_STORAGE_URL + record->id() + ".zip",
+            [this, opening, alive](std::shared_ptr<platform::anim::Library> library) {
+                if (!alive.expired() && opening == minigameGeneration_) onMinigameLoaded(std::move(library));
+                else if (library) library->dispose();
+            },
+            [this, opening, alive, minigameId](const std::string& reason) {
+                if (!alive.expired() && opening == minigameGeneration_)
+                    failMinigameLoad("the library of the mini-game " + minigameId + " failed: " + reason);
+            });
+    });
+}
+
+void MainController::onMinigameLoaded(std::shared_ptr<platform::anim::Library> library) {
+    auto record = _currentMinigame;
+    if (!record || !library) return failMinigameLoad("the mini-game's library arrived for no mini-game");
+    // 1-2.
+    if (scroller) {
+        scroller->reset();
+        scroller->setUserInputEnabled(false);
+    }
+    hideLoadingScreen();
+    // 3-6.
+    auto game = MinigameRegistry::create(MinigameRegistry::PREFIX + record->id());
+    if (!game) {
+        library->dispose();
+        return failMinigameLoad("no game class is registered for " + record->id());
+    }
+    game->setJugglerParent(sceneJuggler);
+    game->library = library;
+    try {
+        LibraryParser::parseGraphicsMovie(library, game, sceneJuggler);
+    } catch (const std::exception& e) {
+        game->destructor();
+        game->dispose();
+        library->dispose();
+        return failMinigameLoad("the library of " + record->id() + " has no usable mc_graphics: " + e.what());
+    }
+    currentGame_ = game;
+    // 7-9. Requests reach the queue from the difficulty on.
+    if (uiIngame)
+        if (auto* hint = uiIngame->uiHintControl()) hint->setCounting();
+    gameActionListener_ = game->addEventListener(MinigameAbstract::ON_ACTION, [this](platform::Event& e) {
+        if (auto* ex = dynamic_cast<EventEx*>(&e)) handleMinigameAction(*ex);
+    });
+    game->setDifficulty(Variables::difficultNorm);
+    // 10-11. The game may have ended in its own start: then it is gone already.
+    if (currentGame_ != game) return;
+    scenePlace->addChild(game);
+    auto ended = [this](platform::Event& e) { handleMinigameSkip(e); };
+    gameSkipListener_ = game->addEventListener(MinigameAbstract::EVT_MINIGAME_SKIP, ended);
+    gameWinListener_ = game->addEventListener(MinigameAbstract::EVT_MINIGAME_WIN, ended);
+    // 12-18.
+    if (uiIngame) uiIngame->setState(STATE_MINIGAME);
+    record->abstractGame = game.get();
+    if (uiIngame) uiIngame->setInstructionsText(translate(record->instructions));
+    minigameLibrary = library;
+    Locker::resetTouchLocks();
+    Locker::resetActionLocks();
+    if (uiIngame) uiIngame->show();
+    minigameOpening_ = false;
+    Tracer::show("The mini-game", record->id(), "is open");
+}
+
+void MainController::failMinigameLoad(const std::string& why) {
+    if (!why.empty()) Tracer::show("The mini-game could not be opened:", why);
+    const bool covered = std::exchange(minigameOpening_, false);
+    ++minigameGeneration_;
+    if (_currentMinigame) _currentMinigame->abstractGame = nullptr;
+    _currentMinigame = nullptr;
+    if (covered) hideLoadingScreen();
+    // Refused before the cover, the place shown stays.
+    if (_currentSceneMovie || loadingScene) return;
+    Locker::resetTouchLocks();
+    // The scene was taken down for the game: back to it, without "on_complete".
+    if (gameCore && !savedScene.empty() && gameCore->getSceneById(savedScene)) {
+        if (uiIngame) uiIngame->setState(STATE_QUEST);
+        loadScene(savedScene);
+        return;
+    }
+    showMainMenu();
+}
+
+void MainController::handleMinigameAction(EventEx& event) {
+    auto action = std::make_shared<Action>(event.sender.toString());
+    for (const auto& p : event.parameters()) action->addParameter(p);
+    // Runs on the next pass over the queue, ahead of the script's actions.
+    actionsQueue.insertAtHead(action);
+}
+
+void MainController::handleMinigameSkip(platform::Event& event) {
+    if (!_currentMinigame || !currentGame_) return;
+    Tracer::show("The mini-game", _currentMinigame->id(),
+                 event.type() == MinigameAbstract::EVT_MINIGAME_WIN ? "is won" : "is skipped");
+    GlobalVariables::instance().setVarValue("VAR_MINIGAMES_HINT_USED", "1");
+    closeMinigame(true);
+}
+
+void MainController::skipMinigame() {
+    EventManager::instance().fireActionWithType(C().ACTION_RESET_ZOOM);
+    if (auto game = currentGame_) game->handleClickSkip(nullptr);
+    Locker::lockTouchForTime(4);
+}
+
+void MainController::closeMinigame(bool fireCompletion) {
+    // A game still covering or loading is given up: its library is not shown.
+    if (minigameOpening_ && !currentGame_) {
+        minigameOpening_ = false;
+        ++minigameGeneration_;
+        if (_currentMinigame) _currentMinigame->abstractGame = nullptr;
+        _currentMinigame = nullptr;
+        return;
+    }
+    // 1.
+    if (!_currentMinigame) return;
+    auto record = std::exchange(_currentMinigame, nullptr);
+    auto game = std::exchange(currentGame_, nullptr);
+    minigameOpening_ = false;
+    // 2-4.
+    if (uiIngame) uiIngame->setState(STATE_QUEST);
+    sceneJuggler->purge();
+    if (game) {
+        game->destructor();
+        game->removeEventListener(MinigameAbstract::ON_ACTION, gameActionListener_);
+        game->removeEventListener(MinigameAbstract::EVT_MINIGAME_SKIP, gameSkipListener_);
+        game->removeEventListener(MinigameAbstract::EVT_MINIGAME_WIN, gameWinListener_);
+        gameActionListener_ = gameSkipListener_ = gameWinListener_ = 0;
+        game->removeFromParent(true);
+        game->dispose();
+        // The close runs inside the game's own dispatch: it is released after it.
+        interfaceJuggler->delayedCall([game]() mutable { game.reset(); }, 0);
+    }
+    if (minigameLibrary) minigameLibrary->dispose();
+    minigameLibrary.reset();
+    record->abstractGame = nullptr;
+    // 5. Its "on_complete" queues under the scene load's lock, before the scene's "on_open".
+    if (fireCompletion) {
+        loadScene(savedScene);
+        EventManager::instance().fireMinigameEvent(C().EVENT_ON_COMPLETE, qx::Value(record));
+    }
+    // 6.
+    Utils::clear_memory();
+}
+
+bool MainController::writeIfChanged(const pugi::xml_node& document, const std::string& fileName) {
+    // Every game save writes these two files again; most of the time the file already
+    // holds exactly this, and each write waits for the disk.
+    std::ostringstream out;
+    document.print(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (ExternalUtils::fileExists(fileName)) {
+        try {
+            if (ExternalUtils::getData(fileName) == out.str()) return true;
+        } catch (const std::exception&) {
+            // Unreadable: written anew below.
+        }
+    }
+    return ExternalUtils::saveText(out.str(), fileName);
 }

@@ -52,6 +52,8 @@ class SubTitleSet;
     X(double, dy, 0) \
     /* The hidden-object scene shown has been completed; cleared as one loads. */ \
     X(bool, hoDone, false) \
+    /* A hidden-object scene has been opened in this game; kept in the save. */ \
+    X(bool, firstHOWasOpened, false) \
     /* Ids of the scenes' "particle" items, appended as chapters are read. */ \
     X(StringList, particles, {}) \
     /* Hint and difficulty switches: the outputs of the presets. */ \
