@@ -342,13 +342,15 @@ TEST_F(Alerts, ATapEndsLessThanTwentyUnitsFromItsStartAndOkIsTestedBeforeCancel)
 
 TEST_F(Alerts, TheActionRunsBeforeTheCloseWhichKeepsItVisibleAndLeavesTheParentUp) {
     auto alert = std::make_shared<UIAlert>("mc_universal_alert");
+    layer->addChild(alert);
+    layer->addChild(std::make_shared<DisplayObjectContainer>());  // added later, above it
     std::vector<std::string> seen;
     alert->show(layer, "Sure?", 0.7, [&] {
         seen.push_back(std::string(alert->isVisible() ? "visible" : "hidden") + " scale " +
                        std::to_string(alert->message()->scaleX()).substr(0, 3));
     });
     EXPECT_TRUE(layer->visible());
-    EXPECT_EQ(alert->parent(), layer.get());
+    EXPECT_EQ(layer->getChildAt(-1), alert) << "on top of the parent's children";
     EXPECT_EQ(alert->message()->text(), "Sure?");
     EXPECT_FLOAT_EQ(alert->message()->scaleX(), 0.7f);
     EXPECT_FLOAT_EQ(alert->message()->scaleY(), 0.7f);
