@@ -890,7 +890,7 @@ void MainController::processShowAlert(const Action& action) {
         const std::string ev = kept->getParameter(index);
         if (!ev.empty() && currentChapter) currentChapter->runGameEvent(ev);
     };
-    uiAlert->show(messagesPlace, translate(action.getParameter(0)), 0, 1, [run] { run(1); }, [run] { run(2); });
+    uiAlert->show(messagesPlace, translate(action.getParameter(0)), 1, [run] { run(1); }, [run] { run(2); });
 }
 
 void MainController::processShowMessageBox(const Action& action) {
@@ -898,7 +898,13 @@ void MainController::processShowMessageBox(const Action& action) {
         if (auto* stage = _workingPlace->stage()) stage->addChild(messagesPlace);
     double scale = qx::NumberText::parse(action.getParameter(1));
     if (scale != scale || scale == 0) scale = 1;
-    if (uiAlert) uiAlert->show(messagesPlace, translate(action.getParameter(0)), 0, scale);
+    if (!uiAlert) return;
+    // OK runs the chapter event that parameter 1 names; a scale such as "0.7" names none.
+    const std::string ev = action.getParameter(1);
+    auto ok = [this, ev] {
+        if (!ev.empty() && currentChapter) currentChapter->runGameEvent(ev);
+    };
+    uiAlert->show(messagesPlace, translate(action.getParameter(0)), scale, ok);
 }
 
 void MainController::processFade(const Action& action, double alpha) {
@@ -923,7 +929,7 @@ void MainController::processTween(const Action& action) {
 void MainController::openRateWindow() {
     if (!EngineVars::rated && uiAlert) {
         mainMenuPlace->setVisible(true);
-        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 0, 1, [this, alive = std::weak_ptr<bool>(alive_)] {
+        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 1, [this, alive = std::weak_ptr<bool>(alive_)] {
             if (!alive.expired()) openReviewPage();
         });
     }
@@ -1005,7 +1011,7 @@ void MainController::processShowTutorial(Action& action) {
             firstTutorialClassName = symbol;
             Locker::lockActions();
             if (uiAlertText) {
-                uiAlertText->show(messagesPlace, translate(C().MESSAGE_ALERT_WANTTUTORIAL), 0, 1,
+                uiAlertText->show(messagesPlace, translate(C().MESSAGE_ALERT_WANTTUTORIAL), 1,
                                   [this] { handleWantTutorialOk(); }, [this] { handleWantTutorialCancel(); });
             } else {
                 // Nothing could answer the offer, so nothing would ever free the queue.
@@ -1820,7 +1826,7 @@ void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
         return;
     }
     // The exit question does not end the press: a difficulty screen under it closes too.
-    if (menu && uiAlert) uiAlert->show(_workingPlace, translate("IALERT_EXIT"), 0, 1, [this] { exitGame(); });
+    if (menu && uiAlert) uiAlert->show(_workingPlace, translate("IALERT_EXIT"), 1, [this] { exitGame(); });
     if (uiMain && uiMain->isDifficultyVisible()) {
         uiMain->hideDifficulty();
         return;
@@ -2216,7 +2222,7 @@ void MainController::failLoad(const std::string& why) {
         return;
     }
     showMainMenu();
-    if (uiAlert) uiAlert->show(mainMenuPlace, translate(LOAD_FAILED_TEXT), 0, 1);
+    if (uiAlert) uiAlert->show(mainMenuPlace, translate(LOAD_FAILED_TEXT), 1);
 }
 
 void MainController::closeCurrentScene() {

@@ -278,8 +278,8 @@ struct Alert : IUIAlert {
     std::string name;
     std::function<void()> ok, cancel;
     Alert(CallLog& l, std::string n) : log(l), name(std::move(n)) {}
-    void show(const std::shared_ptr<platform::DisplayObjectContainer>& parent, const std::string& text, double,
-              double scale, std::function<void()> onOK, std::function<void()> onCancel) override {
+    void show(const std::shared_ptr<platform::DisplayObjectContainer>& parent, const std::string& text, double scale,
+              std::function<void()> onOK, std::function<void()> onCancel) override {
         log.add(name + ".show " + text + " " + num(scale) + (parent ? "" : " (no parent)"));
         ok = std::move(onOK);
         cancel = std::move(onCancel);

@@ -192,7 +192,7 @@ TEST(Shell, ANewGameEntersTheHallAndTheLibraryPansAndZooms) {
         return;
     EXPECT_GT(offer.at(683, 250) >> 16, 0xB0) << "the tutorial offer over the hall";
     EXPECT_LT(hall.at(683, 250) >> 16, 0x80) << "answered";
-    EXPECT_GT(hall.at(1150, 620) >> 16, 0xF0) << "the cat's bubble";
+    EXPECT_GT(hall.at(712, 462) >> 16, 0xF0) << "the cat's bubble, up and left of the cat";
     EXPECT_LT(library.at(20, 300) >> 16, 0x50) << "the library's wall at scale 1";
     // Zoomed, the same screen points show other parts of the scene; back at 1, the
     // same picture as before.
