@@ -305,6 +305,10 @@ MainController::~MainController() {
         if (auto* s = dynamic_cast<platform::Stage*>(stage.get())) s->removeTouchListener(onTouch_);
     for (auto& [id, d] : delayed_)
         if (auto call = d.call.lock()) call->cancel();
+    // The scene shown last must not outlive the run in the blackboard: its interactive
+    // objects would be torn down after the clocks they clean up on, at program exit.
+    EngineVars::currentSceneMovie = nullptr;
+    EngineVars::currentScene = nullptr;
 }
 
 // ---------------------------------------------------------------------------
