@@ -296,12 +296,23 @@ void VideoStream::advanceFrame(double seconds) {
     {
         std::unique_lock lock(shared_->mutex);
         Shared& s = *shared_;
-        // The decoder is ahead of the frames but for the first pictures and after a seek;
-        // waiting for it here is what makes every run show the same picture on the same frame.
-        auto caughtUp = [&] {
-            return !s.seekTo && (s.readyEnd || (!s.ready.empty() && s.ready.back().time > frameClock_));
+        // Takes every picture due by now (the last of them shows) and, on the very first
+        // frame, the first picture whenever the file starts its pictures. The decoder is
+        // ahead of the frames but for the first pictures and after a seek; waiting for it
+        // here is what makes every run show the same picture on the same frame.
+        auto takeDue = [&] {
+            if (s.seekTo) return;
+            while (!s.ready.empty() && s.ready.front().time <= frameClock_ + 1e-6) {
+                due = std::move(s.ready.front());
+                s.ready.pop_front();
+            }
+            if (lastPictureAt_ < 0 && !due && !s.ready.empty()) {
+                due = std::move(s.ready.front());
+                s.ready.pop_front();
+            }
         };
-        while (!caughtUp()) {
+        auto caughtUp = [&] { return !s.seekTo && (s.readyEnd || !s.ready.empty()); };
+        for (takeDue(); !caughtUp(); takeDue()) {
             s.wake.notify_all();
             if (s.filled.wait_for(lock, std::chrono::seconds(5)) == std::cv_status::timeout && !caughtUp()) {
                 Log::write("Video: the decoder fell behind the frames; the stream stops");
@@ -309,15 +320,6 @@ void VideoStream::advanceFrame(double seconds) {
                 s.readyEnd = true;
                 break;
             }
-        }
-        // The first picture shows at once, whenever the file starts its pictures.
-        if (lastPictureAt_ < 0 && !s.ready.empty() && s.ready.front().time > frameClock_) {
-            due = std::move(s.ready.front());
-            s.ready.pop_front();
-        }
-        while (!s.ready.empty() && s.ready.front().time <= frameClock_ + 1e-6) {
-            due = std::move(s.ready.front());
-            s.ready.pop_front();
         }
         s.wake.notify_all();
         if (s.readyEnd && s.ready.empty()) {

@@ -191,6 +191,21 @@ TEST_F(VideoStreamTest, OnFixedStepsTheStreamFollowsTheFramesExactly) {
     EXPECT_EQ(first[0], 1) << "the first picture shows on the first frame";
     EXPECT_EQ(first[29], 5) << "half a second in: the fifth picture";
 
+    // Long steps (a stalled frame) pass several pictures at once without waiting for
+    // the decoder to hold more than it does.
+    {
+        Played played;
+        auto stream = start(clip(), played);
+        auto began = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4 && !played.stopped(); ++i) {
+            stream->advanceFrame(0.45);
+            platform::MainThread::drain();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+        EXPECT_TRUE(played.stopped());
+        EXPECT_EQ(stream->picturesShown(), 3) << "one picture a step, the last of those due";
+    }
+
     // Paused, the frames pass it by; a seek past the end stops it on the next frames.
     Played played;
     auto stream = start(clip(), played);
