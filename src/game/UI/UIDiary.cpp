@@ -350,6 +350,9 @@ void UIDiary::closed() {
             (*part)->removeFromParent(true);
             part->reset();
         }
+    // A picture still flying out when the clock went.
+    if (auto big = closingBig_.lock()) big->removeFromParent(true);
+    closingBig_.reset();
     if (lib_) lib_->dispose();
     lib_.reset();
     Utils::clear_memory();
@@ -446,6 +449,7 @@ void UIDiary::closeBigPicture() {
     auto big = std::move(bigNarrativeSprite_);
     bigNarrativeSprite_.reset();
     if (!big || !libJuggler_) return;
+    closingBig_ = big;
     if (auto background = big->getChildByName("i_background")) {
         libJuggler_->removeTweens(background.get());
         background->setAlpha(0);

@@ -85,6 +85,7 @@ private:
     std::shared_ptr<platform::AnimationClock> libJuggler_;
     std::shared_ptr<platform::DisplayObject> btnBack_, btnNext_, btnClose_;
     std::shared_ptr<platform::DisplayObjectContainer> pageSprite_, narrativeSprite_, bigNarrativeSprite_;
+    std::weak_ptr<platform::DisplayObjectContainer> closingBig_;
     platform::Point pointDefault_{0, 0};
     platform::Point began_{0, 0}, moved_{0, 0}, ended_{0, 0};
     unsigned opening_ = 0;  // which opening a loading library belongs to

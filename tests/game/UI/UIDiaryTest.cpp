@@ -217,6 +217,18 @@ TEST_F(DiaryScreen, ThumbnailsOpenTheirLargePictureByExactName) {
     run(0.5);
     EXPECT_FALSE(diary->bigNarrativeSprite());
     EXPECT_TRUE(diary->isClickable());
+
+    // A close while a picture flies out takes that picture off too.
+    const int children = diary->numChildren();
+    tap(thumbnail("d_key"));
+    run(0.4);
+    ASSERT_TRUE(diary->bigNarrativeSprite());
+    EXPECT_EQ(diary->numChildren(), children + 1);
+    tap(diary->getChildAt(0));
+    EXPECT_FALSE(diary->bigNarrativeSprite());
+    diary->hide(true);
+    // What stays is the interface part (the page and the thumbnails go with the library).
+    EXPECT_EQ(diary->numChildren(), children - 2);
 }
 
 TEST_F(DiaryScreen, ARecordNamedAsPrefixOfTheOpenPictureStillOpens) {
