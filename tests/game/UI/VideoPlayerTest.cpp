@@ -195,6 +195,9 @@ TEST_F(Cutscene, TheTowerCutscenePlaysOnFrameTimeInItsFrameToItsEndOnce) {
     EXPECT_NEAR(rgb(100, 100)[0], 0x3a, 10);
     EXPECT_NEAR(rgb(100, 100)[2], 0x5a, 10);
     EXPECT_NEAR(rgb(680, 400)[0], 0x90, 10);
+    // The picture's width is no multiple of 8: its last columns are converted too.
+    EXPECT_NEAR(rgb(1365, 100)[0], 0x3a, 10);
+    EXPECT_NEAR(rgb(1365, 100)[2], 0x5a, 10);
     EXPECT_EQ(player->subtitleText(), "");
     frames(0.6);
     EXPECT_EQ(player->subtitleText(), "SUB_TOWER_1");
