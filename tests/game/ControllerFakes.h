@@ -313,7 +313,7 @@ struct DiaryScreen : IUIDiary {
         shown = true;
         log.add("UIDiary.show");
     }
-    void hide() override {
+    void hide(bool) override {
         shown = false;
         log.add("UIDiary.hide");
     }
