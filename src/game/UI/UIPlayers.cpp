@@ -5,10 +5,12 @@
 #include "Core/Consts.h"
 #include "Core/EngineVars.h"
 #include "Core/EventManager.h"
+#include "Core/Locale.h"
 #include "Core/Locker.h"
 #include "Core/Player.h"
 #include "Core/PlayerManager.h"
 #include "Core/Utils.h"
+#include "TextFieldQB.h"
 #include "Tracer.h"
 #include "UI/UIPlayerItem.h"
 #include "platform/input/TouchEvent.h"
@@ -53,6 +55,12 @@ void UIPlayers::hide() {
 }
 
 void UIPlayers::draw() {
+    // The window's texts may greet the active profile, which may have changed since the last draw.
+    for (int i = 0; i < numChildren(); ++i)
+        if (auto holder = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(getChildAt(i)))
+            if (auto field = std::dynamic_pointer_cast<TextFieldQB>(holder->getChildByName(Constants::SCENE_ITEM_TEXTFIELD_NAME));
+                field && !field->localeId.empty())
+                field->setText(Locale::instance().getTranslation(field->localeId));
     auto& players = PlayerManager::instance();
     float y = 0;
     for (int i = 0; i < players.playersCount(); ++i) {

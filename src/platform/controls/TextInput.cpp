@@ -127,9 +127,10 @@ void TextInput::clearFocus() {
 
 void TextInput::attach() {
     Stage* s = stage();
-    if (!s || s == listening_) return;
+    if (!s) return;
+    if (auto current = listening_.lock(); current.get() == s) return;
     detach();
-    listening_ = s;
+    listening_ = s->weak_from_this();
     textId_ = s->addEventListener(TextInputEvent::TEXT_INPUT, [this](Event& e) {
         if (auto* t = e.as<TextInputEvent>()) typeText(t->text());
     });
@@ -139,13 +140,12 @@ void TextInput::attach() {
 }
 
 void TextInput::detach() {
-    if (!listening_) return;
-    // The stage may be going away itself; it then holds no listeners worth removing.
-    if (auto alive = listening_->weak_from_this().lock()) {
-        listening_->removeEventListener(TextInputEvent::TEXT_INPUT, textId_);
-        listening_->removeEventListener(KeyboardEvent::KEY_DOWN, keyId_);
+    // A stage that has gone away took its listeners with it.
+    if (auto s = listening_.lock()) {
+        s->removeEventListener(TextInputEvent::TEXT_INPUT, textId_);
+        s->removeEventListener(KeyboardEvent::KEY_DOWN, keyId_);
     }
-    listening_ = nullptr;
+    listening_.reset();
 }
 
 void TextInput::insertAtCaret(const std::vector<char32_t>& chars) {

@@ -80,7 +80,7 @@ private:
     TextInputStyle hintStyle_, editingStyle_;
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Quad> caretMark_;
-    Stage* listening_ = nullptr;
+    std::weak_ptr<DisplayObject> listening_;  // the stage whose text and keys it takes
     ListenerId textId_ = 0, keyId_ = 0, addedId_ = 0, removedId_ = 0;
 };
 

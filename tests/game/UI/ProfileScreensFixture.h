@@ -61,7 +61,8 @@ protected:
         Locale::setDocumentSource([] {
             return std::optional<std::string>(
                 "<data><localeitem id=\"IALERT_WRONGNAME\">The name %username% is not allowed</localeitem>"
-                "<localeitem id=\"I_PLAYER\">PLAYER 1</localeitem></data>");
+                "<localeitem id=\"I_PLAYER\">PLAYER 1</localeitem>"
+                "<localeitem id=\"IM_SELECT_PROFILE\">Hello %username%</localeitem></data>");
         });
         Locale::instance().load();
         ExternalUtils::resetForTests();

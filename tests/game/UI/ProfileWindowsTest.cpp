@@ -207,6 +207,7 @@ TEST_F(ProfileWindows, ARowTapSwitchesTheProfileAndTheActiveRowReappliesIt) {
     EXPECT_TRUE(w->uiItems().getItem(1)->selected());
     EXPECT_FALSE(w->uiItems().getItem(0)->selected());
     EXPECT_EQ(w->selectedPlayer(), w->uiItems().getItem(1));
+    EXPECT_EQ(LibraryParser::getTextField(w.get(), "i_txt_select_title")->text(), "Hello Bob");
 
     // The active row again: deactivated and activated, which applies its variables anew.
     run(1.1);
