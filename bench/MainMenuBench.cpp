@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,12 +18,12 @@
 #include "UI/UIMain.h"
 #include "UI/UIPlayers.h"
 #include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Stage.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
+#include "support/BenchFixture.h"
 #include "utils/LibraryParser.h"
 
 using namespace platform;
@@ -35,17 +34,12 @@ namespace {
 std::string buildFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/"; }
 
 struct MenuSetup {
-    std::unique_ptr<Application> app;
     std::shared_ptr<AssetStore> assets = std::make_shared<AssetStore>();
     std::shared_ptr<AnimationClock> clock = std::make_shared<AnimationClock>();
     bool ok = false;
     MenuSetup() {
-        // A GL context, so that the atlases go to the GPU on the main thread as in the game.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        AppOptions o;
-        o.headless = true;
-        app = std::make_unique<Application>(o);
-        if (!app->open()) return;
+        // The run's GL context, so that the atlases go to the GPU on the main thread as in the game.
+        qfbench::headlessScreen();
         std::string error;
         EngineVars::interfaceLibrary =
             anim::Library::loadNow(buildFolder() + "assets_external/ui_ingame.zip", 1, error);

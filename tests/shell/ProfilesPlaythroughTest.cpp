@@ -2,32 +2,15 @@
 // new-player window, the menu greeting it, Play, the difficulty screen and the game.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "support/PngFile.h"
-#include "support/TestPaths.h"
+#include "support/ShellRun.h"
 
 namespace {
-
-int runQuenfell(const std::string& args, std::string& output) {
-    static int calls = 0;
-    const std::string out = qftest::binaryDir() + "/profiles_out_" + std::to_string(getpid()) + "_" +
-                            std::to_string(++calls) + ".txt";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    output = ss.str();
-    std::filesystem::remove(out);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 struct Shot {
     int w = 0, h = 0;
@@ -52,7 +35,7 @@ struct Playthrough {
                            " --save-dir " + dir + "save --input " + qftest::sourceDir() +
                            "/shell/fixtures/profiles_playthrough_" + fixture + ".txt";
         for (const auto& [name, frame] : shots) args += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
-        EXPECT_EQ(runQuenfell(args, log), 0) << log;
+        EXPECT_EQ(qftest::runQuenfellSilent(args, log), 0) << log;
         std::ifstream players(dir + "save/players.xml");
         std::stringstream ss;
         ss << players.rdbuf();
