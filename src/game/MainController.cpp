@@ -35,6 +35,7 @@
 #include "platform/anim/Movie.h"
 #include "platform/anim/Tween.h"
 #include "platform/app/DeviceInfo.h"
+#include "platform/controls/TextInput.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/text/BitmapFont.h"
@@ -1777,6 +1778,8 @@ void MainController::processAppActivate() {
 }
 
 void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
+    // Letters typed into a name are no developer keys.
+    if (platform::TextInput::focused() && e.keyCode() != platform::Keyboard::BACK) return;
     switch (e.keyCode()) {
         case 83: saveGame(); return;
         case 32:
