@@ -162,6 +162,25 @@ TEST_F(Cheat, APressLogsFiresTheSameActionRunsTheCallbackLaterAndCloses) {
     EXPECT_FALSE(panel->visible());
 }
 
+TEST_F(Cheat, ThePanelIsBuiltOnceTheInterfaceLibraryIsThere) {
+    auto library = EngineVars::interfaceLibrary;
+    EngineVars::interfaceLibrary.reset();
+    auto own = std::make_shared<UICheat>();
+    own->init();
+    EXPECT_FALSE(own->initialized());
+    EXPECT_EQ(own->numChildren(), 0);
+    EXPECT_FALSE(own->visible());
+    EngineVars::interfaceLibrary = library;
+    own->init();
+    EXPECT_TRUE(own->initialized());
+    EXPECT_EQ(own->buttons().size(), FIXED.size());
+    // The backdrop, the holder and the close button, bottom up.
+    ASSERT_EQ(own->numChildren(), 3);
+    EXPECT_FLOAT_EQ(own->getChildAt(0)->width(), 1366);
+    EXPECT_FLOAT_EQ(own->getChildAt(0)->height(), 768);
+    EXPECT_EQ(own->getChildAt(1), own->container());
+}
+
 TEST_F(Cheat, TheOpenerShowsEverywhereButOnAndroidWithoutTheSwitch) {
     struct Case {
         const char* platform;
