@@ -310,8 +310,7 @@ MainController::~MainController() {
     for (auto* t : {mainTimer.get(), glintTimer.get(), gcTimer.get()})
         if (t) t->stop();
     if (scenePlace && onFrame_) scenePlace->removeEventListener(platform::Event::ENTER_FRAME, onFrame_);
-    if (auto stage = touchStage_.lock())
-        if (auto* s = dynamic_cast<platform::Stage*>(stage.get())) s->removeTouchListener(onTouch_);
+    if (auto stage = touchStage_.lock()) stage->removeEventListener(platform::TouchEvent::TOUCH, onTouch_);
     for (auto& [id, d] : delayed_)
         if (auto call = d.call.lock()) call->cancel();
     // The game's globals and the stage clock may keep this controller's clocks: nothing
@@ -336,9 +335,12 @@ void MainController::setWorkingPlace(const std::shared_ptr<DisplayObjectContaine
         Tracer::show("MainController: the working place is not on the stage; touches will not arrive");
         return;
     }
-    if (auto old = touchStage_.lock())
-        if (auto* s = dynamic_cast<platform::Stage*>(old.get())) s->removeTouchListener(onTouch_);
-    onTouch_ = stage->addTouchListener([this](platform::TouchEvent& e) { handleStageTouch(e); });
+    if (auto old = touchStage_.lock()) old->removeEventListener(platform::TouchEvent::TOUCH, onTouch_);
+    // The touch as it bubbles up to the stage: one that a screen above the game stops (the
+    // tutorial page) never reaches the game.
+    onTouch_ = stage->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
+        if (auto* touch = e.as<platform::TouchEvent>()) handleStageTouch(*touch);
+    });
     touchStage_ = std::static_pointer_cast<platform::DisplayObject>(stage->shared_from_this());
 }
 
@@ -735,7 +737,13 @@ void MainController::doProcessAction(const std::shared_ptr<Action>& actionPtr) {
             if (needsGame(type)) currentChapter->runGameEvent(p(0));
             break;
         case Row::LoadScene:
-            if (needsGame(type)) processLoadScene(p(0));
+            if (!needsGame(type)) break;
+            // Checked before the load stops the scene's sound and resets the pan and zoom.
+            if (!gameCore->getSceneById(p(0))) {
+                Tracer::show(type, ": the game script has no scene", p(0), "; nothing changes");
+                break;
+            }
+            processLoadScene(p(0));
             break;
         case Row::LoadSubscene:
             if (needsGame(type)) processLoadSubscene(p(0));
@@ -871,6 +879,14 @@ void MainController::processSetDefaultCharacter(const std::shared_ptr<Action>& a
 
 void MainController::processLoadChapter(const std::string& chapterId) {
     if (!needsGame(C().ACTION_LOAD_CHAPTER)) return;
+    // Checked before the inventory is emptied: a chapter the script lacks changes nothing.
+    auto& map = *gameCore->gameMap;
+    auto find = [&] { return chapterId == "0" ? map.getChapter(0) : map.getChapterById(chapterId); };
+    if (!find()) map.loadFromXMLAndConfigure(chapterId);
+    if (!find()) {
+        Tracer::show(C().ACTION_LOAD_CHAPTER, ": the game script has no chapter", chapterId, "; nothing changes");
+        return;
+    }
     gameCore->inventory->clear();
     if (uiIngame)
         if (auto* drawer = uiIngame->uiInventory()) drawer->clear();
@@ -878,6 +894,12 @@ void MainController::processLoadChapter(const std::string& chapterId) {
 }
 
 void MainController::processShowMainMenu() {
+    // Over the main menu with no game running (the options window opened from the menu)
+    // the menu is there already: building it again would stack a second one on it.
+    if (uiMain && uiMain->visible() && !_currentSceneMovie && !_currentMinigame) {
+        if (uiOptions && uiOptions->visible()) uiOptions->hide();
+        return;
+    }
     const double d = _currentSceneMovie ? 2 : 0.1;
     Locker::lockTouchForTime(d);
     interfaceJuggler->delayedCall([this] { showLoadingScreen([this] { showMainMenu(); }); }, d);
@@ -1290,7 +1312,7 @@ namespace {
 
 bool isIOS() { return platform::DeviceInfo::platformName().find("iOS") != std::string::npos; }
 bool isWindows() { return platform::DeviceInfo::platformName().find("Windows") != std::string::npos; }
-bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
+[[maybe_unused]] bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
 
 std::shared_ptr<platform::anim::Movie> makeSeparateMovie(const std::shared_ptr<platform::anim::Library>& library,
                                                          const std::string& symbol,
@@ -1519,7 +1541,7 @@ void MainController::onIfcLoaded(std::shared_ptr<platform::anim::Library> librar
         uiCheats->init();
         if (auto& button = UICheat::btnShow) {
             button->setPosition(100, 0);
-            if (!isAndroid() || Constants::CHEATS) {
+            if (UICheat::openerShown(platform::DeviceInfo::platformName(), Constants::CHEATS)) {
                 button->setVisible(true);
                 _workingPlace->addChild(button);
             }
