@@ -78,7 +78,8 @@ TEST(ShopPlaythrough, TheBoughtHatIsWornKeptInThePlayersFileAndDressesTheCatAgai
     if (offer.px.empty() || shop.px.empty() || achievements.px.empty()) return;
     // The hat's window offers Buy (ten paws, price three); then the cat on the shop
     // wears it and the shelf has given up its picture.
-    EXPECT_GT((offer.at(750, 396) >> 8) & 0xFF, 0x60) << std::hex << offer.at(750, 396);
+    EXPECT_GT(offer.at(600, 380) >> 16, 0xF0) << "the window " << std::hex << offer.at(600, 380);
+    EXPECT_LT(offer.at(700, 385) >> 16, 0xD0) << "its Buy button " << std::hex << offer.at(700, 385);
     EXPECT_TRUE(blue(shop.at(390, 200))) << std::hex << shop.at(390, 200);
     EXPECT_FALSE(blue(shop.at(620, 245))) << std::hex << shop.at(620, 245);
     // The dressed place in the achievements window wears the hat.
