@@ -9,7 +9,11 @@
 #include "TextFieldQB.h"
 #include "Tracer.h"
 #include "platform/display/Image.h"
+#include "platform/app/Application.h"
 #include "platform/render/Filters.h"
+#include "platform/render/Renderer.h"
+#include "support/GoldenImage.h"
+#include "support/TestPaths.h"
 
 using namespace platform;
 
@@ -408,6 +412,43 @@ TEST_F(ShopTest, FaceCopiesShowTheWornArticlesAndTheAskedFace) {
     EXPECT_FLOAT_EQ(sprite->pivotX(), 3);
     named->setName("");
     EXPECT_FALSE(UIShopControl::getSpriteCopy(named.get()));
+}
+
+}  // namespace
+
+namespace {
+
+class ShopGolden : public ShopTest {};
+
+TEST_F(ShopGolden, TheOtherViewsStillGlowAfterAPurchase) {
+    platform::AppOptions o;
+    o.headless = true;
+    o.windowWidth = 64;
+    o.windowHeight = 64;
+    platform::Application app(o);
+    if (!app.open()) GTEST_SKIP() << "no GL context here";
+    platform::Renderer renderer;
+    ASSERT_TRUE(renderer.valid());
+    activate("10");
+    bind(shop);
+    shop.show();
+    buy("cat_hat");
+    shop.windowHide();
+    run(2.5);  // the window gone, the particles died out, the tip up
+    screen->getChildByName("i_tutor_use")->setVisible(false);
+    // The shelf: the bought hat plain with its shadow, the other four glowing, one glow
+    // shared by all of them.
+    for (const char* id : {"cat_crown", "cat_scarf", "cat_boots", "cat_bell"})
+        EXPECT_EQ(view(id)->mcInv()->filter(), shop.glow()) << id;
+    const auto shelf = platform::Matrix::translation(-560, -200);
+    auto image = renderer.renderToImage(*screen, shelf, 560, 140, 1.0f, 0x000000);
+    EXPECT_TRUE(qftest::matchesGoldenFile(qftest::sourceDir() + "/game/UI/golden/shop_shelf.png", "shop_shelf", image));
+    // The purple halo shows just outside an unowned picture (the boots' left edge) and
+    // not beside the bought one (the hat's), over the same band of the backdrop.
+    const auto boots = qftest::pixelAt(image, 917 - 560, 245 - 200);
+    const auto hat = qftest::pixelAt(image, 599 - 560, 245 - 200);
+    EXPECT_GT((boots.b - boots.g) - (hat.b - hat.g), 10)
+        << boots.r << "," << boots.g << "," << boots.b << " vs " << hat.r << "," << hat.g << "," << hat.b;
 }
 
 }  // namespace
