@@ -35,7 +35,11 @@ void UIAchievementsWindow::initialize(const std::shared_ptr<platform::DisplayObj
         Tracer::show("UIAchievementsWindow: mc_achievements_ui lacks i_mc_achi_container or its mask; no cells");
         return;
     }
-    if (scroller_) scroller_->setY(container_->y());
+    if (scroller_) {
+        scroller_->setY(container_->y());
+        // Measured once: a pressed thumb shrinks, and its track must not shrink with it.
+        thumbHeight_ = scroller_->height();
+    }
     frame_ = {container_->x(), container_->y(), msk_->width(), msk_->height()};
 
     container_->removeChildren(0, -1, true);
@@ -80,7 +84,7 @@ float UIAchievementsWindow::scrollOffset() const { return itemsPlace_ ? itemsPla
 float UIAchievementsWindow::trackTop() const { return container_ ? container_->y() : 0; }
 
 float UIAchievementsWindow::trackBottom() const {
-    return trackTop() + std::max(0.0f, frame_.height - (scroller_ ? scroller_->height() : 0));
+    return trackTop() + std::max(0.0f, frame_.height - thumbHeight_);
 }
 
 float UIAchievementsWindow::ratio() const {

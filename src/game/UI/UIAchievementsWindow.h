@@ -51,6 +51,7 @@ private:
     std::vector<UIAchievementItem> items_;
     platform::Rect frame_{0, 0, 0, 0};
     float itemsHeight_ = 0;
+    float thumbHeight_ = 0;
     bool containerTouched_ = false, scrollerTouched_ = false;
     platform::Point touchBeganPoint_{0, 0};
     float lastY_ = 0;

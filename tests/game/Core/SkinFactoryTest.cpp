@@ -14,6 +14,10 @@ protected:
     SkinFactory& skins = *SkinFactory::instance();
     UIShopControl& shop = *UIShopControl::instance();
     std::shared_ptr<DisplayObjectContainer> root = std::make_shared<DisplayObjectContainer>();
+    // The factory's table lives for the process and is never cleared: every run of a
+    // test takes place names of its own.
+    static inline int runs = 0;
+    const std::string tag = "r" + std::to_string(++runs) + "_";
 
     std::shared_ptr<DisplayObjectContainer> place(const std::string& name,
                                                   const std::shared_ptr<DisplayObjectContainer>& parent) {
@@ -47,9 +51,9 @@ protected:
 TEST_F(SkinFactoryTest, AnEmotionShowsAtTheNextWalkAndOtherPlacesShowTheDefault) {
     activate("0");
     bind(shop);
-    auto top = place("i_mc_skinnable_sf_top", root);
-    auto other = place("i_mc_skinnable_sf_other", root);
-    skins.setEmotion("sf_top", "cat_joy");
+    auto top = place("i_mc_skinnable_" + tag + "sf_top", root);
+    auto other = place("i_mc_skinnable_" + tag + "sf_other", root);
+    skins.setEmotion(tag + "sf_top", "cat_joy");
     EXPECT_FALSE(skin(top));  // nothing on screen before a walk
     skins.applySkin(root);
     EXPECT_EQ(faceOf(top), "cat_joy");
@@ -60,9 +64,9 @@ TEST_F(SkinFactoryTest, AnEmotionShowsAtTheNextWalkAndOtherPlacesShowTheDefault)
     EXPECT_EQ(top->getChildAt(-1), skin(top));
     // A place first met by a walk has an entry with the empty value; a later emotion
     // changes its next walk, and entries stay (the table is never cleared).
-    ASSERT_TRUE(skins.emotions().getItemById("i_mc_skinnable_sf_other"));
-    EXPECT_EQ(skins.emotionOf("i_mc_skinnable_sf_other"), "");
-    skins.setEmotion("sf_other", "cat_think");
+    ASSERT_TRUE(skins.emotions().getItemById("i_mc_skinnable_" + tag + "sf_other"));
+    EXPECT_EQ(skins.emotionOf("i_mc_skinnable_" + tag + "sf_other"), "");
+    skins.setEmotion(tag + "sf_other", "cat_think");
     EXPECT_EQ(faceOf(other), "cat_default");
     skins.applySkin(root);
     skins.applySkin(root);
@@ -72,7 +76,7 @@ TEST_F(SkinFactoryTest, AnEmotionShowsAtTheNextWalkAndOtherPlacesShowTheDefault)
     EXPECT_EQ(skins_(*top), 1);
     EXPECT_EQ(skins_(*other), 1);
     // A face name the cat has no face for: the clothes without a face.
-    skins.setEmotion("sf_top", "cat_nonesuch");
+    skins.setEmotion(tag + "sf_top", "cat_nonesuch");
     skins.applySkin(root);
     EXPECT_EQ(faceOf(top), "");
 }
@@ -80,16 +84,16 @@ TEST_F(SkinFactoryTest, AnEmotionShowsAtTheNextWalkAndOtherPlacesShowTheDefault)
 TEST_F(SkinFactoryTest, NestedPlacesAreDressedBeforeTheirHolder) {
     activate("0");
     bind(shop);
-    auto outer = place("i_mc_skinnable_sf_outer", root);
-    auto inner = place("i_mc_skinnable_sf_inner", place("plain", outer));
+    auto outer = place("i_mc_skinnable_" + tag + "sf_outer", root);
+    auto inner = place("i_mc_skinnable_" + tag + "sf_inner", place("plain", outer));
     skins.applySkin(root);
     ASSERT_TRUE(skin(inner));
     ASSERT_TRUE(skin(outer));
     const auto& table = skins.emotions();
     int innerAt = -1, outerAt = -1;
     for (int i = 0; i < table.count(); ++i) {
-        if (table.getItem(i)->id() == "i_mc_skinnable_sf_inner") innerAt = i;
-        if (table.getItem(i)->id() == "i_mc_skinnable_sf_outer") outerAt = i;
+        if (table.getItem(i)->id() == "i_mc_skinnable_" + tag + "sf_inner") innerAt = i;
+        if (table.getItem(i)->id() == "i_mc_skinnable_" + tag + "sf_outer") outerAt = i;
     }
     EXPECT_LT(innerAt, outerAt);
     // The holder's own face goes on top of everything it holds.
@@ -111,7 +115,7 @@ TEST_F(SkinFactoryTest, CopiesShowTheActiveProfilesHatRightAfterASwitchBeforeAny
     PlayerManager::instance().addPlayer(other);
     activate("0");
     bind(shop);
-    auto top = place("i_mc_skinnable_sf_switch", root);
+    auto top = place("i_mc_skinnable_" + tag + "sf_switch", root);
     skins.applySkin(root);
     EXPECT_FALSE(wears(top, "cat_hat"));
     player->setActive(false);
@@ -128,8 +132,8 @@ TEST_F(SkinFactoryTest, CopiesShowTheActiveProfilesHatRightAfterASwitchBeforeAny
 TEST_F(SkinFactoryTest, AfterWearingInTheShopEveryPlaceShowsTheHat) {
     activate("10");
     bind(shop);
-    auto a = place("i_mc_skinnable_sf_a", root);
-    auto b = place("i_mc_skinnable_sf_b", place("holder", root));
+    auto a = place("i_mc_skinnable_" + tag + "sf_a", root);
+    auto b = place("i_mc_skinnable_" + tag + "sf_b", place("holder", root));
     shop.show();
     shop.windowShow(shop.getItemById("cat_hat"));
     shop.handleClickBuy();
@@ -144,7 +148,7 @@ TEST_F(SkinFactoryTest, AfterWearingInTheShopEveryPlaceShowsTheHat) {
 }
 
 TEST_F(SkinFactoryTest, BeforeTheShopIsBoundAWalkOnlyLogs) {
-    auto top = place("i_mc_skinnable_sf_unbound", root);
+    auto top = place("i_mc_skinnable_" + tag + "sf_unbound", root);
     Tracer::resetForTests();
     skins.applySkin(root);
     EXPECT_FALSE(skin(top));

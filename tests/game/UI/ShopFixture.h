@@ -64,6 +64,7 @@ protected:
     }
     void TearDown() override {
         UIShopControl::instance()->resetForTests();
+        platform::ParticleSystem::setDefaultRandomSeed(std::nullopt);
         PlayerManager::instance().resetForTests();
         Shop::instance().items.clear();
         setGlobals("");
