@@ -42,6 +42,8 @@ protected:
     }
 
     void SetUp() override {
+        // An earlier test of the process (a controller's start-up) may have bound the shop.
+        UIShopControl::instance()->resetForTests();
         platform::FontRegistry::clear();
         platform::FontRegistry::registerMiniFont();
         platform::FontRegistry::registerFont(platform::BitmapFont::createMiniFont(), "Candara");
