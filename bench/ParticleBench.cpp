@@ -4,16 +4,15 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "platform/app/Application.h"
 #include "platform/demo/DemoArt.h"
 #include "platform/display/Stage.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Renderer.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 
@@ -59,22 +58,15 @@ std::vector<std::shared_ptr<ParticleSystem>> makeSystems(const std::shared_ptr<T
 }
 
 struct Scene {
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Renderer> renderer;
+    Renderer* renderer = nullptr;  // the run's screen's
     std::shared_ptr<Stage> stage;
     std::vector<std::shared_ptr<ParticleSystem>> systems;
 };
 
 Scene& scene() {
     static Scene s = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "4", 0);
         Scene sc;
-        AppOptions o;
-        o.headless = true;
-        sc.app = std::make_unique<Application>(o);
-        if (!sc.app->open()) std::abort();
-        sc.renderer = std::make_unique<Renderer>();
+        sc.renderer = qfbench::headlessScreen("4").renderer.get();
         sc.stage = std::make_shared<Stage>();
         sc.systems = makeSystems(demo::atlasCells(demo::spriteAtlas(0))[0]);
         for (auto& ps : sc.systems) sc.stage->addChild(ps);

@@ -5,10 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
 #include <memory>
 
-#include "platform/app/Application.h"
 #include "platform/demo/DemoArt.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
@@ -17,14 +15,14 @@
 #include "platform/render/Filters.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Renderer.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 
 namespace {
 
 struct Scene {
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Renderer> renderer;
+    Renderer* renderer = nullptr;  // the run's screen's
     std::shared_ptr<Stage> stage;
     int expectedBatches = 0;  // texture/blend/clip changes along the paint order
     int filterPasses = 0;
@@ -32,14 +30,8 @@ struct Scene {
 
 Scene& scene() {
     static Scene s = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "4", 0);
         Scene sc;
-        AppOptions o;
-        o.headless = true;
-        sc.app = std::make_unique<Application>(o);
-        if (!sc.app->open()) std::abort();
-        sc.renderer = std::make_unique<Renderer>();
+        sc.renderer = qfbench::headlessScreen("4").renderer.get();
         sc.stage = std::make_shared<Stage>();
         auto a = demo::atlasCells(demo::spriteAtlas(0));
         auto b = demo::atlasCells(demo::spriteAtlas(1));

@@ -3,79 +3,29 @@
 // shadowed organ held while the glowing transplant flash plays. Each iteration is one
 // game step, one clock step and one rendered frame waited for, against 16.7 ms.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "Constants.h"
 #include "mg/MG_mg_dagger.h"
 #include "mg/MG_mg_doctor.h"
 #include "mg/dagger/Ball.h"
 #include "mg/docbag/Organ.h"
-#include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
-#include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/Renderer.h"
-#include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 
 namespace {
 
-struct Screen {
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Renderer> renderer;
-};
-
-Screen& screen() {
-    static Screen s = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "8", 0);
-        Screen sc;
-        AppOptions o;
-        o.headless = true;
-        sc.app = std::make_unique<Application>(o);
-        if (!sc.app->open()) std::abort();
-        sc.renderer = std::make_unique<Renderer>();
-        return sc;
-    }();
-    return s;
-}
-
-template <class G>
-std::shared_ptr<G> openGame(const std::string& id, const std::shared_ptr<AnimationClock>& clock, benchmark::State& state) {
-    const std::string path = "assets_external/" + id + ".zip";
-    std::string error;
-    auto library = std::filesystem::exists(path) ? anim::Library::loadNow(path, 1, error) : nullptr;
-    if (!library) {
-        state.SkipWithError(("run from the build folder: " + path + " is not here").c_str());
-        return nullptr;
-    }
-    Constants::EXTERNAL_STORAGE_URL = "no-such-folder/";
-    auto game = std::make_shared<G>();
-    game->setJugglerParent(clock);
-    game->library = library;
-    LibraryParser::parseGraphicsMovie(library, game, clock);
-    game->setDifficulty(true);
-    clock->advanceTime(0.02);
-    return game;
-}
-
 void measure(benchmark::State& state, Stage& stage, const std::function<void()>& step) {
-    Screen& s = screen();
-    const StageFit fit = StageFit::compute(1366, 768);
     step();
-    s.renderer->renderStage(stage, fit, 1366, 768);
-    glFinish();
+    qfbench::renderFrame(stage);
     for (auto _ : state) {
         step();
-        s.renderer->renderStage(stage, fit, 1366, 768);
-        glFinish();
+        qfbench::renderFrame(stage);
     }
     state.counters["frame_budget_ms"] = 1000.0 / 60;
 }
@@ -85,10 +35,11 @@ struct Dagger : MG_mg_dagger {
 };
 
 void BM_DaggerFrameRollingWithFullTail(benchmark::State& state) {
-    screen();
+    qfbench::headlessScreen();
     auto clock = std::make_shared<AnimationClock>();
-    auto game = openGame<Dagger>("mg_dagger", clock, state);
+    auto game = qfbench::openMinigame<Dagger>("mg_dagger", clock, &state);
     if (!game) return;
+    clock->advanceTime(0.02);
     auto stage = std::make_shared<Stage>();
     stage->addChild(game);
     // A roll back and forth along the board, the tail already full.
@@ -120,10 +71,11 @@ void BM_DaggerFrameRollingWithFullTail(benchmark::State& state) {
 BENCHMARK(BM_DaggerFrameRollingWithFullTail)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_DoctorFrameOrganHeldFlashPlaying(benchmark::State& state) {
-    screen();
+    qfbench::headlessScreen();
     auto clock = std::make_shared<AnimationClock>();
-    auto game = openGame<MG_mg_doctor>("mg_doctor", clock, state);
+    auto game = qfbench::openMinigame<MG_mg_doctor>("mg_doctor", clock, &state);
     if (!game) return;
+    clock->advanceTime(0.02);
     auto stage = std::make_shared<Stage>();
     stage->addChild(game);
     auto organ = game->organs()[0];

@@ -2,15 +2,11 @@
 // strand tested each frame, against the 0.1 ms it may take.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "Constants.h"
 #include "mg/MG_mg_frog.h"
 #include "mg/frog/Spider.h"
-#include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "qx/QXMath.h"
-#include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 
 namespace {
 
@@ -19,21 +15,10 @@ struct Frog : MG_mg_frog {
 };
 
 void BM_FrogFrameStepTenSpidersAllStrands(benchmark::State& state) {
-    const std::string path = "assets_external/mg_frog.zip";
-    std::string error;
-    auto library = std::filesystem::exists(path) ? platform::anim::Library::loadNow(path, 1, error) : nullptr;
-    if (!library) {
-        state.SkipWithError("run from the build folder: assets_external/mg_frog.zip is not here");
-        return;
-    }
-    Constants::EXTERNAL_STORAGE_URL = "no-such-folder/";
     qx::QXMath::seed(1);
     auto clock = std::make_shared<platform::AnimationClock>();
-    auto game = std::make_shared<Frog>();
-    game->setJugglerParent(clock);
-    game->library = library;
-    LibraryParser::parseGraphicsMovie(library, game, clock);
-    game->setDifficulty(true);
+    auto game = qfbench::openMinigame<Frog>("mg_frog", clock, &state);
+    if (!game) return;
     clock->advanceTime(0.11);
     // Spiders far off the tongue's line and strands that never cross it: every test runs
     // and none stops the shot.

@@ -4,12 +4,9 @@
 // the 16.7 ms frame. Run from the build folder, alone (--benchmark_filter=Labyrinth|Garbage),
 // so that the software rasteriser starts with 8 threads.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,39 +15,15 @@
 #include "mg/MG_mg_labyrinth.h"
 #include "mg/labyrinth/ChalkBase.h"
 #include "platform/anim/AnimationClock.h"
-#include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/display/Stage.h"
-#include "platform/display/StageFit.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/Renderer.h"
 #include "qx/QXMath.h"
-#include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 
 namespace {
-
-struct Gl {
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Renderer> renderer;
-};
-
-Gl& gl() {
-    static Gl g = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "8", 1);
-        Gl out;
-        AppOptions o;
-        o.headless = true;
-        out.app = std::make_unique<Application>(o);
-        if (!out.app->open()) std::abort();
-        out.renderer = std::make_unique<Renderer>();
-        return out;
-    }();
-    return g;
-}
 
 struct Exposed : MG_mg_labyrinth {
     using MG_mg_labyrinth::chalks;
@@ -68,16 +41,12 @@ struct Opened {
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     bool ok = false;
 
-    explicit Opened(const std::string& file) {
-        gl();
-        std::string error;
-        if (!std::filesystem::exists("assets_external/" + file)) return;
-        library = anim::Library::loadNow("assets_external/" + file, 1, error);
+    explicit Opened(const std::string& id) {
+        // Run alone so that the rasteriser gets its eight threads.
+        qfbench::headlessScreen("8", true);
+        library = qfbench::demoLibrary(id);
         if (!library) return;
-        game->setJugglerParent(clock);
-        game->library = library;
-        LibraryParser::parseGraphicsMovie(library, game, clock);
-        game->setDifficulty(false);
+        qfbench::startMinigame(game, library, clock, false);
         stage->addChild(game);
         for (int i = 0; i < 90; ++i) clock->advanceTime(1.0 / 60);
         ok = true;
@@ -89,10 +58,8 @@ struct Opened {
         game->dispatchEvent(e);
     }
     double render() {
-        const StageFit fit = StageFit::compute(1366, 768);
         const auto t0 = std::chrono::steady_clock::now();
-        gl().renderer->renderStage(*stage, fit, 1366, 768);
-        glFinish();
+        qfbench::renderFrame(*stage);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
 };
@@ -114,7 +81,7 @@ std::vector<Line> easyLines() {
 // Four trails of about 2,000 stamps: chalks 0-2 go up and down their corridors and then
 // home, chalk 3 stays in play with its trail.
 Opened<Exposed>& labyrinth() {
-    static Opened<Exposed> o("mg_labyrinth.zip");
+    static Opened<Exposed> o("mg_labyrinth");
     static bool drawn = false;
     if (!o.ok || drawn) return o;
     drawn = true;
@@ -192,7 +159,7 @@ void BM_LabyrinthFrameWithFourLongTrails(benchmark::State& state) {
 }
 
 void BM_GarbageFrameWithTheTailAt400(benchmark::State& state) {
-    static Opened<ExposedGarbage> o("mg_garbage.zip");
+    static Opened<ExposedGarbage> o("mg_garbage");
     if (!o.ok || !o.game->tail) {
         state.SkipWithError("run from the build folder: assets_external/mg_garbage.zip is not here");
         return;

@@ -3,7 +3,6 @@
 // drawn on the software rasteriser. Run from the build folder, where the libraries of
 // assets_external/ are; LP_NUM_THREADS=8 gives the rasteriser its eight threads.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,28 +13,17 @@
 #include "mg/chemistry/Element.h"
 #include "platform/anim/AnimationClock.h"
 #include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
-#include "platform/render/Renderer.h"
-#include "platform/display/StageFit.h"
 #include "qx/QXMath.h"
-#include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 
 namespace {
-
-std::shared_ptr<platform::anim::Library> load(const std::string& id) {
-    std::string error;
-    return platform::anim::Library::loadNow("assets_external/" + id + ".zip", 1, error);
-}
 
 template <class G>
 void start(G& game, const std::shared_ptr<platform::anim::Library>& lib,
            const std::shared_ptr<platform::AnimationClock>& clock, bool normal) {
-    game.setJugglerParent(clock);
-    game.library = lib;
-    LibraryParser::parseGraphicsMovie(lib, game.template sharedSelfAs<G>(), clock);
-    game.setDifficulty(normal);
+    qfbench::startMinigame(game.template sharedSelfAs<G>(), lib, clock, normal);
 }
 
 struct Chemistry : MG_mg_chemistry {
@@ -57,7 +45,7 @@ struct Books : MG_mg_books {
 };
 
 void BM_ChemistryFrameStep15Balls(benchmark::State& state) {
-    auto lib = load("mg_chemistry");
+    auto lib = qfbench::demoLibrary("mg_chemistry");
     if (!lib) return state.SkipWithError("assets_external/mg_chemistry.zip is not here: run from the build folder");
     qx::QXMath::seed(7);
     auto clock = std::make_shared<platform::AnimationClock>();
@@ -79,13 +67,8 @@ void BM_ChemistryFrameStep15Balls(benchmark::State& state) {
 }
 
 void BM_BooksFrameSoftwareRenderer(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "8", 0);
-    platform::AppOptions o;
-    o.headless = true;
-    platform::Application app(o);
-    if (!app.open()) return state.SkipWithError("no offscreen window");
-    auto lib = load("mg_books");
+    qfbench::headlessScreen();
+    auto lib = qfbench::demoLibrary("mg_books");
     if (!lib) return state.SkipWithError("assets_external/mg_books.zip is not here: run from the build folder");
     qx::QXMath::seed(7);
     auto clock = std::make_shared<platform::AnimationClock>();
@@ -94,18 +77,14 @@ void BM_BooksFrameSoftwareRenderer(benchmark::State& state) {
     start(*game, lib, clock, true);
     stage->addChild(game);
     clock->advanceTime(2);  // set up and shuffled
-    platform::Renderer renderer;
-    const auto fit = platform::StageFit::compute(1366, 768);
-    renderer.renderStage(*stage, fit, 1366, 768);
-    glFinish();
+    qfbench::renderFrame(*stage);
     double slowest = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         clock->advanceTime(1.0 / 60);
         platform::EnterFrameEvent e(1.0 / 60);
         game->dispatchEvent(e);
-        renderer.renderStage(*stage, fit, 1366, 768);
-        glFinish();
+        qfbench::renderFrame(*stage);
         slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["slowest_ms"] = slowest;

@@ -17,6 +17,8 @@ public:
     static inline const std::string OBB_VERSION = "1012000";
     static inline const std::string OBB_SIZE = "517496887";
     static constexpr double CUSTOMER_SPLASH_DELAY = 5;
+    // The rate window's review page: this address followed by the application id.
+    static inline std::string RATE_STORE_ADDRESS = "https://play.google.com/store/apps/details?id=";
     static constexpr bool CHEATS = false;
     static inline std::string LANGUAGE = "en";
     static inline const std::array<std::string, 4> LANGUAGES_SUPPORTED = {"en", "ru", "de", "ko"};

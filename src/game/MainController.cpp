@@ -1,6 +1,7 @@
 #include "MainController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string_view>
 
@@ -31,6 +32,7 @@
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/anim/Tween.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/text/BitmapFont.h"
@@ -305,6 +307,10 @@ MainController::~MainController() {
         if (auto* s = dynamic_cast<platform::Stage*>(stage.get())) s->removeTouchListener(onTouch_);
     for (auto& [id, d] : delayed_)
         if (auto call = d.call.lock()) call->cancel();
+    // The game's globals and the stage clock may keep this controller's clocks: nothing
+    // waiting on them may call a controller that is gone.
+    for (auto* clock : {interfaceJuggler.get(), sceneJuggler.get()})
+        if (clock) clock->purge();
 }
 
 // ---------------------------------------------------------------------------
@@ -905,9 +911,26 @@ void MainController::processTween(const Action& action) {
 void MainController::openRateWindow() {
     if (!EngineVars::rated && uiAlert) {
         mainMenuPlace->setVisible(true);
-        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 0, 1);
+        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 0, 1, [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) openReviewPage();
+        });
     }
     EngineVars::rated = true;
+}
+
+void MainController::openReviewPage() {
+    const std::string appId = ExternalUtils::getAppID();
+    // The id comes from a file of the application folder and goes to the system as an address.
+    const bool plain = !appId.empty() && std::all_of(appId.begin(), appId.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+    });
+    if (!plain) {
+        Tracer::show("The rate window: no usable application id (\"" + appId + "\"), no review page to open");
+        return;
+    }
+    const std::string address = Constants::RATE_STORE_ADDRESS + appId;
+    if (openStorePage) openStorePage(address);
+    else if (!platform::DeviceInfo::openUrl(address)) Tracer::show("The rate window: the review page", address, "did not open");
 }
 
 void MainController::processGameOver() {
@@ -996,8 +1019,10 @@ void MainController::showTutorial(const std::string& symbol, const std::string& 
 
 void MainController::handleWantTutorialOk() {
     setTutorialDontShowVariable(true);
+    // The interface clock is shared with the game's globals and may outlive this controller.
     interfaceJuggler->delayedCall(
-        [this] {
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.expired()) return;
             Variables::showTutorial = true;
             showTutorial(firstTutorialClassName, firstTutorialText, false);
         },
@@ -1046,7 +1071,11 @@ void MainController::processShowHideDiaryItem(const std::string& recordId, bool 
 
 void MainController::processPlaySound(const std::string& fileName) {
     if (soundQueueLoading) {
-        interfaceJuggler->delayedCall([this, fileName] { processPlaySound(fileName); }, 0.5);
+        interfaceJuggler->delayedCall(
+            [this, fileName, alive = std::weak_ptr<bool>(alive_)] {
+                if (!alive.expired()) processPlaySound(fileName);
+            },
+            0.5);
         return;
     }
     if (!Utils::isPlainAssetName(fileName)) {
@@ -1291,9 +1320,11 @@ void MainController::initializeUIIngame() {
     auto done = std::make_shared<bool>(false);
     // The clock is held weakly: the tweens and calls on it must not keep it alive.
     std::weak_ptr<platform::AnimationClock> weakClock = clock;
+    // The store and the main clock outlive this controller: every step checks it is still there.
+    std::weak_ptr<bool> alive = alive_;
     assets->loadQueue(
-        [this, weakClock, done, file](double ratio) {
-            if (ratio < 1 || *done) return;
+        [this, alive, weakClock, done, file](double ratio) {
+            if (ratio < 1 || *done || alive.expired()) return;
             *done = true;
             auto texture = Root::assets() ? Root::assets()->getTexture("splash1") : nullptr;
             auto clock = weakClock.lock();
@@ -1308,17 +1339,19 @@ void MainController::initializeUIIngame() {
             auto fadeIn = clock->tween(splash1, 0.3);
             fadeIn->fadeTo(1);
             std::weak_ptr<platform::Image> weak = splash1;
-            fadeIn->onComplete = [this, weakClock, weak] {
+            fadeIn->onComplete = [this, alive, weakClock, weak] {
                 auto clock = weakClock.lock();
-                if (!clock) return;
+                if (!clock || alive.expired()) return;
                 clock->delayedCall(
-                    [this, weakClock, weak] {
+                    [this, alive, weakClock, weak] {
                         auto picture = weak.lock();
                         auto clock = weakClock.lock();
-                        if (!picture || picture != splash1 || !clock) return;
+                        if (alive.expired() || !picture || picture != splash1 || !clock) return;
                         auto fadeOut = clock->tween(picture, 0.3);
                         fadeOut->fadeTo(0);
-                        fadeOut->onComplete = [this] { completeTween2(); };
+                        fadeOut->onComplete = [this, alive] {
+                            if (!alive.expired()) completeTween2();
+                        };
                     },
                     Constants::CUSTOMER_SPLASH_DELAY);
             };
@@ -1350,11 +1383,17 @@ void MainController::loadLibrary(const std::string& url,
 
 void MainController::loadIfc(const std::string& ifcId) {
     const std::string url = Constants::EXTERNAL_STORAGE_URL + ifcId + ".zip";
+    // The library arrives between frames, possibly after this controller is gone.
+    std::weak_ptr<bool> alive = alive_;
     loadLibrary(
-        url, [this](std::shared_ptr<platform::anim::Library> library) { onIfcLoaded(std::move(library)); },
-        [this, url](const std::string& reason) {
+        url,
+        [this, alive](std::shared_ptr<platform::anim::Library> library) {
+            if (!alive.expired()) onIfcLoaded(std::move(library));
+            else if (library) library->dispose();
+        },
+        [this, alive, url](const std::string& reason) {
             // Without the interface there is no game to show: say so on the stage.
-            if (!_workingPlace) return;
+            if (alive.expired() || !_workingPlace) return;
             platform::FontRegistry::registerMiniFont();
             startupFailure = std::make_shared<platform::TextField>(float(Constants::STAGE_WIDTH) - 200, 300.0f,
                                                                     "The game's interface " + url +
@@ -1812,7 +1851,9 @@ void MainController::handleStageTouch(platform::TouchEvent& e) {
             if (const auto& clock = InteractiveAbstractClass::mainJuggler) {
                 auto fade = clock->tween(splash1, 0.3);
                 fade->fadeTo(0);
-                fade->onComplete = [this] { completeTween2(); };
+                fade->onComplete = [this, alive = std::weak_ptr<bool>(alive_)] {
+                    if (!alive.expired()) completeTween2();
+                };
             } else {
                 completeTween2();
             }

@@ -244,6 +244,8 @@ public:
     std::shared_ptr<platform::RealTimer> activateTimer;
     // Exits the application; the shell installs its own (tests record it).
     std::function<void(int code)> exitApplication;
+    // Opens the rate window's review page; the system's browser or store when not set.
+    std::function<void(const std::string& address)> openStorePage;
 
     // Scratch.
     platform::Point touchEndPoint{0, 0};
@@ -265,6 +267,7 @@ private:
     void startDialog(const std::string& dialogId);
     void endDialog();
     void openRateWindow();
+    void openReviewPage();
     void processGameOver();
     void processZoomAction(const Action& action);
     void processStartGamePressed();

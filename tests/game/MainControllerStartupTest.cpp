@@ -184,3 +184,32 @@ TEST_F(Launch, AMissingInterfaceLibrarySaysSoOnTheStage) {
     EXPECT_GT(logged.count("splash1.png"), 0);
     EXPECT_GT(logged.count("ui_ingame.zip"), 0);
 }
+
+// The game may go while its start-up is under way (tests make several in turn): the
+// splash fades and the interface library arriving later find no controller to call.
+TEST_F(Launch, StartUpStepsArrivingAfterTheControllerIsGoneDoNothing) {
+    struct Case {
+        const char* when;
+        bool tapFirst;
+    } cases[] = {{"during the splash fade-in", false}, {"while the interface library loads", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        start();
+        ASSERT_TRUE(runUntil([&] { return mc && mc->splash1 && mc->splash1->parent(); }));
+        if (c.tapFirst) {
+            tap();
+            // The fade-out ends and asks for the interface; the library is not in yet.
+            ASSERT_TRUE(runUntil([&] { return !mc->splash1; }, 60));
+            ASSERT_FALSE(EngineVars::interfaceLibrary);
+        }
+        std::weak_ptr<Root> gone = root;
+        root->removeFromParent();
+        root.reset();
+        mc = nullptr;
+        ASSERT_TRUE(gone.expired());
+        // The clock and the loaders go on without it.
+        for (int i = 0; i < 450; ++i) frame();
+        EXPECT_FALSE(EngineVars::interfaceLibrary) << "no interface is built for a controller that is gone";
+        Root::resetForTests();
+    }
+}

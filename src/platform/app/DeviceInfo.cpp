@@ -12,6 +12,8 @@ void DeviceInfo::keepAwake() { SDL_DisableScreenSaver(); }
 
 void DeviceInfo::allowSleep() { SDL_EnableScreenSaver(); }
 
+bool DeviceInfo::openUrl(const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; }
+
 std::string DeviceInfo::programFolder() {
     std::string out;
     if (char* base = SDL_GetBasePath()) {

@@ -21,6 +21,9 @@ public:
     static void keepAwake();
     // The system's normal idle mode again.
     static void allowSleep();
+    // Hands a web or store address to the system, which opens it in its own program;
+    // false when it cannot.
+    static bool openUrl(const std::string& address);
 
     DeviceInfo() = delete;
 };

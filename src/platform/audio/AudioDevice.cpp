@@ -23,7 +23,14 @@ struct Slot {
     unsigned generation = 0;
 };
 
+struct Mixer;
+void closeMixer(Mixer& m);
+
 struct Mixer {
+    // At exit the audio thread may still be mixing: it is stopped before the slots let go
+    // of the sounds it reads.
+    ~Mixer() { closeMixer(*this); }
+
     State state = State::Closed;
     std::array<Slot, AudioDevice::MAX_CHANNELS> slots;
     // Read on the audio thread.
@@ -53,8 +60,8 @@ void onChannelFinished(int channel) {
     MainThread::post([channel, generation] { deliverEnd(channel, generation); });
 }
 
-void countMixed(int channel, void*, int len, void*) {
-    if (channel >= 0 && channel < AudioDevice::MAX_CHANNELS) mixer().mixed[std::size_t(channel)] += len;
+void countMixed(int channel, void*, int len, void* user) {
+    if (channel >= 0 && channel < AudioDevice::MAX_CHANNELS) static_cast<Mixer*>(user)->mixed[std::size_t(channel)] += len;
 }
 
 void pullStream(void*, Uint8* stream, int len) {
@@ -115,9 +122,10 @@ bool AudioDevice::open() {
 bool AudioDevice::isOpen() { return mixer().state == State::Real || mixer().state == State::Dummy; }
 bool AudioDevice::isSilent() { return mixer().state != State::Real; }
 
-void AudioDevice::shutdown() {
-    Mixer& m = mixer();
-    if (!isOpen()) {
+namespace {
+
+void closeMixer(Mixer& m) {
+    if (m.state != State::Real && m.state != State::Dummy) {
         m.state = State::Closed;
         return;
     }
@@ -133,6 +141,10 @@ void AudioDevice::shutdown() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m.state = State::Closed;
 }
+
+}  // namespace
+
+void AudioDevice::shutdown() { closeMixer(mixer()); }
 
 int AudioDevice::start(const std::shared_ptr<MixerChannel>& owner, void* chunk, int loops, double volume,
                        double pan) {
@@ -150,7 +162,7 @@ int AudioDevice::start(const std::shared_ptr<MixerChannel>& owner, void* chunk, 
         }
         slot.owner = owner;
         // Effects go when a channel halts: both are set again for every play.
-        Mix_RegisterEffect(i, &countMixed, nullptr, nullptr);
+        Mix_RegisterEffect(i, &countMixed, nullptr, &m);
         setPan(i, pan);
         return i;
     }
@@ -163,7 +175,8 @@ void AudioDevice::halt(int channel) {
     Mixer& m = mixer();
     Slot& slot = m.slots[std::size_t(channel)];
     ++slot.generation;  // the notice of this halt finds a newer generation and is dropped
-    slot.owner.reset();
+    // The owner goes only once the halt has returned: the audio thread is done with its sound then.
+    std::shared_ptr<MixerChannel> owner = std::move(slot.owner);
     Mix_HaltChannel(channel);
 }
 

@@ -15,9 +15,11 @@ struct Posted {
     std::vector<std::function<void()>> tasks;
 };
 
+// Never destroyed: other threads (the audio thread's end notices) may post while the
+// program's statics wind down at exit.
 Posted& posted() {
-    static Posted p;
-    return p;
+    static Posted* p = new Posted;
+    return *p;
 }
 
 }  // namespace

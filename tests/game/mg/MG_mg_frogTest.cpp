@@ -8,7 +8,6 @@
 #include "game/mg/MinigameTestHost.h"
 #include "mg/MG_mg_magefrog.h"
 #include "mg/frog/Spider.h"
-#include "mg/frogmage/Spider.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
 #include "platform/display/Image.h"

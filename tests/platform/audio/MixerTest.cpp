@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/assets/AssetStore.h"
@@ -128,6 +129,26 @@ TEST_F(MixerTest, AStreamedSourceClocksWhatTheMixerPulled) {
     EXPECT_LE(played, 0.5);
     run(1000ms);
     EXPECT_DOUBLE_EQ(stream.playedSeconds(), 0.5) << "a starved stream's clock stands still";
+}
+
+// A game that exits with a sound still playing: the program's statics wind down while the
+// audio thread mixes on. The pause at the very end of exit gives the audio thread time to
+// read whatever was freed before it (the sanitizer build reports such a read).
+TEST(MixerExitTest, ASoundPlayingAtExitIsNotFreedUnderTheAudioThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the mixer exists, so it runs after the mixer's statics are gone.
+            std::atexit([] { std::this_thread::sleep_for(300ms); });
+            if (!platform::AudioDevice::open()) std::_Exit(3);
+            auto channel = tone(5)->play(0, 100, 1, 0);
+            if (!channel->isPlaying()) std::_Exit(4);
+            std::this_thread::sleep_for(100ms);
+            // The mixer alone holds the instance and its sound now.
+            channel.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MixerFallbackTest, WithoutASoundDeviceTheGameRunsSilentWithOneLogLine) {

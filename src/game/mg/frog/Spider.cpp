@@ -9,7 +9,8 @@ namespace frog {
 
 using qx::QXMath;
 
-Spider::Spider(std::shared_ptr<platform::anim::Movie> movie) : mc(std::move(movie)) {
+Spider::Spider(std::shared_ptr<platform::anim::Movie> movie, double radius, double rotaR)
+    : mc(std::move(movie)), radius(radius), rotaR(rotaR) {
     if (mc) mc->setStopFrame(0);
 }
 

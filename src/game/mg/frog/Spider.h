@@ -1,6 +1,6 @@
 #pragma once
-// One spider of the frog game: its movie drifts around its home and now and then plays
-// its wriggle, until the tongue takes it.
+// One spider of the frog games: its movie drifts around its home and now and then plays
+// its wriggle, until the tongue takes it. How far it drifts is the game's.
 #include <memory>
 
 #include "platform/anim/AnimationClock.h"
@@ -17,7 +17,8 @@ namespace frog {
 
 class Spider : public std::enable_shared_from_this<Spider> {
 public:
-    explicit Spider(std::shared_ptr<platform::anim::Movie> movie);
+    explicit Spider(std::shared_ptr<platform::anim::Movie> movie, double radius = 65,
+                    double rotaR = 40 * 3.14159265358979323846 / 180);
 
     void setNominal();
     void startFloating();
@@ -32,8 +33,8 @@ public:
     std::shared_ptr<platform::AnimationClock> juggler;
     platform::Point nominalPt{0, 0};
     float nominalRot = 0;
-    double radius = 65;
-    double rotaR = 40 * 3.14159265358979323846 / 180;
+    double radius;
+    double rotaR;
     bool floatingAllowed = true;
 };
 

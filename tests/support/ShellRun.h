@@ -1,0 +1,53 @@
+#pragma once
+// Runs the real executable headless for a playthrough and reads back its screenshots.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/PngFile.h"
+#include "support/TestPaths.h"
+
+namespace qftest {
+
+// The exit code of `quenfell ARGS` run silent (the dummy sound driver); its output goes to
+// `output`. Parallel tests each get a file of their own.
+inline int runQuenfellSilent(const std::string& args, std::string& output) {
+    static int calls = 0;
+    const std::string out = binaryDir() + "/shell_run_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".txt";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + quenfellExe() + " " + args + " > " + out + " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    output = ss.str();
+    std::filesystem::remove(out);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+struct Screenshot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    bool load(const std::string& path) { return readPngFile(path, w, h, px); }
+    // 0xRRGGBB
+    int at(int x, int y) const {
+        const std::uint8_t* p = px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+        return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
+    }
+    // How many pixels of the box [x0, x1) by [y0, y1) satisfy `test`.
+    template <class Test>
+    int count(int x0, int y0, int x1, int y1, Test test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace qftest
