@@ -3,10 +3,7 @@
 // software rasteriser, 8 threads), and one dressing walk of the skin factory over a
 // working place of the interface's screens holding ten skinnable places.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,22 +17,18 @@
 #include "Tracer.h"
 #include "UI/UIShopControl.h"
 #include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Stage.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/Renderer.h"
 #include "platform/text/BitmapFont.h"
+#include "support/BenchFixture.h"
 #include "utils/LibraryParser.h"
 
 using namespace platform;
-using platform::anim::Library;
 
 namespace {
 
 struct ShopScene {
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Renderer> renderer;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     std::shared_ptr<AnimationClock> ui = std::make_shared<AnimationClock>();
     std::shared_ptr<AssetStore> assets = std::make_shared<AssetStore>();
@@ -44,16 +37,8 @@ struct ShopScene {
     bool ok = false;
 
     ShopScene() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "8", 0);
-        AppOptions o;
-        o.headless = true;
-        app = std::make_unique<Application>(o);
-        if (!app->open()) return;
-        renderer = std::make_unique<Renderer>();
-        std::string error;
-        if (!std::filesystem::exists("assets_external/ui_ingame.zip")) return;
-        EngineVars::interfaceLibrary = Library::loadNow("assets_external/ui_ingame.zip", 1, error);
+        qfbench::headlessScreen("8");
+        EngineVars::interfaceLibrary = qfbench::demoLibrary("ui_ingame");
         if (!EngineVars::interfaceLibrary) return;
         assets->enqueue("app/config");
         assets->enqueue("app/particles");
@@ -122,17 +107,14 @@ void BM_ShopFrameAtBuyParticlePeak(benchmark::State& state) {
     if (!shop.particles()) return state.SkipWithError("no buy particles");
     shop.particles()->start();  // emitting without end keeps the pool at its fullest
     for (int i = 0; i < 60; ++i) s.ui->advanceTime(0.016);
-    StageFit fit = StageFit::compute(1366, 768);
-    s.renderer->renderStage(*s.stage, fit, 1366, 768);
-    glFinish();
+    qfbench::renderFrame(*s.stage);
     for (auto _ : state) {
         s.ui->advanceTime(0.016);
         s.stage->advanceTime(0.016);
-        s.renderer->renderStage(*s.stage, fit, 1366, 768);
-        glFinish();
+        qfbench::renderFrame(*s.stage);
     }
     state.counters["particles"] = double(shop.particles()->numParticles());
-    state.counters["draw_calls"] = s.renderer->drawCalls();
+    state.counters["draw_calls"] = qfbench::headlessScreen().renderer->drawCalls();
     shop.particles()->stop(true);
 }
 BENCHMARK(BM_ShopFrameAtBuyParticlePeak)->Unit(benchmark::kMillisecond)->MinTime(2.0);

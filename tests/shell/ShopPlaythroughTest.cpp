@@ -3,42 +3,14 @@
 // the cat from that file alone.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
-#include "support/PngFile.h"
-#include "support/TestPaths.h"
+#include "support/ShellRun.h"
 
 namespace {
-
-int runQuenfell(const std::string& args, std::string* output) {
-    static int calls = 0;
-    const std::string out = qftest::binaryDir() + "/shell_shop_out_" + std::to_string(getpid()) + "_" +
-                            std::to_string(++calls) + ".txt";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    *output = ss.str();
-    std::filesystem::remove(out);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    int at(int x, int y) const {
-        const std::uint8_t* p = px.data() + (y * w + x) * 4;
-        return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
-    }
-};
 
 // The demo hat is a strong blue; the bare cat's head there is grey.
 bool blue(int rgb) { return (rgb & 0xFF) > 0xC0 && (rgb >> 16) < 0x50; }
@@ -63,18 +35,19 @@ TEST(ShopPlaythrough, TheBoughtHatIsWornKeptInThePlayersFileAndDressesTheCatAgai
     }
     const std::string script = qftest::sourceDir() + "/shell/fixtures/shop_playthrough.txt";
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 1000 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              script + " --screenshot " + dir + "offer.png@500 --screenshot " + dir +
-                              "shop.png@640 --screenshot " + dir + "achievements.png@760",
-                          &log),
+    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 1000 --fixed-dt 16 --seed 1 --save-dir " + dir +
+                                            "save --input " + script + " --screenshot " + dir +
+                                            "offer.png@500 --screenshot " + dir + "shop.png@640 --screenshot " +
+                                            dir + "achievements.png@760",
+                                        log),
               0)
         << log;
     auto load = [&](const std::string& name) {
-        Shot s;
-        EXPECT_TRUE(qftest::readPngFile(dir + name, s.w, s.h, s.px)) << name << "\n" << log;
+        qftest::Screenshot s;
+        EXPECT_TRUE(s.load(dir + name)) << name << "\n" << log;
         return s;
     };
-    Shot offer = load("offer.png"), shop = load("shop.png"), achievements = load("achievements.png");
+    qftest::Screenshot offer = load("offer.png"), shop = load("shop.png"), achievements = load("achievements.png");
     if (offer.px.empty() || shop.px.empty() || achievements.px.empty()) return;
     // The hat's window offers Buy (ten paws, price three); then the cat on the shop
     // wears it and the shelf has given up its picture.
@@ -94,12 +67,12 @@ TEST(ShopPlaythrough, TheBoughtHatIsWornKeptInThePlayersFileAndDressesTheCatAgai
         std::ofstream f(again);
         f << "at 40 tap 683 384\nat 130 tap 683 384\nat 300 tap 1276 45\nat 420 tap 683 445\n";
     }
-    ASSERT_EQ(runQuenfell("--headless --frames 500 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              again + " --screenshot " + dir + "again.png@480",
-                          &log),
+    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 500 --fixed-dt 16 --seed 1 --save-dir " + dir +
+                                            "save --input " + again + " --screenshot " + dir + "again.png@480",
+                                        log),
               0)
         << log;
-    Shot second = load("again.png");
+    qftest::Screenshot second = load("again.png");
     if (second.px.empty()) return;
     EXPECT_TRUE(blue(second.at(300, 130))) << std::hex << second.at(300, 130);
     std::filesystem::remove_all(dir);
