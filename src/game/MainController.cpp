@@ -2454,6 +2454,9 @@ void MainController::emptyAnimationPlace() {
     if (const auto& burst = EngineVars::floodParticle; burst && burst->parent() == EngineVars::animationPlace.get())
         burst->removeFromParent();
     EngineVars::animationPlace->removeChildren(0, -1, true);
+}
+
+// ---------------------------------------------------------------------------
 // Saves
 
 namespace {
@@ -2700,6 +2703,8 @@ void MainController::loadGame() {
     // 8-9. The profile's values win over the save's.
     if (auto active = PlayerManager::instance().activePlayer()) active->setActive(true);
     if (skinFactory && _workingPlace) skinFactory->applySkin(_workingPlace);
+    // 10.
+    updateHintTimeout();
 }
 
 void MainController::doLoad(const pugi::xml_node& document) {

@@ -3,6 +3,7 @@
 // mini-game's opening, requests, end and close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -182,7 +183,14 @@ TEST_F(SaveLoadTest, QueuedActionsComeBackAfterTheScenesOwnOpeningWithTheirCount
     ASSERT_TRUE(onOpen);
     const int n = onOpen->actionsCount();
     ASSERT_GE(n, 9);
-    EXPECT_EQ(onOpen->getAction(0)->type, "set_default_character") << "the scene's own first";
+    // The scene's own opening actions first, every restored one after them.
+    EXPECT_FALSE(onOpen->getAction(0)->isFromSave) << "the scene's own first";
+    int lastOwn = -1, firstRestored = n;
+    for (int i = 0; i < n; ++i) {
+        if (!onOpen->getAction(i)->isFromSave) lastOwn = i;
+        else firstRestored = std::min(firstRestored, i);
+    }
+    EXPECT_LT(lastOwn, firstRestored);
     std::vector<std::shared_ptr<Action>> restored;
     for (int i = 0; i < n; ++i)
         if (onOpen->getAction(i)->isFromSave && onOpen->getAction(i)->type != "set_default_character")

@@ -45,7 +45,7 @@ TEST(Shell, TheCutscenesPlayInTheirFrameAndTheDiaryOpensSwipesAndShowsAPicture) 
     for (auto [name, frame] : frames) shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
     const std::string out = dir + "log.txt";
     const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() +
-                            " --headless --frames 1710 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
+                            " --headless --window 320x180 --frames 1710 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
                             script + shots + " > " + out + " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::stringstream log;

@@ -26,7 +26,7 @@ int runQuenfell(const std::string& args, std::string* output) {
     static int calls = 0;
     const std::string out = qftest::binaryDir() + "/saves_out_" + std::to_string(getpid()) + "_" +
                             std::to_string(++calls) + ".txt";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() + " " + qftest::playthroughArgs(args) + " > " + out + " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream f(out);
     std::stringstream ss;
@@ -118,7 +118,8 @@ TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesIn
     EXPECT_FALSE(root.attribute("minigame")) << "the game was over when the save was made";
     EXPECT_FALSE(root.attribute("currentDialog"));
     EXPECT_STREQ(root.first_child().name(), "vars") << "the controller's vars come first";
-    EXPECT_STREQ(root.attribute("HINT_TIME").as_string(), "500") << "the cheat's recharge time";
+    // The hall's load after the game set the casual time again over the cheat's.
+    EXPECT_STREQ(root.attribute("HINT_TIME").as_string(), "30000") << "the casual recharge time";
     EXPECT_STREQ(root.attribute("difficultNorm").as_string(), "false");
     EXPECT_STREQ(root.attribute("firstTutorialShown").as_string(), "true");
     EXPECT_STREQ(root.attribute("task").as_string(), "TASK_CH1");
@@ -200,7 +201,7 @@ TEST_P(SavesPlaythroughMinigame, OpensShowsItsLibraryAndEndsByItsSkip) {
     }
     std::string log;
     ASSERT_EQ(runQuenfell("--headless --frames 1900 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              script + " --screenshot " + dir + "game.png@950 --screenshot " + dir + "hall.png@1890",
+                              script + " --screenshot " + dir + "game.png@990 --screenshot " + dir + "hall.png@1890",
                           &log),
               0)
         << log;

@@ -21,7 +21,7 @@ int runQuenfell(const std::string& args, std::string* output = nullptr, const st
     static int calls = 0;
     std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(getpid()) + "_" +
                       std::to_string(++calls) + ".txt";
-    std::string cmd = prefix + qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
+    std::string cmd = prefix + qftest::quenfellExe() + " " + qftest::playthroughArgs(args) + " > " + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) {
         std::ifstream f(out);
