@@ -54,5 +54,14 @@ TEST(OptionsPlaythrough, TheTutorialPageLetsTheKeyThroughAndTheOptionsKeepTheNew
     text << file.rdbuf();
     EXPECT_NE(text.str().find("musicVolume=\"0.75\""), std::string::npos) << text.str() << "\n" << log;
     EXPECT_NE(text.str().find("soundVolume=\"0.5\""), std::string::npos) << text.str();
+    // The tap in the hole reached the key beneath: the save lists it in the inventory.
+    std::string game;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "save"))
+        if (entry.path().extension() == ".xml" && entry.path().filename() != "players.xml") {
+            std::stringstream saved;
+            saved << std::ifstream(entry.path()).rdbuf();
+            game = saved.str();
+        }
+    EXPECT_NE(game.find("<inventoryItem id=\"key_floor\""), std::string::npos) << game << "\n" << log;
     std::filesystem::remove_all(dir);
 }
