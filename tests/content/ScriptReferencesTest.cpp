@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/mg/MinigameRegistry.h"
 
@@ -42,7 +43,7 @@ using Names = std::map<std::string, std::string>;
 
 // Actions whose parameters are locale ids: the type and which parameters.
 const std::map<std::string, std::vector<const char*>> TEXT_ACTIONS{
-    {"show_message", {"param0"}}, {"msg", {"param0"}},          {"show_new_task", {"param0", "param1"}},
+    {"show_message", {"param0"}}, {"show_new_task", {"param0", "param1"}},
     {"show_tutorial", {"param0"}}, {"show_alert", {"param0"}},  {"show_messagebox", {"param0"}},
 };
 // Attributes that hold locale ids wherever they appear in the script and the start-up document.
@@ -55,7 +56,24 @@ bool looksLikeId(const std::string& v) {
     return std::regex_match(v, id);
 }
 
+// The script's short action types ("msg" for "show_message") and the long types they stand for.
+std::map<std::string, std::string> shortTypes(const pugi::xml_node& root) {
+    std::map<std::string, std::string> types;
+    for (auto a : root.select_node("/*/actions_diary").node().children("action"))
+        types[a.attribute("shortType").value()] = a.attribute("type").value();
+    return types;
+}
+
+std::string actionType(const pugi::xml_node& action, const std::map<std::string, std::string>& shorts) {
+    const std::string type = action.attribute("type").value();
+    auto it = shorts.find(type);
+    return it == shorts.end() ? type : it->second;
+}
+
+bool isActionDeclaration(const pugi::xml_node& n) { return std::string(n.parent().name()) == "actions_diary"; }
+
 void localeIdsOf(const pugi::xml_node& root, const std::string& doc, Names& ids) {
+    const auto shorts = shortTypes(root);
     eachNode(root, [&](const pugi::xml_node& n) {
         const std::string tag = n.name();
         for (auto a : n.attributes()) {
@@ -64,8 +82,8 @@ void localeIdsOf(const pugi::xml_node& root, const std::string& doc, Names& ids)
             if (tag == "VAR" || value.empty()) continue;
             if (TEXT_ATTRIBUTES.count(name) && looksLikeId(value)) ids.emplace(value, doc + " <" + tag + " " + name + ">");
         }
-        if (tag == "action") {
-            auto it = TEXT_ACTIONS.find(n.attribute("type").value());
+        if (tag == "action" && !isActionDeclaration(n)) {
+            auto it = TEXT_ACTIONS.find(actionType(n, shorts));
             if (it != TEXT_ACTIONS.end())
                 for (const char* p : it->second)
                     if (looksLikeId(n.attribute(p).value()))
@@ -90,13 +108,14 @@ TEST(ScriptReferences, EverySoundVideoAndLibraryTheScriptNamesIsBuilt) {
     Names files;
     for (Document* d : {&script, &init}) {
         const std::string doc = d == &script ? "Config.xml" : "Init.xml";
+        const auto shorts = shortTypes(d->doc);
         eachNode(d->doc, [&](const pugi::xml_node& n) {
             const std::string tag = n.name();
             if ((tag == "chapter" || tag == "scene") && *n.attribute("soundId").value())
                 files.emplace("sound/music/" + std::string(n.attribute("soundId").value()), doc + " " + tag);
             if (tag == "subtitle" && *n.attribute("vo").value())
                 files.emplace("sound/voice/" + std::string(n.attribute("vo").value()), doc + " subtitle");
-            if (tag == "action" && std::string(n.attribute("type").value()) == "play_sound")
+            if (tag == "action" && !isActionDeclaration(n) && actionType(n, shorts) == "play_sound")
                 files.emplace("sound/fx/" + std::string(n.attribute("param0").value()), doc + " play_sound");
             // Videos are named with their extension wherever they appear.
             for (auto a : n.attributes()) {
@@ -153,5 +172,17 @@ TEST(ScriptReferences, EveryLocaleIdIsInAllFourLanguages) {
         SCOPED_TRACE(lang);
         const auto present = localeDocument(lang);
         for (const auto& [id, where] : ids) EXPECT_TRUE(present.count(id)) << id << " (" << where << ")";
+    }
+}
+
+TEST(ScriptReferences, NoLocaleIdIsGivenTwiceInADocument) {
+    for (const char* lang : {"en", "ru", "de", "ko"}) {
+        pugi::xml_document doc;
+        const std::string path = buildDir() + "/app/locale/" + lang + "/Locale.xml";
+        ASSERT_TRUE(doc.load_file(path.c_str())) << path;
+        std::set<std::string> seen;
+        for (auto item : doc.child("data").children("localeitem"))
+            EXPECT_TRUE(seen.insert(item.attribute("id").value()).second) << lang << ": " << item.attribute("id").value();
+        EXPECT_GT(seen.size(), 100u) << lang;
     }
 }
