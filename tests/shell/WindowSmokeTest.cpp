@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/TestPaths.h"
@@ -34,6 +35,15 @@ std::string readFile(const std::string& path) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+// Whether the process runs; one that has ended but was never waited for (it is no child
+// of ours) counts as ended.
+bool alive(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, 0) != 0) return false;
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
 }
 
 // A capture of the window as the X server holds it (xwd's dump: a big-endian header,
@@ -104,7 +114,7 @@ class VirtualScreen {
 public:
     explicit VirtualScreen(const std::string& dir) : dir_(dir) {
         const std::string cmd = "xvfb-run -a -s '-screen 0 1366x768x24 -nolisten tcp' sh -c 'echo \"$DISPLAY $XAUTHORITY\" > " +
-                                dir + "display.txt; while [ ! -e " + dir + "stop ]; do sleep 0.2; done' > " + dir +
+                                dir + "display.txt; while [ -d " + dir + " ] && [ ! -e " + dir + "stop ]; do sleep 0.2; done' > " + dir +
                                 "xvfb.txt 2>&1 & echo $! > " + dir + "xvfb.pid";
         std::system(cmd.c_str());
         for (int i = 0; i < 300 && display_.empty(); ++i) {
@@ -114,10 +124,12 @@ public:
             if (line >> display >> auth) display_ = display, auth_ = auth;
         }
     }
-    ~VirtualScreen() {
+    ~VirtualScreen() { stop(); }
+    // Ends the waiting shell, and with it the screen; the folder may go after this.
+    void stop() {
         std::ofstream(dir_ + "stop").put('\n');
         const pid_t pid = std::atoi(readFile(dir_ + "xvfb.pid").c_str());
-        for (int i = 0; pid > 0 && i < 100 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(100ms);
+        for (int i = 0; i < 100 && alive(pid); ++i) std::this_thread::sleep_for(100ms);
     }
     bool up() const { return !display_.empty(); }
     // A command run against this screen.
@@ -145,12 +157,19 @@ TEST(WindowSmoke, ClicksThroughTheNewPlayerWindowAndTheMenusIntoTheHall) {
                dir + "save --log " + dir + "game.log > " + dir + "game.txt 2>&1 & echo $! > " + dir + "game.pid");
     const pid_t game = std::atoi(readFile(dir + "game.pid").c_str());
     ASSERT_GT(game, 0);
-    auto running = [&] { return ::kill(game, 0) == 0 && std::system(("kill -0 " + std::to_string(game) + " 2>/dev/null").c_str()) == 0; };
+    auto running = [&] { return alive(game); };
+    bool stopped = false;
     auto stopGame = [&] {
+        if (std::exchange(stopped, true)) return;
         ::kill(game, SIGTERM);
         for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(100ms);
         if (running()) ::kill(game, SIGKILL);
     };
+    // The game goes before the screen, also when a check gives up half-way.
+    struct AtExit {
+        std::function<void()> run;
+        ~AtExit() { run(); }
+    } gameGoes{stopGame};
 
     std::string window;
     for (int i = 0; i < 600 && window.empty() && running(); ++i) {
@@ -158,7 +177,6 @@ TEST(WindowSmoke, ClicksThroughTheNewPlayerWindowAndTheMenusIntoTheHall) {
         screen.run("xdotool search --name '^Quenfell$' > " + dir + "window.txt 2>/dev/null");
         std::istringstream(readFile(dir + "window.txt")) >> window;
     }
-    if (window.empty()) stopGame();
     ASSERT_FALSE(window.empty()) << "no window named Quenfell\n" << readFile(dir + "game.txt");
 
     WindowShot shot;
@@ -220,5 +238,6 @@ TEST(WindowSmoke, ClicksThroughTheNewPlayerWindowAndTheMenusIntoTheHall) {
     EXPECT_NE(log.find("parsing mc_graphics"), std::string::npos) << "the hall's library was never built\n" << log;
     EXPECT_EQ(log.find("No display to open the window on"), std::string::npos) << log;
     EXPECT_GT(shots, 4);
+    screen.stop();
     if (!HasFailure() && !std::getenv("QF_KEEP")) fs::remove_all(dir);
 }
