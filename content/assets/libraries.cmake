@@ -2,6 +2,8 @@
 # descriptions beside this file: one per scene (its "mc_graphics" and one symbol per
 # subscene) and the interface library "ui_ingame".
 set(QF_LIBRARY_NAMES sc_hall sc_library sc_tower ui_ingame)
+# The diary's own library, loaded at every opening of the diary.
+list(APPEND QF_LIBRARY_NAMES diary)
 set(QF_LIBRARY_OUTPUTS)
 foreach(name ${QF_LIBRARY_NAMES})
   set(desc ${CMAKE_CURRENT_SOURCE_DIR}/assets/${name}.json)

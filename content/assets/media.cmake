@@ -11,6 +11,8 @@ set(QF_SOUND_RECIPES
   # Voice lines of the intro subtitles: syllable-like bursts of a gliding tone.
   "voice|intro_1.mp3|2.5|0.3*sin(2*PI*(180+40*sin(2*PI*3*t))*t)*pow(sin(PI*mod(t*4\\,1))\\,2)*lt(t\\,2.4)"
   "voice|intro_2.mp3|2.5|0.3*sin(2*PI*(150+50*sin(2*PI*2*t))*t)*pow(sin(PI*mod(t*3\\,1))\\,2)*lt(t\\,2.4)"
+  # Voice line of the tower's cutscene.
+  "voice|tower_1.mp3|2|0.3*sin(2*PI*(130+30*sin(2*PI*4*t))*t)*pow(sin(PI*mod(t*5\\,1))\\,2)*lt(t\\,1.9)"
   # Found-object chimes, rising in pitch; the third doubles as the volume test sound.
   "fx|gen_ho_found_0.mp3|0.4|0.4*sin(2*PI*660*t)*exp(-8*t)"
   "fx|gen_ho_found_1.mp3|0.4|0.4*sin(2*PI*740*t)*exp(-8*t)"
@@ -89,3 +91,9 @@ set(QF_SOUND_RECIPES
 set(QF_INTRO_PICTURE
   "color=c=0x1d2b53:size=1366x768:rate=25:duration=9,drawbox=x='mod(t*160\\,iw)':y=560:w=200:h=12:color=0xe8c872:t=fill,drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text=QUENFELL:fontsize=96:fontcolor=0xf4ecd8:x=(w-text_w)/2:y=h/2-80+20*sin(t*1.5)")
 set(QF_INTRO_SOUND "aevalsrc=0.25*sin(2*PI*220*t)*min(1\\,t)*min(1\\,9-t):s=44100:d=9")
+
+# The tower's cutscene: a grey tower against a dusk sky sinks into the ground, over a
+# falling tone; five seconds.
+set(QF_TOWER_FALL_PICTURE
+  "color=c=0x3a2a5a:size=1366x768:rate=25:duration=5,drawbox=x=0:y=560:w=1366:h=208:color=0x2a4a2a:t=fill[sky];color=c=0x9090a0:size=160x420:rate=25:duration=5[tower];[sky][tower]overlay=x=600:y='min(560\\,140+t*t*40)':shortest=1")
+set(QF_TOWER_FALL_SOUND "aevalsrc=0.25*sin(2*PI*(300-40*t)*t)*min(1\\,t*2)*min(1\\,5-t):s=44100:d=5")

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <chrono>
+#include <sstream>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -33,14 +35,18 @@
 #include "platform/anim/Movie.h"
 #include "platform/anim/Tween.h"
 #include "platform/app/DeviceInfo.h"
+#include "platform/controls/TextInput.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
 #include "utils/LibraryParser.h"
+#include "mg/MinigameAbstract.h"
+#include "mg/MinigameRegistry.h"
 #include "Core/ActionsDiary.h"
 #include "Core/Citate.h"
 #include "Core/Consts.h"
+#include "Core/ConstsSoundFx.h"
 #include "Core/Player.h"
 #include "Core/Dialogs.h"
 #include "Core/Diary.h"
@@ -80,6 +86,7 @@
 #include "UI/SceneMovie.h"
 #include "UI/UICheat.h"
 #include "UI/UISubscene.h"
+#include "mg/MinigameAbstract.h"
 #include "utils/LibraryParser.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
@@ -303,14 +310,19 @@ MainController::~MainController() {
     for (auto* t : {mainTimer.get(), glintTimer.get(), gcTimer.get()})
         if (t) t->stop();
     if (scenePlace && onFrame_) scenePlace->removeEventListener(platform::Event::ENTER_FRAME, onFrame_);
-    if (auto stage = touchStage_.lock())
-        if (auto* s = dynamic_cast<platform::Stage*>(stage.get())) s->removeTouchListener(onTouch_);
+    if (auto stage = touchStage_.lock()) stage->removeEventListener(platform::TouchEvent::TOUCH, onTouch_);
     for (auto& [id, d] : delayed_)
         if (auto call = d.call.lock()) call->cancel();
     // The game's globals and the stage clock may keep this controller's clocks: nothing
     // waiting on them may call a controller that is gone.
     for (auto* clock : {interfaceJuggler.get(), sceneJuggler.get()})
         if (clock) clock->purge();
+    // The mirrors would keep the scene to the program's exit, where its interactive
+    // objects would end after the clocks they stop tweens on.
+    if (EngineVars::currentSceneMovie == _currentSceneMovie) {
+        EngineVars::currentSceneMovie.reset();
+        EngineVars::currentScene.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -323,9 +335,12 @@ void MainController::setWorkingPlace(const std::shared_ptr<DisplayObjectContaine
         Tracer::show("MainController: the working place is not on the stage; touches will not arrive");
         return;
     }
-    if (auto old = touchStage_.lock())
-        if (auto* s = dynamic_cast<platform::Stage*>(old.get())) s->removeTouchListener(onTouch_);
-    onTouch_ = stage->addTouchListener([this](platform::TouchEvent& e) { handleStageTouch(e); });
+    if (auto old = touchStage_.lock()) old->removeEventListener(platform::TouchEvent::TOUCH, onTouch_);
+    // The touch as it bubbles up to the stage: one that a screen above the game stops (the
+    // tutorial page) never reaches the game.
+    onTouch_ = stage->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
+        if (auto* touch = e.as<platform::TouchEvent>()) handleStageTouch(*touch);
+    });
     touchStage_ = std::static_pointer_cast<platform::DisplayObject>(stage->shared_from_this());
 }
 
@@ -722,7 +737,13 @@ void MainController::doProcessAction(const std::shared_ptr<Action>& actionPtr) {
             if (needsGame(type)) currentChapter->runGameEvent(p(0));
             break;
         case Row::LoadScene:
-            if (needsGame(type)) processLoadScene(p(0));
+            if (!needsGame(type)) break;
+            // Checked before the load stops the scene's sound and resets the pan and zoom.
+            if (!gameCore->getSceneById(p(0))) {
+                Tracer::show(type, ": the game script has no scene", p(0), "; nothing changes");
+                break;
+            }
+            processLoadScene(p(0));
             break;
         case Row::LoadSubscene:
             if (needsGame(type)) processLoadSubscene(p(0));
@@ -858,6 +879,14 @@ void MainController::processSetDefaultCharacter(const std::shared_ptr<Action>& a
 
 void MainController::processLoadChapter(const std::string& chapterId) {
     if (!needsGame(C().ACTION_LOAD_CHAPTER)) return;
+    // Checked before the inventory is emptied: a chapter the script lacks changes nothing.
+    auto& map = *gameCore->gameMap;
+    auto find = [&] { return chapterId == "0" ? map.getChapter(0) : map.getChapterById(chapterId); };
+    if (!find()) map.loadFromXMLAndConfigure(chapterId);
+    if (!find()) {
+        Tracer::show(C().ACTION_LOAD_CHAPTER, ": the game script has no chapter", chapterId, "; nothing changes");
+        return;
+    }
     gameCore->inventory->clear();
     if (uiIngame)
         if (auto* drawer = uiIngame->uiInventory()) drawer->clear();
@@ -865,6 +894,12 @@ void MainController::processLoadChapter(const std::string& chapterId) {
 }
 
 void MainController::processShowMainMenu() {
+    // Over the main menu with no game running (the options window opened from the menu)
+    // the menu is there already: building it again would stack a second one on it.
+    if (uiMain && uiMain->visible() && !_currentSceneMovie && !_currentMinigame) {
+        if (uiOptions && uiOptions->visible()) uiOptions->hide();
+        return;
+    }
     const double d = _currentSceneMovie ? 2 : 0.1;
     Locker::lockTouchForTime(d);
     interfaceJuggler->delayedCall([this] { showLoadingScreen([this] { showMainMenu(); }); }, d);
@@ -878,7 +913,7 @@ void MainController::processShowAlert(const Action& action) {
         const std::string ev = kept->getParameter(index);
         if (!ev.empty() && currentChapter) currentChapter->runGameEvent(ev);
     };
-    uiAlert->show(messagesPlace, translate(action.getParameter(0)), 0, 1, [run] { run(1); }, [run] { run(2); });
+    uiAlert->show(messagesPlace, translate(action.getParameter(0)), 1, [run] { run(1); }, [run] { run(2); });
 }
 
 void MainController::processShowMessageBox(const Action& action) {
@@ -886,7 +921,13 @@ void MainController::processShowMessageBox(const Action& action) {
         if (auto* stage = _workingPlace->stage()) stage->addChild(messagesPlace);
     double scale = qx::NumberText::parse(action.getParameter(1));
     if (scale != scale || scale == 0) scale = 1;
-    if (uiAlert) uiAlert->show(messagesPlace, translate(action.getParameter(0)), 0, scale);
+    if (!uiAlert) return;
+    // OK runs the chapter event that parameter 1 names; a scale such as "0.7" names none.
+    const std::string ev = action.getParameter(1);
+    auto ok = [this, ev] {
+        if (!ev.empty() && currentChapter) currentChapter->runGameEvent(ev);
+    };
+    uiAlert->show(messagesPlace, translate(action.getParameter(0)), scale, ok);
 }
 
 void MainController::processFade(const Action& action, double alpha) {
@@ -911,7 +952,7 @@ void MainController::processTween(const Action& action) {
 void MainController::openRateWindow() {
     if (!EngineVars::rated && uiAlert) {
         mainMenuPlace->setVisible(true);
-        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 0, 1, [this, alive = std::weak_ptr<bool>(alive_)] {
+        uiAlert->show(mainMenuPlace, translate("RATE_DESCRIPTION"), 1, [this, alive = std::weak_ptr<bool>(alive_)] {
             if (!alive.expired()) openReviewPage();
         });
     }
@@ -993,7 +1034,7 @@ void MainController::processShowTutorial(Action& action) {
             firstTutorialClassName = symbol;
             Locker::lockActions();
             if (uiAlertText) {
-                uiAlertText->show(messagesPlace, translate(C().MESSAGE_ALERT_WANTTUTORIAL), 0, 1,
+                uiAlertText->show(messagesPlace, translate(C().MESSAGE_ALERT_WANTTUTORIAL), 1,
                                   [this] { handleWantTutorialOk(); }, [this] { handleWantTutorialCancel(); });
             } else {
                 // Nothing could answer the offer, so nothing would ever free the queue.
@@ -1252,18 +1293,17 @@ void MainController::saveVarsToActivePlayer() {
 
 void MainController::savePlayers() {
     auto& players = PlayerManager::instance();
-    if (players.playersCount() > 0 && players.activePlayer()) players.writePlayersFile();
+    if (players.playersCount() == 0 || !players.activePlayer()) return;
+    pugi::xml_document doc;
+    players.save(doc);
+    if (!writeIfChanged(doc, PlayerManager::PLAYERS_FILE))
+        Tracer::show("The players file could not be written");
 }
 
 // ---------------------------------------------------------------------------
 // Steps of the start-up, the loaders, the cutscenes, the mini-games, the hints and
 // the touch routing: each comes with its own part of the game.
 
-void MainController::loadGame() {}
-void MainController::closeMinigame(bool) {}
-void MainController::saveGame() {}
-void MainController::processOpenMinigameAction(const std::string&) {}
-void MainController::processUseHint() {}
 
 // ---------------------------------------------------------------------------
 // Start-up and the interface build
@@ -1272,7 +1312,7 @@ namespace {
 
 bool isIOS() { return platform::DeviceInfo::platformName().find("iOS") != std::string::npos; }
 bool isWindows() { return platform::DeviceInfo::platformName().find("Windows") != std::string::npos; }
-bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
+[[maybe_unused]] bool isAndroid() { return platform::DeviceInfo::platformName().find("Android") != std::string::npos; }
 
 std::shared_ptr<platform::anim::Movie> makeSeparateMovie(const std::shared_ptr<platform::anim::Library>& library,
                                                          const std::string& symbol,
@@ -1501,7 +1541,7 @@ void MainController::onIfcLoaded(std::shared_ptr<platform::anim::Library> librar
         uiCheats->init();
         if (auto& button = UICheat::btnShow) {
             button->setPosition(100, 0);
-            if (!isAndroid() || Constants::CHEATS) {
+            if (UICheat::openerShown(platform::DeviceInfo::platformName(), Constants::CHEATS)) {
                 button->setVisible(true);
                 _workingPlace->addChild(button);
             }
@@ -1562,7 +1602,7 @@ void MainController::handleDiaryClose() {
 void MainController::handleTutorialClose() { Locker::unlockActions(); }
 
 void MainController::showMainMenu() {
-    EngineVars::animationPlace->removeChildren(0, -1, true);
+    emptyAnimationPlace();
     interfacePlace->setVisible(true);
     if (_currentSceneMovie || _currentMinigame) saveGame();
     if (messagesBubble) messagesBubble->hideClip();
@@ -1698,7 +1738,7 @@ void MainController::saveOptions() {
     root.append_attribute("musicVolume").set_value(qx::NumberText::format(EngineVars::musicVolume()).c_str());
     root.append_attribute("soundVolume").set_value(qx::NumberText::format(Variables::soundVolume).c_str());
     root.append_attribute("voVolume").set_value(qx::NumberText::format(EngineVars::voVolume).c_str());
-    if (!ExternalUtils::save(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
+    if (!writeIfChanged(doc, OPTIONS_FILE)) Tracer::show("The options file could not be written");
 }
 
 // ---------------------------------------------------------------------------
@@ -1760,6 +1800,8 @@ void MainController::processAppActivate() {
 }
 
 void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
+    // Letters typed into a name are no developer keys.
+    if (platform::TextInput::focused() && e.keyCode() != platform::Keyboard::BACK) return;
     switch (e.keyCode()) {
         case 83: saveGame(); return;
         case 32:
@@ -1809,7 +1851,7 @@ void MainController::handleKeyboardEvent(platform::KeyboardEvent& e) {
         return;
     }
     // The exit question does not end the press: a difficulty screen under it closes too.
-    if (menu && uiAlert) uiAlert->show(_workingPlace, translate("IALERT_EXIT"), 0, 1, [this] { exitGame(); });
+    if (menu && uiAlert) uiAlert->show(_workingPlace, translate("IALERT_EXIT"), 1, [this] { exitGame(); });
     if (uiMain && uiMain->isDifficultyVisible()) {
         uiMain->hideDifficulty();
         return;
@@ -1844,7 +1886,9 @@ void MainController::exitGame() {
 void MainController::handleStageTouch(platform::TouchEvent& e) {
     const bool subscene = _currentSceneMovie && _currentSceneMovie->scene() &&
                           _currentSceneMovie->scene()->type == C().SCENE_TYPE_SUBSCENE;
-    if (subscene) _currentSceneMovie->handleSceneTouch(e);
+    // Only touches on the frame: a tap on the HUD over the subscene is not the subscene's.
+    if (subscene && uiSubscene && uiSubscene->uiMovie && e.interactsWith(uiSubscene->uiMovie.get()))
+        _currentSceneMovie->handleSceneTouch(e);
     if (const platform::Touch* ended = e.firstTouch(platform::TouchPhase::ENDED)) {
         Locker::lockTouchForTime(0.2);
         if (splash1) {
@@ -2002,6 +2046,8 @@ void MainController::startNewGame() {
     // 8.
     if (startingChapterId.empty()) startingChapterId = "0";
     openChapter(startingChapterId, startingSceneId);
+    // 9.
+    updateHintTimeout();
 }
 
 void MainController::processLoadScene(const std::string& sceneId) {
@@ -2012,7 +2058,7 @@ void MainController::processLoadScene(const std::string& sceneId) {
 void MainController::loadScene(const std::string& sceneId) {
     // 1.
     SoundManager::instance().stopSound("scene");
-    EngineVars::animationPlace->removeChildren(0, -1, true);
+    emptyAnimationPlace();
     if (scroller) {
         scroller->setUserInputEnabled(false);
         scroller->reset();
@@ -2136,7 +2182,8 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
     if (chapterOpening) {
         chapterSaveDue = true;
         chapterOpening = false;
-        gameCore->openChapter(currentChapter);
+        // After a load the restored hint stays: the chapter is not new.
+        gameCore->openChapter(currentChapter, !std::exchange(chapterFromSave_, false));
         if (currentChapter)
             SoundManager::instance().playSoundWithFileName("chapter", currentChapter->soundId, "music",
                                                            EngineVars::musicVolume());
@@ -2171,6 +2218,7 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
         saveGame();
         chapterSaveTime = now;
     }
+    updateHintTimeout();
     if (currentChapter && currentChapter->id() == EXTRA_SAVE_CHAPTER &&
         now - chapterSaveTime > EXTRA_SAVE_AFTER_CHAPTER_MS && now - sceneSaveTime > EXTRA_SAVE_AFTER_SCENE_MS) {
         saveGame();
@@ -2199,7 +2247,7 @@ void MainController::failLoad(const std::string& why) {
         return;
     }
     showMainMenu();
-    if (uiAlert) uiAlert->show(mainMenuPlace, translate(LOAD_FAILED_TEXT), 0, 1);
+    if (uiAlert) uiAlert->show(mainMenuPlace, translate(LOAD_FAILED_TEXT), 1);
 }
 
 void MainController::closeCurrentScene() {
@@ -2304,6 +2352,7 @@ void MainController::closeSubscene() {
     // 2b.
     if (_currentSceneMovie) {
         auto view = asView(_currentSceneMovie);
+        if (view) view->unsubscribe();
         setCurrentSceneMovie(view ? view->bigBrother() : nullptr);
     }
     // 2c. The view and its content stay cached.
@@ -2319,4 +2368,629 @@ void MainController::unloadSubscenes() {
     for (const auto& opened : openedSubscenes)
         if (auto view = asView(opened)) view->unload();
     openedSubscenes.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Hints
+
+void MainController::processUseHint() {
+    if (_currentMinigame) {
+        // Still loading: no game to skip yet.
+        if (currentGame_) skipMinigame();
+        return;
+    }
+    useHint();
+}
+
+void MainController::useHint() {
+    if (!_currentSceneMovie) return;
+    const bool ho = hoSceneShown();
+    // Written only when the script defines them.
+    auto var = [](const std::string& name) { return GlobalVariables::instance().getVariableByName(name); };
+    if (ho) {
+        if (auto v = var("VAR_CURRENT_HO_HINT_USED_COUNT")) v->incForNum(1);
+        if (auto v = var("VAR_CURRENT_HO_HINT_USED")) v->setValue("1");
+        if (auto v = var("VAR_ALL_HO_HINT_USED")) v->setValue("1");
+    } else if (auto v = var("VAR_ALL_GAME_HINT_USED")) {
+        v->setValue("1");
+    }
+    auto view = asView(_currentSceneMovie);
+    if (view && view->useHint()) {
+        const double modify = ho ? EngineVars::hint_ho_modify : EngineVars::hint_quest_modify;
+        if (uiIngame) uiIngame->setHintTimeout(Variables::hint_timeout * (1 + modify));
+    } else {
+        updateHintTimeout();
+        Utils::firePlaySoundAction(ConstsSoundFx::SOUNDFX_GEN_HINT_USED_TEXTUAL);
+        doHintNothing();
+    }
+    if (currentChapter)
+        if (auto hint = currentChapter->getHintByText(Variables::hintMessage))
+            EventManager::instance().fireHintEvent(C().EVENT_ON_USE_HINT, hint);
+}
+
+void MainController::doHintNothing() {
+    std::string id = C().HINT_NOTHING_TO_SHOW;
+    if (!hoSceneShown() && !Variables::hintMessage.empty()) {
+        id = Variables::hintMessage;
+        if (currentChapter)
+            if (auto hint = currentChapter->getHintByText(id))
+                EventManager::instance().fireHintEvent(C().EVENT_ON_USE_HINT, hint);
+    }
+    const std::string text = translate(id);
+    if (!hintInformer || !interfaceJuggler) {
+        showMessage(text);
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    interfaceJuggler->delayedCall(
+        [this, alive, text] {
+            if (!alive.expired() && hintInformer) hintInformer->show(text);
+        },
+        0.05);
+}
+
+void MainController::updateHintTimeout() {
+    EngineVars::HINT_TIME = Variables::difficultNorm ? C().HINT_TIME_NORMAL : C().HINT_TIME_CASUAL;
+    EngineVars::hint_ho_modify = EngineVars::hint_mg_modify = EngineVars::hint_quest_modify = 0;
+    const Shop& shop = Shop::instance();
+    for (int i = 0; i < shop.getItemsCount(); ++i)
+        if (auto item = shop.getItem(i); item && item->inUse) {
+            EngineVars::hint_ho_modify += item->hint_ho;
+            EngineVars::hint_mg_modify += item->hint_mg;
+            EngineVars::hint_quest_modify += item->hint_quest;
+        }
+    double t = EngineVars::HINT_TIME;
+    if (_currentMinigame) t += t * EngineVars::hint_mg_modify;
+    if (_currentSceneMovie)
+        if (auto scene = _currentSceneMovie->scene()) {
+            if (scene->type == C().SCENE_TYPE_HIDDENOBJECT) t += t * EngineVars::hint_ho_modify;
+            else if (scene->type == C().SCENE_TYPE_QUEST) t += t * EngineVars::hint_quest_modify;
+        }
+    // Always: the control must not keep a time of the other difficulty.
+    if (uiIngame) uiIngame->setHintTimeout(t);
+}
+
+void MainController::emptyAnimationPlace() {
+    if (const auto& burst = EngineVars::floodParticle; burst && burst->parent() == EngineVars::animationPlace.get())
+        burst->removeFromParent();
+    EngineVars::animationPlace->removeChildren(0, -1, true);
+}
+
+// ---------------------------------------------------------------------------
+// Saves
+
+namespace {
+const char* const STATE_MINIGAME = "UI_INGAME_STATE_MINIGAME";
+const char* const SAVE_FAILED_TEXT = "MESSAGE_SAVE_FAILED";
+const char* const SAVE_CORRUPT_TEXT = "MESSAGE_SAVE_CORRUPT";
+const char* const QUEUE_ACTION = "queueAction";
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Short names of the script count as their full type.
+bool isType(const Action& action, const std::string& type) {
+    return action.type == type || ActionsDiary::instance().getActionTranslation(action.type) == type;
+}
+
+void writeQueueAction(pugi::xml_node root, const Action& action) {
+    auto node = root.append_child(QUEUE_ACTION);
+    const bool sound = isType(action, C().ACTION_SET_SOUND);
+    node.append_attribute("id").set_value(action.id().c_str());
+    node.append_attribute("fired").set_value(action.fired ? "true" : "false");
+    node.append_attribute("repeatCount").set_value(sound ? "1" : qx::NumberText::format(action.repeatCount).c_str());
+    node.append_attribute("type").set_value(action.type.c_str());
+    node.append_attribute("targetScene").set_value(action.targetScene.c_str());
+    node.append_attribute("targetChapter").set_value(action.targetChapter.c_str());
+    node.append_attribute("paramCount").set_value(action.paramCount());
+    for (int i = 0; i < action.paramCount(); ++i)
+        node.append_attribute(("param" + std::to_string(i)).c_str()).set_value(action.getParameter(i).c_str());
+}
+
+// A whole number of the file; anything else counts as 0, as an absent one does.
+double wholeNumber(const pugi::xml_attribute& attribute) {
+    const double n = qx::NumberText::parse(attribute.as_string());
+    return n == n ? double(static_cast<long long>(std::clamp(n, -1e15, 1e15))) : 0;
+}
+
+std::shared_ptr<Action> readQueueAction(const pugi::xml_node& node) {
+    auto action = std::make_shared<Action>(node.attribute("type").as_string());
+    action->setId(node.attribute("id").as_string());
+    action->fired = Utils::strToBool(node.attribute("fired").as_string());
+    action->repeatCount = wholeNumber(node.attribute("repeatCount"));
+    if (action->repeatCount < 0 || isType(*action, C().ACTION_SET_SOUND)) action->repeatCount = 1;
+    action->targetScene = node.attribute("targetScene").as_string();
+    action->targetChapter = node.attribute("targetChapter").as_string();
+    // A record with its count gives exactly that many; an older one its five fixed slots.
+    // The count never asks for more slots than the record has attributes.
+    const auto countAttribute = node.attribute("paramCount");
+    int count = 5;
+    if (countAttribute) {
+        int attributes = 0;
+        for (auto a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+        count = int(std::clamp(wholeNumber(countAttribute), 0.0, double(attributes)));
+    }
+    action->reserveParameters(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        action->addParameter(node.attribute(("param" + std::to_string(i)).c_str()).as_string());
+    action->isFromSave = true;
+    return action;
+}
+}  // namespace
+
+void MainController::saveGame() {
+    // 1. Frozen: nothing at all, not even the players or the options file.
+    if (EngineVars::saveFrozen) return;
+    const auto started = std::chrono::steady_clock::now();
+    auto player = PlayerManager::instance().activePlayer();
+    if (!player) {
+        Tracer::show("saveGame: no active profile, nothing is saved");
+        return;
+    }
+    // 2-3.
+    saveVarsToActivePlayer();
+    if (!gameCore || !gameCore->gameMap || !gameCore->gameMap->currentChapter()) return;
+    // 4.
+    player->playingChapter = gameCore->gameMap->currentChapter()->id();
+    // 5.
+    pugi::xml_document doc;
+    auto root = doc.append_child("data");
+    root.append_attribute("savedScene").set_value(savedScene.c_str());
+    if (uiDialog && uiDialog->visible())
+        if (auto dialog = uiDialog->dialog()) root.append_attribute("currentDialog").set_value(dialog->id.c_str());
+    auto vars = root.append_child("vars");
+    if (_currentSceneMovie)
+        if (auto scene = _currentSceneMovie->scene()) vars.append_attribute("scene").set_value(scene->id().c_str());
+    if (_currentMinigame) root.append_attribute("minigame").set_value(_currentMinigame->id().c_str());
+    // 6.
+    gameCore->save(root);
+    // 7. A fault in the records costs them, not the save.
+    try {
+        saveSoundChanges();
+    } catch (const std::exception& e) {
+        Tracer::show("saveGame: the sound records failed:", e.what());
+    }
+    try {
+        svaeDialogsChanges();
+    } catch (const std::exception& e) {
+        Tracer::show("saveGame: the answer-line records failed:", e.what());
+    }
+    // 8.
+    const auto& c = C();
+    for (const auto& a : actionsForSave)
+        if (a && !isType(*a, c.ACTION_HIDE_INTERFACE)) writeQueueAction(root, *a);
+    for (const auto& a : actionsQueue)
+        if (a && !isType(*a, c.ACTION_HIDE_INTERFACE)) writeQueueAction(root, *a);
+    // 9. The write is atomic: a failure leaves the last good save in place.
+    Tracer::show("MSECS SAVE W/O DISK WRITING:    " + qx::NumberText::format(msSince(started)));
+    const bool written = ExternalUtils::save(doc, player->filename + ".xml");
+    Tracer::show("MSECS WITH DISK WRITING:    " + qx::NumberText::format(msSince(started)));
+    if (!written) {
+        Tracer::show("saveGame: the save file", player->filename + ".xml", "could not be written; the last save stays");
+        auto tell = std::make_shared<Action>(c.ACTION_SHOW_MESSAGEBOX);
+        tell->addParameter(SAVE_FAILED_TEXT);
+        processShowMessageBox(*tell);
+    }
+    // 10-12.
+    savePlayers();
+    saveOptions();
+    Tracer::show("-->>>>>>>>>>>>>>>>>>>>>saveGame -1");
+    Tracer::show("MSECS TOTAL:    " + qx::NumberText::format(msSince(started)));
+}
+
+void MainController::saveSoundChanges() {
+    if (!gameCore || !gameCore->gameMap) return;
+    auto& map = *gameCore->gameMap;
+    const auto& c = C();
+    // One record per channel and owner: a later save replaces the earlier one.
+    auto record = [&](const std::string& kind, const std::string& owner, const std::string& soundId) {
+        for (const auto& a : actionsForSave)
+            if (a && isType(*a, c.ACTION_SET_SOUND) && a->getParameter(0) == kind && a->getParameter(1) == owner) {
+                a->setParameter(2, soundId);
+                return;
+            }
+        auto a = std::make_shared<Action>(c.ACTION_SET_SOUND);
+        a->addParameter(kind);
+        a->addParameter(owner);
+        a->addParameter(soundId);
+        actionsForSave.add(a);
+    };
+    int from = map.currentChapter() ? std::max(0, map.getChapterIndex(map.currentChapter())) : 0;
+    for (int i = from; i < map.chaptersCount(); ++i) {
+        auto chapter = map.getChapter(i);
+        if (!chapter) continue;
+        if (chapter->soundChanged) record("chapter", chapter->id(), chapter->soundId);
+        for (int s = 0; s < chapter->scenesCount(); ++s)
+            if (auto scene = chapter->getScene(s); scene && scene->soundChanged) record("scene", scene->id(), scene->soundId);
+    }
+}
+
+void MainController::svaeDialogsChanges() {
+    if (!gameCore || !gameCore->gameMap || !gameCore->gameMap->dialogs) return;
+    const auto& c = C();
+    for (const auto& dialog : *gameCore->gameMap->dialogs) {
+        if (!dialog) continue;
+        for (const auto& citate : *dialog) {
+            if (!citate || !citate->stateChanged) continue;
+            std::shared_ptr<Action> found;
+            for (const auto& a : actionsForSave)
+                if (a && a->getParameter(0) == citate->id() && a->getParameter(1) == dialog->id) {
+                    found = a;
+                    break;
+                }
+            citate->stateChanged = false;
+            if (!found) {
+                found = std::make_shared<Action>();
+                found->addParameter(citate->id());
+                found->addParameter(dialog->id);
+                actionsForSave.add(found);
+            }
+            found->type = citate->enabled ? c.ACTION_ENABLE_CITATE : c.ACTION_DISABLE_CITATE;
+        }
+    }
+}
+
+void MainController::forgetQueuedActions() {
+    actionsQueue.clear();
+    actionsForSave.clear();
+    for (auto& [id, d] : delayed_)
+        if (auto call = d.call.lock()) call->cancel();
+    delayed_.clear();
+    Variables::runningTweens.clear();
+}
+
+void MainController::loadGame() {
+    auto player = PlayerManager::instance().activePlayer();
+    if (!player) {
+        Tracer::show("loadGame: no active profile");
+        return;
+    }
+    const std::string fileName = player->filename + ".xml";
+    // The file is read and checked before anything of the running game goes: a
+    // corrupt one is moved aside and a new game starts where the profile stood.
+    pugi::xml_document doc;
+    const auto read = ExternalUtils::readXml(fileName, doc);
+    std::shared_ptr<GameCore> world;
+    bool corrupt = read == ExternalUtils::ReadResult::Corrupt;
+    if (read == ExternalUtils::ReadResult::Missing) {
+        Tracer::show("loadGame: the save file", fileName, "is gone");
+        if (uiMain) uiMain->showDifficultyScreen();
+        return;
+    }
+    if (!corrupt) {
+        world = std::make_shared<GameCore>();
+        if (world->load(doc) != GameCore::LoadResult::Ok) {
+            ExternalUtils::moveAside(fileName);
+            corrupt = true;
+        }
+    }
+    // 1-3.
+    SoundManager::reset();
+    EngineVars::shownTexts.clear();
+    Variables::interfaceVisible = true;
+    if (uiMain) {
+        uiMain->hide();
+        uiMain->setVisible(false);
+    }
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) drawer->clear();
+    // 4. The old game's queue and waiting actions must not run in this one.
+    if (gameCore) gameCore->destructor();
+    forgetQueuedActions();
+    if (corrupt) {
+        Tracer::show("loadGame: the save file", fileName, "is unreadable; it was moved aside and a new game starts");
+        startingChapterId.clear();
+        startingSceneId.clear();
+        const auto script = CONFIG::Config::xml().document_element();
+        if (!player->playingChapter.empty() &&
+            script.find_child_by_attribute("chapter", "id", player->playingChapter.c_str()))
+            startingChapterId = player->playingChapter;
+        startNewGame();
+        auto tell = std::make_shared<Action>(C().ACTION_SHOW_MESSAGEBOX);
+        tell->addParameter(SAVE_CORRUPT_TEXT);
+        processShowMessageBox(*tell);
+        return;
+    }
+    gameCore = world;
+    // 6.
+    closeSubscene();
+    closeCurrentScene();
+    closeMinigame(false);
+    currentChapter = nullptr;
+    // 7.
+    doLoad(doc);
+    // 8-9. The profile's values win over the save's.
+    if (auto active = PlayerManager::instance().activePlayer()) active->setActive(true);
+    if (skinFactory && _workingPlace) skinFactory->applySkin(_workingPlace);
+    // 10.
+    updateHintTimeout();
+}
+
+void MainController::doLoad(const pugi::xml_node& document) {
+    const pugi::xml_node root = document.type() == pugi::node_document ? document.first_child() : document;
+    const auto& c = C();
+    // 2-4. The world part (1) is read by loadGame, which refuses a file it cannot take.
+    const std::string currentDialogId = root.attribute("currentDialog").as_string();
+    gameCore->player = PlayerManager::instance().lastPlayer;
+    if (uiDiary) uiDiary->initWithDiary(gameCore->gameMap->diary);
+    // 5.
+    loadedSceneId = root.child("vars").attribute("scene").as_string();
+    if (const std::string saved = root.attribute("savedScene").as_string(); !saved.empty()) {
+        loadedSceneId = saved;
+        savedScene = saved;
+    }
+    // 6.
+    if (uiIngame)
+        if (auto* drawer = uiIngame->uiInventory()) {
+            drawer->clear();
+            for (int i = 0; i < gameCore->inventory->itemsCount(); ++i)
+                if (auto item = gameCore->inventory->getItem(i)) drawer->addItem(item, false);
+            drawer->redraw();
+        }
+    // 7.
+    ChapterPtr chapter = gameCore->gameMap->currentChapter();
+    ScenePtr scene = chapter && !loadedSceneId.empty() ? chapter->getSceneById(loadedSceneId) : nullptr;
+    if (chapter && !scene) {
+        if (!loadedSceneId.empty())
+            Tracer::show("game load: the chapter", chapter->id(), "has no scene", loadedSceneId + "; its first opens");
+        scene = chapter->getScene(0);
+    }
+    auto fallBack = [&](const std::string& why) {
+        Tracer::show("game load:", why + "; a new game starts");
+        auto mapChapter = gameCore->gameMap->currentChapter();
+        auto player = PlayerManager::instance().activePlayer();
+        startingChapterId = mapChapter ? mapChapter->id() : (player ? player->playingChapter : std::string());
+        startingSceneId.clear();
+        if (mapChapter && mapChapter->getScene(0)) startingSceneId = mapChapter->getScene(0)->id();
+        startNewGame();
+    };
+    if (!chapter || !scene) {
+        fallBack("the save names no chapter with a scene");
+        return;
+    }
+    // 8. The chapter's "on_open" fires at the first scene build that follows.
+    const std::string minigameId = root.attribute("minigame").as_string();
+    chapterFromSave_ = true;
+    if (!minigameId.empty()) {
+        if (savedScene.empty()) savedScene = scene->id();
+        openChapter(chapter->id(), scene->id(), false);
+        if (uiIngame) uiIngame->setState(STATE_MINIGAME);
+        processOpenMinigameAction(minigameId);
+    } else {
+        openChapter(chapter->id(), scene->id());
+    }
+    // 9-10. Restored actions run after the scene's own opening actions.
+    try {
+        auto onOpen = scene->events->getEventById(c.EVENT_ON_OPEN);
+        if (!onOpen) {
+            onOpen = std::make_shared<GameEvent>(c.EVENT_ON_OPEN);
+            scene->events->addEvent(onOpen);
+        }
+        for (auto node = root.child(QUEUE_ACTION); node; node = node.next_sibling(QUEUE_ACTION))
+            onOpen->addAction(readQueueAction(node));
+        if (!currentDialogId.empty() && gameCore->gameMap->dialogs)
+            if (auto dialog = gameCore->gameMap->dialogs->getDialogById(currentDialogId)) {
+                dialog->shown = false;
+                auto start = std::make_shared<Action>(c.ACTION_START_DIALOG);
+                start->addParameter(dialog->id);
+                onOpen->addAction(start);
+            }
+    } catch (const std::exception& e) {
+        // 11.
+        fallBack(std::string("the saved actions could not be restored: ") + e.what());
+        return;
+    }
+    // 12.
+    if (uiIngame) uiIngame->setHintTimeout(EngineVars::HINT_TIME);
+    // 13.
+    if (gameCore->currentDialog) {
+        bool waiting = false;
+        for (const auto& a : actionsQueue) waiting = waiting || (a && isType(*a, c.ACTION_START_DIALOG));
+        if (!waiting) {
+            auto start = std::make_shared<Action>(c.ACTION_START_DIALOG);
+            start->setId(Utils::generateRandomString(5));
+            start->addParameter(gameCore->currentDialog->id);
+            actionsQueue.add(start);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The mini-game host
+
+void MainController::processOpenMinigameAction(const std::string& minigameId) {
+    // A load that cannot finish never starts: nothing of the place shown changes.
+    if (minigameOpening_ || _currentMinigame) {
+        Tracer::show("open_minigame", minigameId + ": ignored, a mini-game is already open");
+        return;
+    }
+    if (!Utils::isPlainAssetName(minigameId)) {
+        Tracer::show("open_minigame: refused, not a plain mini-game name:", minigameId);
+        return failMinigameLoad("");
+    }
+    if (!gameCore || !gameCore->gameMap->getMinigameById(minigameId)) {
+        Tracer::show("open_minigame: the game script has no mini-game", minigameId);
+        return failMinigameLoad("");
+    }
+    if (!MinigameRegistry::has(minigameId)) {
+        Tracer::show("open_minigame: no game class is registered for", minigameId);
+        return failMinigameLoad("");
+    }
+    minigameOpening_ = true;
+    const std::uint64_t opening = ++minigameGeneration_;
+    // 1-2. No action lock: the event's next actions run during the fade.
+    std::weak_ptr<bool> alive = alive_;
+    interfaceJuggler->delayedCall(
+        [this, alive] {
+            if (!alive.expired() && scroller) scroller->reset();
+        },
+        1.0);
+    EngineVars::currentScene.reset();
+    // 3-4.
+    showLoadingScreen([this, minigameId, opening, alive] {
+        if (alive.expired() || opening != minigameGeneration_) return;
+        auto record = gameCore ? gameCore->gameMap->getMinigameById(minigameId) : nullptr;
+        closeSubscene();
+        if (_currentSceneMovie && _currentSceneMovie->scene()) savedScene = _currentSceneMovie->scene()->id();
+        closeCurrentScene();
+        if (!record) return failMinigameLoad("the mini-game " + minigameId + " went away during the cover");
+        _currentMinigame = record;
+        loadLibrary(
+            Constants::EXTERNAL_STORAGE_URL + record->id() + ".zip",
+            [this, opening, alive](std::shared_ptr<platform::anim::Library> library) {
+                if (!alive.expired() && opening == minigameGeneration_) onMinigameLoaded(std::move(library));
+                else if (library) library->dispose();
+            },
+            [this, opening, alive, minigameId](const std::string& reason) {
+                if (!alive.expired() && opening == minigameGeneration_)
+                    failMinigameLoad("the library of the mini-game " + minigameId + " failed: " + reason);
+            });
+    });
+}
+
+void MainController::onMinigameLoaded(std::shared_ptr<platform::anim::Library> library) {
+    auto record = _currentMinigame;
+    if (!record || !library) return failMinigameLoad("the mini-game's library arrived for no mini-game");
+    // 1-2.
+    if (scroller) {
+        scroller->reset();
+        scroller->setUserInputEnabled(false);
+    }
+    hideLoadingScreen();
+    // 3-6.
+    auto game = MinigameRegistry::create(MinigameRegistry::PREFIX + record->id());
+    if (!game) {
+        library->dispose();
+        return failMinigameLoad("no game class is registered for " + record->id());
+    }
+    game->setJugglerParent(sceneJuggler);
+    game->library = library;
+    try {
+        LibraryParser::parseGraphicsMovie(library, game, sceneJuggler);
+    } catch (const std::exception& e) {
+        game->destructor();
+        game->dispose();
+        library->dispose();
+        return failMinigameLoad("the library of " + record->id() + " has no usable mc_graphics: " + e.what());
+    }
+    currentGame_ = game;
+    // 7-9. Requests reach the queue from the difficulty on.
+    if (uiIngame)
+        if (auto* hint = uiIngame->uiHintControl()) hint->setCounting();
+    gameActionListener_ = game->addEventListener(MinigameAbstract::ON_ACTION, [this](platform::Event& e) {
+        if (auto* ex = dynamic_cast<EventEx*>(&e)) handleMinigameAction(*ex);
+    });
+    game->setDifficulty(Variables::difficultNorm);
+    // 10-11. The game may have ended in its own start: then it is gone already.
+    if (currentGame_ != game) return;
+    scenePlace->addChild(game);
+    auto ended = [this](platform::Event& e) { handleMinigameSkip(e); };
+    gameSkipListener_ = game->addEventListener(MinigameAbstract::EVT_MINIGAME_SKIP, ended);
+    gameWinListener_ = game->addEventListener(MinigameAbstract::EVT_MINIGAME_WIN, ended);
+    // 12-18.
+    if (uiIngame) uiIngame->setState(STATE_MINIGAME);
+    record->abstractGame = game.get();
+    if (uiIngame) uiIngame->setInstructionsText(translate(record->instructions));
+    minigameLibrary = library;
+    Locker::resetTouchLocks();
+    Locker::resetActionLocks();
+    if (uiIngame) uiIngame->show();
+    minigameOpening_ = false;
+    Tracer::show("The mini-game", record->id(), "is open");
+}
+
+void MainController::failMinigameLoad(const std::string& why) {
+    if (!why.empty()) Tracer::show("The mini-game could not be opened:", why);
+    const bool covered = std::exchange(minigameOpening_, false);
+    ++minigameGeneration_;
+    if (_currentMinigame) _currentMinigame->abstractGame = nullptr;
+    _currentMinigame = nullptr;
+    if (covered) hideLoadingScreen();
+    // Refused before the cover, the place shown stays.
+    if (_currentSceneMovie || loadingScene) return;
+    Locker::resetTouchLocks();
+    // The scene was taken down for the game: back to it, without "on_complete".
+    if (gameCore && !savedScene.empty() && gameCore->getSceneById(savedScene)) {
+        if (uiIngame) uiIngame->setState(STATE_QUEST);
+        loadScene(savedScene);
+        return;
+    }
+    showMainMenu();
+}
+
+void MainController::handleMinigameAction(EventEx& event) {
+    auto action = std::make_shared<Action>(event.sender.toString());
+    for (const auto& p : event.parameters()) action->addParameter(p);
+    // Runs on the next pass over the queue, ahead of the script's actions.
+    actionsQueue.insertAtHead(action);
+}
+
+void MainController::handleMinigameSkip(platform::Event& event) {
+    if (!_currentMinigame || !currentGame_) return;
+    Tracer::show("The mini-game", _currentMinigame->id(),
+                 event.type() == MinigameAbstract::EVT_MINIGAME_WIN ? "is won" : "is skipped");
+    GlobalVariables::instance().setVarValue("VAR_MINIGAMES_HINT_USED", "1");
+    closeMinigame(true);
+}
+
+void MainController::skipMinigame() {
+    EventManager::instance().fireActionWithType(C().ACTION_RESET_ZOOM);
+    if (auto game = currentGame_) game->handleClickSkip(nullptr);
+    Locker::lockTouchForTime(4);
+}
+
+void MainController::closeMinigame(bool fireCompletion) {
+    // A game still covering or loading is given up: its library is not shown.
+    if (minigameOpening_ && !currentGame_) {
+        minigameOpening_ = false;
+        ++minigameGeneration_;
+        if (_currentMinigame) _currentMinigame->abstractGame = nullptr;
+        _currentMinigame = nullptr;
+        return;
+    }
+    // 1.
+    if (!_currentMinigame) return;
+    auto record = std::exchange(_currentMinigame, nullptr);
+    auto game = std::exchange(currentGame_, nullptr);
+    minigameOpening_ = false;
+    // 2-4.
+    if (uiIngame) uiIngame->setState(STATE_QUEST);
+    sceneJuggler->purge();
+    if (game) {
+        game->destructor();
+        game->removeEventListener(MinigameAbstract::ON_ACTION, gameActionListener_);
+        game->removeEventListener(MinigameAbstract::EVT_MINIGAME_SKIP, gameSkipListener_);
+        game->removeEventListener(MinigameAbstract::EVT_MINIGAME_WIN, gameWinListener_);
+        gameActionListener_ = gameSkipListener_ = gameWinListener_ = 0;
+        game->removeFromParent(true);
+        game->dispose();
+        // The close runs inside the game's own dispatch: it is released after it.
+        interfaceJuggler->delayedCall([game]() mutable { game.reset(); }, 0);
+    }
+    if (minigameLibrary) minigameLibrary->dispose();
+    minigameLibrary.reset();
+    record->abstractGame = nullptr;
+    // 5. Its "on_complete" queues under the scene load's lock, before the scene's "on_open".
+    if (fireCompletion) {
+        loadScene(savedScene);
+        EventManager::instance().fireMinigameEvent(C().EVENT_ON_COMPLETE, qx::Value(record));
+    }
+    // 6.
+    Utils::clear_memory();
+}
+
+bool MainController::writeIfChanged(const pugi::xml_node& document, const std::string& fileName) {
+    // Every game save writes these two files again; most of the time the file already
+    // holds exactly this, and each write waits for the disk.
+    std::ostringstream out;
+    document.print(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (ExternalUtils::fileExists(fileName)) {
+        try {
+            if (ExternalUtils::getData(fileName) == out.str()) return true;
+        } catch (const std::exception&) {
+            // Unreadable: written anew below.
+        }
+    }
+    return ExternalUtils::saveText(out.str(), fileName);
 }

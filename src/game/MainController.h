@@ -22,6 +22,7 @@
 #include "Core/MiniGame.h"
 #include "Core/ObjectList.h"
 #include "Core/StringList.h"
+#include "mg/IMinigameHost.h"
 #include "platform/anim/AnimationClock.h"
 #include "platform/anim/Timer.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -54,12 +55,13 @@ class IUIIngame;
 class IUIMain;
 class IUITutorial;
 class IUIWindow;
+class MinigameAbstract;
 class UICheat;
 class UIHintInformer;
 class UISubscene;
 class VideoPlayer;
 
-class MainController {
+class MainController : public IMinigameHost {
 public:
     // The HUD is made through this once its art is parsed; null leaves the game without a HUD.
     using IngameFactory =
@@ -151,6 +153,25 @@ public:
     void handleAppDeactivate();
     void handleAppActivate();
     void handleKeyboardEvent(platform::KeyboardEvent& e);
+
+    // Hints: the scene's pointer, else a text; the recharge time from the difficulty
+    // and the worn shop items, always passed on to the HUD's hint control.
+    void useHint();
+    void updateHintTimeout();
+    // Saves and the mini-game host.
+    // Adds the sound and answer-line records to actionsForSave (one per channel and
+    // owner, one per answer line).
+    void saveSoundChanges();
+    void svaeDialogsChanges();
+    // The restore proper, from a parsed save whose world part this game has read.
+    void doLoad(const pugi::xml_node& document);
+    void onMinigameLoaded(std::shared_ptr<platform::anim::Library> library);
+    void handleMinigameAction(EventEx& event) override;
+    void handleMinigameSkip(platform::Event& event) override;
+    // The hint control's use during a mini-game: the skip.
+    void skipMinigame();
+    // The running game; null while none runs (also during the cover and the load).
+    const std::shared_ptr<MinigameAbstract>& currentGame() const { return currentGame_; }
 
     // Display layers, bottom first once configured.
     std::shared_ptr<platform::DisplayObjectContainer> scenePlace;
@@ -294,6 +315,10 @@ private:
     void processShowMainMenu();
     void processLoadChapter(const std::string& chapterId);
 
+    void doHintNothing();
+    // Empties the animation layer; the kept click-flood burst leaves it undisposed.
+    void emptyAnimationPlace();
+
     // A row that acts on a running game: false, with a log line, when there is none.
     bool needsGame(const std::string& type) const;
     // A number parameter: false, logged once, when the text is no number.
@@ -327,6 +352,19 @@ private:
     // Loads finish between frames, possibly after this controller is gone (tests make
     // several in turn): their handlers hold this and do nothing once it has expired.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    // The mini-game host's own state.
+    void failMinigameLoad(const std::string& why);
+    void forgetQueuedActions();
+    // Writes the file unless it already holds exactly this text.
+    static bool writeIfChanged(const pugi::xml_node& document, const std::string& fileName);
+    std::shared_ptr<MinigameAbstract> currentGame_;
+    platform::ListenerId gameActionListener_ = 0, gameWinListener_ = 0, gameSkipListener_ = 0;
+    // A cover or a load of a mini-game in progress; a second "open_minigame" waits for none.
+    bool minigameOpening_ = false;
+    // The chapter being opened comes from a save: its opening keeps the restored hint.
+    bool chapterFromSave_ = false;
+    std::uint64_t minigameGeneration_ = 0;
 
     std::unordered_set<std::string> loggedOnce_;
     platform::ListenerId onEvent_ = 0, onAction_ = 0, onFrame_ = 0, onTouch_ = 0;

@@ -64,6 +64,10 @@ struct Inventory : IUIInventory {
     void processPutItem(platform::Point from, const SceneItemPtr& item) override {
         log.add("UIInventory.processPutItem " + num(from.x) + "," + num(from.y) + " " + (item ? item->id() : "-"));
     }
+    void addItem(const SceneItemPtr& item, bool rollOut) override {
+        log.add("UIInventory.addItem " + (item ? item->id() : "-") + " " + flag(rollOut));
+    }
+    void redraw() override { log.add("UIInventory.redraw"); }
 };
 
 struct HOMenu : IUIHOBottomMenu {
@@ -81,6 +85,9 @@ struct HintControl : IUIHintControl {
     void setVisible(bool v) override { shown = v; }
     void handleTouch(platform::TouchEvent&) override {
         if (log) log->add("UIHintControl.handleTouch");
+    }
+    void setCounting() override {
+        if (log) log->add("UIHintControl.setCounting");
     }
 };
 
@@ -119,6 +126,7 @@ struct Ingame : IUIIngame {
     void setHintTimeout(double ms) override { log.add("UIIngame.setHintTimeout " + num(ms)); }
     void setDiaryTask(const DiaryTask& t) override { log.add("UIIngame.setDiaryTask " + t.task + "/" + t.comment); }
     void animateDiaryButton() override { log.add("UIIngame.animateDiaryButton"); }
+    void setInstructionsText(const std::string& t) override { log.add("UIIngame.setInstructionsText " + t); }
 };
 
 struct SceneView : ISceneMovie {
@@ -270,8 +278,8 @@ struct Alert : IUIAlert {
     std::string name;
     std::function<void()> ok, cancel;
     Alert(CallLog& l, std::string n) : log(l), name(std::move(n)) {}
-    void show(const std::shared_ptr<platform::DisplayObjectContainer>& parent, const std::string& text, double,
-              double scale, std::function<void()> onOK, std::function<void()> onCancel) override {
+    void show(const std::shared_ptr<platform::DisplayObjectContainer>& parent, const std::string& text, double scale,
+              std::function<void()> onOK, std::function<void()> onCancel) override {
         log.add(name + ".show " + text + " " + num(scale) + (parent ? "" : " (no parent)"));
         ok = std::move(onOK);
         cancel = std::move(onCancel);
@@ -305,7 +313,7 @@ struct DiaryScreen : IUIDiary {
         shown = true;
         log.add("UIDiary.show");
     }
-    void hide() override {
+    void hide(bool) override {
         shown = false;
         log.add("UIDiary.hide");
     }

@@ -69,10 +69,10 @@ TEST_F(DispatchTest, EachRowDoesItsOneThing) {
         {"enable_tap", {}, "", [](DispatchTest&) { EXPECT_FALSE(Locker::touchLocked()); },
          [](DispatchTest&) { Locker::lockTouch(); }},
         // A new game: the game reset, then the first chapter's opening and its first
-        // scene's load, which covers the scene layer.
+        // scene's load, which covers the scene layer; the hint control gets the casual time.
         {"action_start_game", {}, "UIMain.hide | SkinFactory.applySkin | UIInventory.clear | UIDiary.initWithDiary | "
          "UIInventory.putItemBack false | Scroller.userInputEnabled false | Scroller.reset | "
-         "UIInventory.putItemBack false | UIIngame.hide"},
+         "UIInventory.putItemBack false | UIIngame.hide | UIIngame.setHintTimeout 30000"},
         {"deactivate_object", {"lamp"}, "", [](DispatchTest& t) { EXPECT_FALSE(t.item("lamp")->active()); }},
         {"show_object", {"lamp"}, "SceneMovie.showHide lamp true",
          [](DispatchTest& t) { EXPECT_TRUE(t.item("lamp")->visible); },

@@ -21,7 +21,7 @@ int runQuenfell(const std::string& args, std::string* output = nullptr, const st
     static int calls = 0;
     std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(getpid()) + "_" +
                       std::to_string(++calls) + ".txt";
-    std::string cmd = prefix + qftest::quenfellExe() + " " + args + " > " + out + " 2>&1";
+    std::string cmd = prefix + qftest::quenfellExe() + " " + qftest::playthroughArgs(args) + " > " + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) {
         std::ifstream f(out);
@@ -192,7 +192,7 @@ TEST(Shell, ANewGameEntersTheHallAndTheLibraryPansAndZooms) {
         return;
     EXPECT_GT(offer.at(683, 250) >> 16, 0xB0) << "the tutorial offer over the hall";
     EXPECT_LT(hall.at(683, 250) >> 16, 0x80) << "answered";
-    EXPECT_GT(hall.at(1150, 620) >> 16, 0xF0) << "the cat's bubble";
+    EXPECT_GT(hall.at(712, 462) >> 16, 0xF0) << "the cat's bubble, up and left of the cat";
     EXPECT_LT(library.at(20, 300) >> 16, 0x50) << "the library's wall at scale 1";
     // Zoomed, the same screen points show other parts of the scene; back at 1, the
     // same picture as before.

@@ -21,7 +21,7 @@ namespace qftest {
 inline int runQuenfellSilent(const std::string& args, std::string& output) {
     static int calls = 0;
     const std::string out = binaryDir() + "/shell_run_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".txt";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + quenfellExe() + " " + args + " > " + out + " 2>&1";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + quenfellExe() + " " + playthroughArgs(args) + " > " + out + " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream f(out);
     std::stringstream ss;

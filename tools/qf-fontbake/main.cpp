@@ -10,7 +10,9 @@
 //   ranges    0x20-0x7E 0xA0-0xFF ...          (added to every font)
 //   texts     locale/en/Locale.xml ...         (every character of these files, relative to the source root)
 //   font      NAME SIZE DESCRIPTOR_DIR FACE[,FALLBACK...] [RANGES]
+//   adds      NAME TEXT...                     (every character of these files, for that font only)
 // A font with its own RANGES takes only those (plus the space), not the shared set.
+// An `adds` line puts more on top of whatever the font takes otherwise.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -47,6 +49,7 @@ struct Recipe {
     std::string ranges;
     std::vector<std::string> texts;
     std::vector<FontRecipe> fonts;
+    std::map<std::string, std::vector<std::string>> adds;  // font name -> texts
 };
 
 [[noreturn]] void die(const std::string& message) {
@@ -81,6 +84,9 @@ Recipe readRecipe(const fs::path& path) {
             for (auto& r : rest) recipe.ranges += r + " ";
         } else if (key == "texts") {
             recipe.texts.insert(recipe.texts.end(), rest.begin(), rest.end());
+        } else if (key == "adds" && rest.size() >= 2) {
+            auto& texts = recipe.adds[rest[0]];
+            texts.insert(texts.end(), rest.begin() + 1, rest.end());
         } else if (key == "font" && rest.size() >= 4) {
             FontRecipe f;
             f.name = rest[0];
@@ -97,6 +103,9 @@ Recipe readRecipe(const fs::path& path) {
     }
     if (recipe.library.empty()) die(path.string() + ": no library line");
     if (recipe.fonts.empty()) die(path.string() + ": no font lines");
+    for (const auto& [name, texts] : recipe.adds)
+        if (std::none_of(recipe.fonts.begin(), recipe.fonts.end(), [&](const FontRecipe& f) { return f.name == name; }))
+            die(path.string() + ": 'adds' names no font of the recipe: " + name);
     return recipe;
 }
 
@@ -316,6 +325,10 @@ int main(int argc, char** argv) {
             addRanges(f.ranges, chars);
             chars.insert(U' ');
         }
+        if (auto more = recipe.adds.find(f.name); more != recipe.adds.end())
+            for (const auto& t : more->second)
+                for (char32_t c : platform::utf8::decode(readFile(sourceRoot / t)))
+                    if (c >= 0x20) chars.insert(c);
         bakeFont(lib, f, chars, searchPath, outRoot, writer);
     }
     FT_Done_FreeType(lib);

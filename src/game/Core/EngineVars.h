@@ -19,6 +19,7 @@ namespace platform::anim {
 class Library;
 }
 
+class Hint;
 class ISceneMovie;
 class Scene;
 class UIInventoryItem;
@@ -51,6 +52,8 @@ class SubTitleSet;
     X(double, dy, 0) \
     /* The hidden-object scene shown has been completed; cleared as one loads. */ \
     X(bool, hoDone, false) \
+    /* A hidden-object scene has been opened in this game; kept in the save. */ \
+    X(bool, firstHOWasOpened, false) \
     /* Ids of the scenes' "particle" items, appended as chapters are read. */ \
     X(StringList, particles, {}) \
     /* Hint and difficulty switches: the outputs of the presets. */ \
@@ -66,6 +69,9 @@ class SubTitleSet;
     X(double, hint_ho_modify, 0) \
     X(double, hint_mg_modify, 0) \
     X(double, hint_quest_modify, 0) \
+    /* The chapter's current hint and the one after it, set as a chapter opens. */ \
+    X(std::shared_ptr<Hint>, hint, nullptr) \
+    X(std::shared_ptr<Hint>, nextHint, nullptr) \
     /* Custom difficulty. */ \
     X(bool, custom_difficulty, false) \
     X(bool, custom_casual_glints, true) \
@@ -96,9 +102,6 @@ public:
     EngineVars() = delete;
 
     QF_ENGINEVARS_FIELDS(QF_GLOBAL_DECLARE)
-
-    // Fields that later subsystems need (hint, nextHint) are
-    // added to the table by the code that owns them.
 
     // Extended normal difficulty. Setting it also sets SHOW_HINT and SHOW_SKIP to the
     // opposite value.

@@ -3,6 +3,7 @@
 #include "Core/Action.h"
 #include "Core/Consts.h"
 #include "Core/Dialogs.h"
+#include "Core/EngineVars.h"
 #include "Core/EventList.h"
 #include "Core/EventManager.h"
 #include "Core/ExternalUtils.h"
@@ -17,8 +18,11 @@ GameCore::GameCore() : gameMap(std::make_shared<GameMap>()), inventory(std::make
 
 void GameCore::openChapter(const ChapterPtr& chapter, bool isNew) {
     if (!chapter) return;
-    if (Consts::instance().HINTS_ACTIVATE_NEXT && isNew && chapter->hintsCount() > 0)
+    if (Consts::instance().HINTS_ACTIVATE_NEXT && isNew && chapter->hintsCount() > 0) {
         Variables::hintMessage = chapter->getHint(0)->txt;
+        EngineVars::hint = chapter->getHint(0);
+        EngineVars::nextHint = chapter->getHint(1);
+    }
     EventManager::instance().fireChapterEvent(Consts::instance().EVENT_ON_OPEN, chapter);
 }
 

@@ -384,6 +384,7 @@ void SaveGameCodec::save(const GameCore& core, pugi::xml_node node) {
     setNumber(node, "diary_page", Diary::currentPage);
     setNumber(node, "diary_last_page", Diary::lastPage);
     setNumber(node, "HINT_TIME", EngineVars::HINT_TIME);
+    setBool(node, "firstHOWasOpened", EngineVars::firstHOWasOpened);
     setNumber(node, "SKIP_TIME", EngineVars::SKIP_TIME);
     setNumber(node, "FLOOD_MAXIMAL_CLICKS", EngineVars::FLOOD_MAXIMAL_CLICKS);
     setBool(node, "SHOW_HO_SILHOUETTE", EngineVars::SHOW_HO_SILHOUETTE);
@@ -575,6 +576,7 @@ GameCore::LoadResult SaveGameCodec::load(GameCore& core, const pugi::xml_node& x
     Variables::showClickFloodMessage = boolOf(root, "showClickFloodMessage");
     EngineVars::difficulty_norm_extended(Variables::difficultNorm && boolOf(root, "difficulty_norm_extended"));
     EngineVars::HINT_TIME = intOf(root, "HINT_TIME");
+    EngineVars::firstHOWasOpened = boolOf(root, "firstHOWasOpened");
     EngineVars::SKIP_TIME = intOf(root, "SKIP_TIME");
     EngineVars::FLOOD_MAXIMAL_CLICKS = intOf(root, "FLOOD_MAXIMAL_CLICKS");
     EngineVars::SHOW_HO_SILHOUETTE = boolOf(root, "SHOW_HO_SILHOUETTE");

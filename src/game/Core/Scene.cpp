@@ -9,6 +9,7 @@
 #include "Core/GameEvent.h"
 #include "Core/HOScene.h"
 #include "Core/Variables.h"
+#include "qx/debug/Trace.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool Scene::interact(const SceneItemPtr& inventoryItem, const SceneItemPtr& inte
     inventoryItem->keepInHand = event->keepInHand;
     if (callInteract) {
         event->key = false;
+        qx::debug::_trace("SCENE:", inventoryItem->id(), "used on", interactiveItem->id(), "- on_interact");
         EventManager::instance().fireItemEventEx(event, interactiveItem);
     }
     return true;

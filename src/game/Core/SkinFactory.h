@@ -20,8 +20,11 @@ public:
     void setEmotion(const std::string& id, const std::string& emotion) override;
     // The face name for a full container name ("" for the default face).
     std::string emotionOf(const std::string& containerName) const;
+    // The places met so far, in the order first met or named.
+    const IdableObjectList<GameVariable>& emotions() const { return emotions_; }
 
 private:
+    void walk(const std::shared_ptr<platform::DisplayObject>& root);
     std::shared_ptr<GameVariable> entry(const std::string& containerName);
 
     IdableObjectList<GameVariable> emotions_;

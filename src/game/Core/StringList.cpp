@@ -12,6 +12,7 @@ char32_t upper(char32_t c) {
     if (c == 0xFF) return 0x178;
     if (c >= 0x430 && c <= 0x44F) return c - 32;
     if (c >= 0x450 && c <= 0x45F) return c - 80;
+    if (c == 0x491) return 0x490;  // Ukrainian ghe with upturn
     return c;
 }
 

@@ -14,8 +14,7 @@ public:
 
     // Adds the alert to the parent and shows both; a scale of 0 counts as 1.
     virtual void show(const std::shared_ptr<platform::DisplayObjectContainer>& parent, const std::string& text,
-                      double delay, double textScale = 1, std::function<void()> onOK = {},
-                      std::function<void()> onCancel = {}) = 0;
+                      double textScale = 1, std::function<void()> onOK = {}, std::function<void()> onCancel = {}) = 0;
     // True until its closing animation has ended.
     virtual bool isVisible() const = 0;
 };

@@ -10,4 +10,6 @@ public:
 
     virtual void setVisible(bool visible) = 0;
     virtual void handleTouch(platform::TouchEvent& event) = 0;
+    // A recharge starts now (a mini-game opening: the skip charges from zero).
+    virtual void setCounting() = 0;
 };

@@ -39,4 +39,6 @@ public:
     virtual void setHintTimeout(double ms) = 0;
     virtual void setDiaryTask(const DiaryTask& task) = 0;
     virtual void animateDiaryButton() = 0;
+    // The instruction line of a mini-game, already translated.
+    virtual void setInstructionsText(const std::string& text) = 0;
 };

@@ -23,4 +23,7 @@ public:
     virtual void removeItem(const std::string& itemId) = 0;
     // The item's icon flies from the stage point into its new slot.
     virtual void processPutItem(platform::Point from, const SceneItemPtr& item) = 0;
+    // A restored inventory goes in without the fly-in, then the slots are drawn once.
+    virtual void addItem(const SceneItemPtr& item, bool needRollOut) = 0;
+    virtual void redraw() = 0;
 };

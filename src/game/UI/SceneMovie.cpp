@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 #include "Core/Consts.h"
 #include "Core/ConstsSoundFx.h"
@@ -18,8 +19,12 @@
 #include "AnimationManager.h"
 #include "Interactive/ClassesList.h"
 #include "Interactive/InteractiveAbstractClass.h"
+#include "Scroller.h"
 #include "Tracer.h"
 #include "UI/ISceneInput.h"
+#include "UI/UIInventoryItem.h"
+#include "platform/display/Stage.h"
+#include "utils/LibraryParser.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Tween.h"
 #include "platform/display/Quad.h"
@@ -29,6 +34,8 @@
 
 using platform::DisplayObject;
 using platform::DisplayObjectContainer;
+using platform::Point;
+using platform::TouchPhase;
 using platform::anim::Movie;
 
 namespace {
@@ -445,11 +452,365 @@ std::string SceneMovie::getHOFoundClassName() const {
 // ---------------------------------------------------------------------------------
 // Touch
 
-void SceneMovie::handleSceneTouch(platform::TouchEvent& event) {
-    if (input_) input_->handleSceneTouch(*this, event);
+void SceneMovie::handleSceneTouch(platform::TouchEvent& event) { router().handleSceneTouch(*this, event); }
+
+void SceneMovie::handleSceneTouch(SceneMovie& view, platform::TouchEvent& event) { view.routeTouch(event); }
+
+void SceneMovie::sceneItemClick(SceneMovie& view, const SceneItemPtr& item, const DisplayPtr& object, Point,
+                                TouchPhase phase) {
+    view.clickItem(item, object, phase);
+}
+
+SceneItemPtr SceneMovie::itemInHand() const {
+    const auto& held = EngineVars::inventoryItemInHand;
+    return held ? held->item : nullptr;
 }
 
 void SceneMovie::handleFloodTimer() { floodTicksCount_ = 0; }
+
+void SceneMovie::routeTouch(platform::TouchEvent& event) {
+    if (!_movie || !scene_) return;
+    if (event.firstTouch(TouchPhase::HOVER)) return;
+    const auto held = EngineVars::inventoryItemInHand;
+    // Moves only carry the dragged icon: never a click, never a miss.
+    if (const platform::Touch* moved = event.firstTouch(TouchPhase::MOVED)) {
+        if (held && held->state == UIInventoryItem::UI_INVENTORY_ITEM_STATE_MOVING) {
+            stuffPoint = {moved->globalX, moved->globalY};
+            if (held->inhandIcon) held->inhandIcon->setPosition(stuffPoint.x, stuffPoint.y);
+            if (const auto& ps = held->particles()) {
+                ps->setEmitterPosition(stuffPoint.x, stuffPoint.y);
+                ps->setVisible(false);
+                ps->setTouchable(false);
+            }
+        }
+        return;
+    }
+    const platform::Touch* ended = event.firstTouch(TouchPhase::ENDED);
+    const platform::Touch* began = event.firstTouch(TouchPhase::BEGAN);
+    if (ended) touchEndPoint = {ended->globalX, ended->globalY};
+    const Point pressPoint = began ? Point{began->globalX, began->globalY} : Point{};
+    const std::string& HO = C().ITEM_TYPE_HIDDENOBJECT;
+    // A copy: a click may change the children.
+    const std::vector<DisplayPtr> children = _movie->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const DisplayPtr& child = *it;
+        // Unnamed art stands for no item (the view's own bottom layer has no instance name).
+        if (!child || child->name().empty()) continue;
+        // The cheap bounds test first: most children are missed.
+        const bool releasedOn = ended && Utils::hitTest(touchEndPoint, child.get(), true);
+        const bool pressedOn = !releasedOn && began && Utils::hitTest(pressPoint, child.get(), true);
+        if (!releasedOn && !pressedOn) continue;
+        SceneItemPtr item = scene_->getItemByInstance(child->name());
+        if (!item) continue;
+        if (item->type == HO && !listedInHO(*item)) continue;
+        if (item->type == C().ITEM_TYPE_ANIMATION || item->type == C().ITEM_TYPE_BACKGROUND_ANIMATION) continue;
+        // A hit needs an active item, shown or an area (which is shown transparent).
+        if (!item->active() || !(item->visible || Consts::isTypeAnyActiveArea(item->type))) continue;
+        if (releasedOn) {
+            if (item->id() == "bg_black") {
+                EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+                continue;
+            }
+            floodTicksCount_ = 0;
+            if (!Scroller::instance()->isPanning())
+                router().sceneItemClick(*this, item, child, touchEndPoint, TouchPhase::ENDED);
+            return;
+        }
+        // A press on an item is no miss; the click ignores it.
+        router().sceneItemClick(*this, item, child, pressPoint, TouchPhase::BEGAN);
+        return;
+    }
+    if (ended && ended->isTouching(_movie.get()) && held &&
+        held->state == UIInventoryItem::UI_INVENTORY_ITEM_STATE_SELECTED)
+        EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+    floodTicksCount_ += 1;
+    if (scene_->type != C().SCENE_TYPE_HIDDENOBJECT) return;
+    const int limit = Variables::difficultNorm ? C().FLOOD_MAXIMAL_CLICKS_NORMAL : C().FLOOD_MAXIMAL_CLICKS_CASUAL;
+    if (floodTicksCount_ > limit) punish();
+}
+
+void SceneMovie::punish() {
+    qx::debug::_trace("SCENE VIEW: click flood in", scene_ ? scene_->id() : std::string(), "- touch locked for 3 s");
+    Locker::lockTouch();
+    floodTicksCount_ = 0;
+    EventManager::instance().fireMessageAction(C().MESSAGE_CLICKFLOOD);
+    const std::string PARTICLE = "particle_click_flood";
+    auto& ps = EngineVars::floodParticle;
+    if (!ps || ps->isDisposed()) {
+        ps.reset();
+        const auto& assets = LibraryParser::applicationAssets();
+        auto settings = assets ? assets->getXml(PARTICLE) : nullptr;
+        const auto& library = EngineVars::interfaceLibrary;
+        auto texture = library && !library->isDisposed() && library->isImageSymbol(PARTICLE)
+                           ? library->getImageTexture(PARTICLE)
+                           : nullptr;
+        std::string error = "no settings or interface picture \"" + PARTICLE + "\"";
+        if (settings && texture) ps = platform::ParticleSystem::fromXml(settings.get(), texture, PARTICLE, &error);
+        if (ps)
+            ps->setTouchable(false);
+        else
+            qx::debug::_trace("SCENE VIEW: the click-flood burst is not made:", error);
+    }
+    if (ps) {
+        EngineVars::animationPlace->addChild(ps);
+        stuffPoint = {_movie ? _movie->width() / 2 : 0.0f, _movie ? _movie->height() / 2 : 0.0f};
+        ps->setEmitterPosition(stuffPoint.x, stuffPoint.y);
+        ps->start();
+        if (EngineVars::interfaceJuggler && !EngineVars::interfaceJuggler->contains(ps.get()))
+            EngineVars::interfaceJuggler->add(ps);
+    }
+    Locker::lockTouchForTime(3);
+    auto end = [] {
+        if (EngineVars::floodParticle) EngineVars::floodParticle->stop();
+        Locker::unlockTouch();
+    };
+    if (EngineVars::interfaceJuggler)
+        EngineVars::interfaceJuggler->delayedCall(end, 3);
+    else
+        end();
+}
+
+bool SceneMovie::hasItemUnderInventory() {
+    const auto held = EngineVars::inventoryItemInHand;
+    if (!held || !held->inhandIcon || !_movie || !scene_) return false;
+    stuffPoint = {held->inhandIcon->x(), held->inhandIcon->y()};
+    const std::string& INTERACT = C().EVENT_ON_INTERACT;
+    const auto& children = _movie->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        DisplayObject* child = it->get();
+        if (!child || child->name().empty()) continue;
+        if (!child->hitTestBounds(child->globalToLocal(stuffPoint))) continue;
+        auto item = scene_->getItemByInstance(child->name());
+        if (item && item->active() && item->events->getEventById(INTERACT)) return true;
+    }
+    return false;
+}
+
+void SceneMovie::unsubscribe() {
+    // A scene view listens on its root, a subscene view gets the controller's calls.
+}
+
+// ---------------------------------------------------------------------------------
+// Clicks
+
+namespace {
+
+void putItemBack(bool dragged) {
+    if (!dragged) {
+        EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+        return;
+    }
+    auto action = std::make_shared<Action>(C().ACTION_PUT_ITEM_BACK);
+    action->addParameter("true");
+    EventManager::instance().fireAction(action);
+}
+
+// The symbol of the picture a tapped item flies as: its "_hand" image, else its own.
+std::string flyingSymbol(const SceneItem& item) {
+    const auto& library = EngineVars::interfaceLibrary;
+    if (!library || library->isDisposed()) return "";
+    if (library->isImageSymbol(item.id() + "_hand")) return item.id() + "_hand";
+    return library->hasSymbol(item.id()) ? item.id() : "";
+}
+
+void fireAfterOnSceneClock(std::function<void()> fn, double seconds) {
+    if (EngineVars::sceneJuggler)
+        EngineVars::sceneJuggler->delayedCall(std::move(fn), seconds);
+    else
+        fn();
+}
+
+}  // namespace
+
+void SceneMovie::clickItem(const SceneItemPtr& item, const DisplayPtr& object, TouchPhase phase) {
+    // 1.
+    if (!item || !scene_) return;
+    if (!item->active() && item->type != C().ITEM_TYPE_HIDDENOBJECT) return;
+    if (phase != TouchPhase::ENDED) return;
+    // 2.
+    const auto held = EngineVars::inventoryItemInHand;
+    SceneItemPtr use;
+    if (held) {
+        use = held->item;
+        if (use && use->type == C().ITEM_TYPE_DRAGGABLE) {
+            held->setState(UIInventoryItem::UI_INVENTORY_ITEM_STATE_NORMAL);
+            if (auto own = getChildByName(use->instance)) {
+                own->setVisible(true);
+                own->setTouchable(true);
+            }
+        }
+    } else {
+        EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+    }
+    bool clickDropped = false;
+    // 3.
+    if (use) {
+        const auto& events = *item->events;
+        const bool leadsElsewhere = events.hasActionInEvent(C().ACTION_LOAD_SUBSCENE, C().EVENT_ON_CLICK) ||
+                                    events.hasActionInEvent(C().ACTION_LOAD_SCENE, C().EVENT_ON_CLICK) ||
+                                    item->type == C().ITEM_TYPE_ACTIVE_TO_SUBSCENE;
+        if (!leadsElsewhere) {
+            interactingItem = item;
+            clickDropped = !useHeldItem(held, use, item, object);
+            interactingItem = nullptr;
+        }
+        if (!scene_->isItemEnteringToSubscene(*item)) return;
+    }
+    // 4.
+    if (isHOSceneRecord(scene_) || isHOSubscene()) {
+        if (item->type == C().ITEM_TYPE_DRAGGABLE) {
+            processDraggableClick(item);
+        } else if (item->type == C().ITEM_TYPE_HIDDENOBJECT || item->type == C().ITEM_TYPE_BACKGROUND) {
+            auto own = getChildByName(item->instance);
+            if (!own || item->difficulty_norm != Variables::difficultNorm) return;
+            if (item->type == C().ITEM_TYPE_HIDDENOBJECT) {
+                if (!listedInHO(*item)) return;
+                findHiddenObject(item, own);
+            }
+        }
+    }
+    // 5.
+    if (!clickDropped) {
+        std::weak_ptr<SceneItem> weak = item;
+        fireAfterOnSceneClock(
+            [weak] {
+                if (auto it = weak.lock()) {
+                    it->clicked = true;
+                    it->fireEvent(C().EVENT_ON_CLICK);
+                }
+            },
+            0.1);
+    }
+    // 6.
+    if (listedInHO(*item)) item->userInteracted = true;
+}
+
+bool SceneMovie::useHeldItem(const std::shared_ptr<UIInventoryItem>& held, const SceneItemPtr& use,
+                             const SceneItemPtr& target, const DisplayPtr& object) {
+    if (target->type == C().ITEM_TYPE_STANDARD_INVENTORY) {
+        EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+        return false;
+    }
+    // Only a tapped entry flies; its picture is made once the use is sure to fly.
+    const bool tapped = held && held->state == UIInventoryItem::UI_INVENTORY_ITEM_STATE_SELECTED;
+    const std::string symbol = tapped ? flyingSymbol(*use) : "";
+    const bool flies = !symbol.empty();
+    if (!Scene::interact(use, target, !flies)) {
+        putItemBack(held && held->state == UIInventoryItem::UI_INVENTORY_ITEM_STATE_MOVING);
+        if (target->events->getEventById(C().EVENT_ON_INTERACT_WRONG))
+            EventManager::instance().fireItemEvent(C().EVENT_ON_INTERACT_WRONG, target);
+        else
+            EventManager::instance().fireItemEvent(C().EVENT_ON_INTERACT_WRONG, use);
+        return true;
+    }
+    if (!flies) {
+        EventManager::instance().fireActionWithType(C().ACTION_PUT_ITEM_BACK);
+        return false;
+    }
+    DisplayPtr picture;
+    try {
+        picture = EngineVars::interfaceLibrary->createDisplay(symbol);
+    } catch (const std::exception& e) {
+        qx::debug::_trace("SCENE VIEW: the flying picture", symbol, "is not made:", e.what());
+    }
+    std::weak_ptr<UIInventoryItem> weakHeld = held;
+    auto hide = [weakHeld] {
+        if (auto h = weakHeld.lock()) {
+            if (h->inhandIcon) h->inhandIcon->setVisible(false);
+            if (h->slotIcon()) h->slotIcon()->setVisible(false);
+        }
+    };
+    if (EngineVars::interfaceJuggler)
+        EngineVars::interfaceJuggler->delayedCall(hide, 0.05);
+    else
+        hide();
+    if (picture) {
+        const auto& slot = held->slotIcon();
+        const Point from = slot ? slot->localToGlobal({0, 0}) : Point{};
+        picture->setPosition(from.x, from.y);
+        platform::Stage* stage = slot && slot->stage() ? slot->stage() : _movie ? _movie->stage() : nullptr;
+        if (stage) stage->addChild(picture);
+    }
+    Locker::lockTouch();
+    Locker::lockActions();
+    AnimationManager::animateApplyInventory(picture, object, [use, target, picture] {
+        Locker::unlockActions();
+        Locker::unlockTouch();
+        const bool fired = Scene::interact(use, target, true);
+        putItemBack(!fired);
+        if (picture) picture->removeFromParent(true);
+    });
+    return false;
+}
+
+void SceneMovie::findHiddenObject(const SceneItemPtr& item, const DisplayPtr& object) {
+    const bool mode = Variables::difficultNorm;
+    std::shared_ptr<HOScene> reference = std::dynamic_pointer_cast<HOScene>(scene_);
+    if (!reference && _bigBrother) reference = std::dynamic_pointer_cast<HOScene>(_bigBrother->scene());
+    // 2-3.
+    if (auto shadow = shadowOf(*item)) shadow->setVisible(false);
+    // Where it stands on the stage (its position point, which a pivot moves off its origin).
+    const Point origin = object->parent() ? object->parent()->localToGlobal({object->x(), object->y()})
+                                          : Point{object->x(), object->y()};
+    const auto& place = EngineVars::animationPlace;
+    place->addChild(object);
+    const Point kept = place->globalToLocal(origin);
+    object->setPosition(kept.x, kept.y);
+    // 4-5.
+    EventManager::instance().fireActionWithType(C().ACTION_LOCK_BACK);
+    std::weak_ptr<SceneMovie> self = weak_from_this();
+    std::weak_ptr<SceneItem> weakItem = item;
+    AnimationManager::animateFoundHOItem(object, {683, 384}, {400, 768}, {}, [self, weakItem] {
+        EventManager::instance().fireActionWithType(C().ACTION_UNLOCK_BACK);
+        auto v = self.lock();
+        auto it = weakItem.lock();
+        if (!v || !it) return;
+        v->actionItemFound->setParameter(0, it->id());
+        EventManager::instance().fireAction(v->actionItemFound);
+    });
+    // 6.
+    floodTicksCount_ = -1;
+    // 7. The last find.
+    if (reference && reference->foundCount == reference->getItemsForScene(mode).count() - 1) {
+        Locker::lockTouchForTime(4);
+        EventManager::instance().fireActionWithType(C().ACTION_HIDE_BACK);
+        auto show = [] { EventManager::instance().fireActionWithType(C().ACTION_SHOW_HINT_BUTTON); };
+        if (EngineVars::interfaceJuggler)
+            EngineVars::interfaceJuggler->delayedCall(show, 4);
+        else
+            show();
+    }
+    // 8-9. Opened from a scene that is no hidden-object scene, a find counts nothing.
+    if (reference) reference->itemFound(item);
+    Utils::firePlaySoundAction(getHOFoundClassName());
+}
+
+void SceneMovie::processDraggableClick(const SceneItemPtr& draggable) {
+    if (!draggable || !scene_) return;
+    SceneItemPtr taker;
+    for (const auto& it : scene_->items)
+        if (it && it != draggable && it->canInteractWith(*draggable)) {
+            taker = it;
+            break;
+        }
+    if (!taker) return;
+    auto own = getChildByName(draggable->instance);
+    auto takerObject = getChildByName(taker->instance);
+    auto land = [draggable, taker, own] {
+        Scene::interact(draggable, taker, true);
+        if (own) own->setVisible(false);
+    };
+    // Nothing to fly: it is taken at once.
+    if (!own || !takerObject) {
+        land();
+        return;
+    }
+    Locker::lockTouch();
+    AnimationManager::animateApplyDraggable(own, takerObject, [land] {
+        Locker::unlockTouch();
+        land();
+    });
+}
 
 // ---------------------------------------------------------------------------------
 // Scripted operations
@@ -633,11 +994,11 @@ void SceneMovie::doIntercation(platform::Point point) {
         if (!child->hitTest(child->globalToLocal(point))) continue;
         auto item = scene_->getItemByInstance(child->name());
         if (!item || !item->active()) continue;
-        if (input_) input_->sceneItemClick(*this, item, child, point, platform::TouchPhase::ENDED);
+        router().sceneItemClick(*this, item, child, point, platform::TouchPhase::ENDED);
         return;
     }
     // Nothing takes a dragged scene object: it goes back where it was.
-    auto inHand = input_ ? input_->itemInHand() : nullptr;
+    auto inHand = router().itemInHand();
     if (inHand && inHand->type == C().ITEM_TYPE_DRAGGABLE)
         if (auto object = getChildByName(inHand->instance)) {
             object->setVisible(true);

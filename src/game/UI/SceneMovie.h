@@ -12,6 +12,7 @@
 #include "Core/Scene.h"
 #include "Core/SceneItem.h"
 #include "UI/Animation.h"
+#include "UI/ISceneInput.h"
 #include "UI/ISceneMovie.h"
 #include "platform/anim/AnimationClock.h"
 #include "platform/anim/Movie.h"
@@ -21,11 +22,13 @@
 #include "platform/geom/Rect.h"
 #include "platform/input/TouchEvent.h"
 
-class ISceneInput;
 class InteractiveItem;
+class UIInventoryItem;
 
+// The view routes its own touches and clicks (ISceneInput) unless another router is set.
 class SceneMovie : public platform::EventDispatcher,
                    public ISceneMovie,
+                   public ISceneInput,
                    public std::enable_shared_from_this<SceneMovie> {
 public:
     using DisplayPtr = std::shared_ptr<platform::DisplayObject>;
@@ -42,7 +45,7 @@ public:
     // For a subscene view, the view that was current when it first opened.
     const std::shared_ptr<SceneMovie>& bigBrother() const { return _bigBrother; }
     void setBigBrother(std::shared_ptr<SceneMovie> view) { _bigBrother = std::move(view); }
-    // Where the touches and the item clicks of the view go on to.
+    // Where the touches and the item clicks of the view go on to; null: the view itself.
     void setInput(std::shared_ptr<ISceneInput> input) { input_ = std::move(input); }
     const std::shared_ptr<ISceneInput>& input() const { return input_; }
 
@@ -71,8 +74,19 @@ public:
     void disableMouse();
 
     // The touch notices of a scene's root, and the controller's calls for a subscene.
-    void handleSceneTouch(platform::TouchEvent& event);
+    void handleSceneTouch(platform::TouchEvent& event) override;
     void handleFloodTimer();
+    // Whether an active item with an "on_interact" event lies under the dragged icon
+    // (the drawer's question on every drag move); visibility does not count.
+    bool hasItemUnderInventory();
+    // The view listens to its own root only, never to the stage: nothing to detach.
+    void unsubscribe();
+
+    // ISceneInput, the view's own routing: `view` is the view whose touch or item it is.
+    void handleSceneTouch(SceneMovie& view, platform::TouchEvent& event) override;
+    void sceneItemClick(SceneMovie& view, const SceneItemPtr& item, const DisplayPtr& object,
+                        platform::Point stagePoint, platform::TouchPhase phase) override;
+    SceneItemPtr itemInHand() const override;
 
     // A direct child of the root by name; null when none (or after unload).
     DisplayPtr getChildByName(const std::string& name) const override;
@@ -84,7 +98,7 @@ public:
                const std::string& endEventId) override;
     void playAnimation(const std::string& name) override;
     // The drop of a dragged inventory item at a stage point.
-    void doIntercation(platform::Point point);
+    void doIntercation(platform::Point point) override;
     // True when the pointer went to an object.
     bool useHint();
     bool isHOOpened() const;
@@ -108,6 +122,16 @@ public:
     bool isHOSubscene() const;
 
 private:
+    ISceneInput& router() { return input_ ? *input_ : static_cast<ISceneInput&>(*this); }
+    void routeTouch(platform::TouchEvent& event);
+    void clickItem(const SceneItemPtr& item, const DisplayPtr& object, platform::TouchPhase phase);
+    // The item's use of the held entry; false when the click's "on_click" is dropped.
+    bool useHeldItem(const std::shared_ptr<UIInventoryItem>& held, const SceneItemPtr& use, const SceneItemPtr& target,
+                     const DisplayPtr& object);
+    void findHiddenObject(const SceneItemPtr& item, const DisplayPtr& object);
+    void processDraggableClick(const SceneItemPtr& draggable);
+    void punish();
+
     void initializeItems();
     void buildItem(int index, ObjectList<SceneItemPtr>& dynamics, bool hoSubscene);
     SceneItemPtr rebuildInteractive(int index, const std::shared_ptr<InteractiveItem>& old,

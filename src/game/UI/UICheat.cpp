@@ -1,16 +1,40 @@
 #include "UI/UICheat.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Constants.h"
 #include "Core/EngineVars.h"
 #include "Core/EventManager.h"
-#include "Core/Utils.h"
 #include "Tracer.h"
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 
-UICheat::UICheatButton::UICheatButton(std::shared_ptr<platform::Texture> texture, const std::string& caption)
-    : platform::Button(std::move(texture)), id(caption) {}
+namespace {
+
+std::shared_ptr<platform::Texture> textureOf(const std::shared_ptr<platform::anim::Library>& library,
+                                             const std::string& symbol) {
+    try {
+        return library->getImageTexture(symbol);
+    } catch (const std::exception& e) {
+        Tracer::show("UICheat: the interface library has no picture", symbol, ":", e.what());
+        return nullptr;
+    }
+}
+
+std::string describe(const Action* action) {
+    if (!action) return "no action";
+    std::string text = action->type;
+    for (int i = 0; i < action->paramCount(); ++i) text += ";" + action->getParameter(i);
+    return text;
+}
+
+}  // namespace
+
+bool UICheat::openerShown(const std::string& platformName, bool cheats) {
+    return platformName.find("Android") == std::string::npos || cheats;
+}
 
 UICheat::UICheat() {
     setName("UICheat");
@@ -21,40 +45,49 @@ void UICheat::init() {
     const auto& library = EngineVars::interfaceLibrary;
     if (initialized_ || !library) return;
     initialized_ = true;
-    try {
-        auto bg = std::make_shared<platform::Image>(library->getImageTexture("zBackBlackStretch"));
-        bg->setWidth(float(Constants::STAGE_WIDTH));
-        bg->setHeight(float(Constants::STAGE_HEIGHT));
-        addChild(bg);
-    } catch (const std::exception& e) {
-        Tracer::show("UICheat: no zBackBlackStretch:", e.what());
+    // 1.
+    if (auto back = textureOf(library, BACK_TEXTURE)) {
+        bg_ = std::make_shared<platform::Image>(back);
+        bg_->setWidth(float(Constants::STAGE_WIDTH));
+        bg_->setHeight(float(Constants::STAGE_HEIGHT));
+        addChild(bg_);
     }
     addChild(container_);
-    try {
-        texture_ = library->getImageTexture("select_bt_player_select");
-        btnClose_ = std::make_shared<platform::Button>(library->getImageTexture("sm_bt_x_down"));
+    // 2.
+    texture_ = textureOf(library, BUTTON_TEXTURE);
+    if (!texture_) Tracer::show("UICheat: without", BUTTON_TEXTURE, "the panel has no buttons");
+    // 3.
+    if (auto close = textureOf(library, CLOSE_TEXTURE)) {
+        btnClose_ = std::make_shared<platform::Button>(close);
         btnClose_->setPivotX(btnClose_->width() / 2);
         btnClose_->setPivotY(btnClose_->height() / 2);
-        btnClose_->setPosition(683, float(Constants::STAGE_HEIGHT) - btnClose_->height() / 2);
+        btnClose_->setPosition(float(Constants::STAGE_WIDTH) / 2, float(Constants::STAGE_HEIGHT) - btnClose_->height() / 2);
         addChild(btnClose_);
-    } catch (const std::exception& e) {
-        Tracer::show("UICheat: no button pictures:", e.what());
     }
+    // 4.
     addButton("QUICK HINT", "set_hint_timeout;500", {}, false);
     for (const char* chapter : {"begin", "islands", "rooms", "sculptor", "green", "doc", "gallery", "corridor", "final"}) {
         std::string caption = std::string("CHAPTER ") + chapter;
-        for (auto& c : caption) c = char(std::toupper(static_cast<unsigned char>(c)));
+        std::transform(caption.begin(), caption.end(), caption.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
         addButton(caption, std::string("load_chapter;chapter_") + chapter, {}, false);
     }
+    // 5.
     addEventListener(platform::Event::TRIGGERED, [this](platform::Event& e) { press(e.target()); });
-    btnShow = std::make_shared<platform::Button>(texture_, "CHEAT!");
-    btnShow->addEventListener(platform::Event::TRIGGERED, [this](platform::Event&) { show(); });
+    // 6.
+    if (texture_) {
+        btnShow = std::make_shared<platform::Button>(texture_, SHOW_CAPTION);
+        UICheatButton::styleCaption(*btnShow);
+        std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
+        btnShow->addEventListener(platform::Event::TRIGGERED, [weak](platform::Event&) {
+            if (auto me = std::static_pointer_cast<UICheat>(weak.lock())) me->show();
+        });
+    }
 }
 
 void UICheat::show() {
-    // The panel is laid out when it is first seen: the start does not pay for its captions.
-    if (layoutDirty_) layout();
-    auto* stage = btnShow ? btnShow->stage() : nullptr;
+    platform::Stage* stage = btnShow ? btnShow->stage() : nullptr;
+    if (!stage) stage = this->stage();
     if (stage) stage->addChild(shared_from_this());
     setVisible(true);
 }
@@ -64,49 +97,64 @@ void UICheat::hide() {
     setVisible(false);
 }
 
-void UICheat::addButton(const std::string& caption, const std::string& action, std::function<void()> callback,
-                        bool isDynamic) {
-    std::shared_ptr<Action> a;
-    if (!action.empty()) {
-        auto split = Utils::getToken(action, ';');
-        a = std::make_shared<Action>(split.token);
-        std::string rest = split.string;
-        while (!rest.empty()) {
-            auto next = Utils::getToken(rest, ';');
-            a->addParameter(next.token);
-            rest = next.string;
-        }
+std::shared_ptr<Action> UICheat::parseAction(const std::string& text) {
+    if (text.empty()) return nullptr;
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(';', from);
+        pieces.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
     }
-    addButton(caption, a, std::move(callback), isDynamic);
+    auto action = std::make_shared<Action>(pieces.front());
+    for (std::size_t i = 1; i < pieces.size(); ++i) action->addParameter(pieces[i]);
+    return action;
 }
 
-void UICheat::addButton(const std::string& caption, std::shared_ptr<Action> action, std::function<void()> callback,
-                        bool isDynamic) {
-    if (!texture_) return;
-    auto button = std::make_shared<UICheatButton>(texture_, caption);
-    button->action = std::move(action);
-    button->callBackFunc = std::move(callback);
+std::shared_ptr<UICheatButton> UICheat::addButton(const std::string& id, const std::string& action,
+                                                  std::function<void()> callback, bool isDynamic) {
+    return addButton(id, parseAction(action), std::move(callback), isDynamic);
+}
+
+std::shared_ptr<UICheatButton> UICheat::addButton(const std::string& id, std::shared_ptr<Action> action,
+                                                  std::function<void()> callback, bool isDynamic) {
+    if (!texture_) return nullptr;
+    auto button = std::make_shared<UICheatButton>(texture_, id);
     button->isDynamic = isDynamic;
+    button->callBackFunc = std::move(callback);
+    button->action = std::move(action);
     list_.push_back(button);
-    layoutDirty_ = true;
+    layout();
+    return button;
+}
+
+void UICheat::removeButton(const std::string& id) {
+    auto it = std::find_if(list_.begin(), list_.end(), [&](const auto& b) { return b->id() == id; });
+    removeButton(it == list_.end() ? nullptr : *it);
+}
+
+void UICheat::removeButton(const std::shared_ptr<UICheatButton>& button) {
+    if (auto it = std::find(list_.begin(), list_.end(), button); button && it != list_.end()) {
+        container_->removeChild(button.get());
+        list_.erase(it);
+    }
+    layout();
 }
 
 void UICheat::removeAllDynamicButtons() {
-    for (auto it = list_.rbegin(); it != list_.rend();) {
-        if ((*it)->isDynamic) it = decltype(it)(list_.erase(std::next(it).base()));
-        else ++it;
-    }
-    layoutDirty_ = true;
+    for (std::size_t i = list_.size(); i-- > 0;)
+        if (list_[i]->isDynamic) removeButton(list_[i]);
 }
 
 void UICheat::layout() {
-    layoutDirty_ = false;
     container_->removeChildren();
     for (std::size_t i = 0; i < list_.size(); ++i) {
-        auto& b = list_[i];
-        if (b->text() != b->id) b->setText(b->id);
-        const int perColumn = std::max(1, int(float(Constants::STAGE_HEIGHT) / std::max(1.0f, b->height())));
-        b->setPosition(float(int(i) / perColumn) * b->width(), float(int(i) % perColumn) * b->height());
+        const auto& b = list_[i];
+        const float w = b->width(), h = b->height();
+        // A button taller than the stage still gets a column of its own.
+        const int perColumn = std::max(1, int(std::floor(float(Constants::STAGE_HEIGHT) / h)));
+        b->setPosition(float(int(i) / perColumn) * w, float(int(i) % perColumn) * h);
         container_->addChild(b);
     }
     container_->setX((float(Constants::STAGE_WIDTH) - container_->width()) / 2);
@@ -117,14 +165,16 @@ void UICheat::press(platform::EventDispatcher* target) {
         hide();
         return;
     }
-    UICheatButton* button = nullptr;
-    for (auto& b : list_)
-        if (b.get() == target) button = b.get();
-    if (!button) return;
-    Tracer::show("[CHEAT]", button->id, button->action ? button->action->type : std::string("-"),
-                 button->callBackFunc ? "callback" : "-");
+    auto it = std::find_if(list_.begin(), list_.end(), [&](const auto& b) { return b.get() == target; });
+    if (it == list_.end()) return;
+    // Held: the fired action may change the list (a chapter opening replaces the dynamic buttons).
+    std::shared_ptr<UICheatButton> button = *it;
+    Tracer::show("[CHEAT]", button->id(), describe(button->action.get()),
+                 button->callBackFunc ? "with a callback" : "no callback");
     if (button->action) EventManager::instance().fireAction(button->action);
-    if (auto cb = button->callBackFunc)
-        if (EngineVars::interfaceJuggler) EngineVars::interfaceJuggler->delayedCall(cb, 0.01);
+    if (auto callback = button->callBackFunc) {
+        if (EngineVars::interfaceJuggler) EngineVars::interfaceJuggler->delayedCall(callback, 0.01);
+        else Tracer::show("[CHEAT]", button->id(), ": no interface clock, the callback does not run");
+    }
     hide();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The dialogue screen: the character's line and up to four answer buttons
+// The dialogue screen: the character's line in a bubble and up to four answer buttons
 // ("i_dialogue_button_1".."4" in "i_dialogue_ui_buttons_container"); a picked answer
-// fires its own game event.
+// fires its own game event, whose actions bring the reply and drive the story.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,14 +9,20 @@
 #include "UI/IUIDialog.h"
 #include "platform/display/DisplayObjectContainer.h"
 
-class TextFieldQB;
+class UIDialogCitate;
+class UIDialogueBubble;
 
 class UIDialog : public platform::DisplayObjectContainer, public IUIDialog {
 public:
     static constexpr int BUTTONS = 4;
     static constexpr double PICK_GUARD_MS = 500;
+    static inline const std::string DEFAULT_ANCHOR = "1";
+    static constexpr float DEFAULT_X = 700;
+    static constexpr float DEFAULT_Y = 380;
 
-    // Takes the parsed "mc_dialogue_ui" (once).
+    UIDialog();
+
+    // Takes the parsed "mc_dialogue_ui" (the first call only).
     void initialize(const std::shared_ptr<platform::DisplayObjectContainer>& layout);
     bool visible() const override { return platform::DisplayObjectContainer::visible(); }
     std::shared_ptr<Dialog> dialog() const override { return dialog_; }
@@ -26,19 +32,22 @@ public:
     void redraw() override;
     void hide() override { setVisible(false); }
 
-private:
-    struct Slot {
-        std::shared_ptr<platform::DisplayObject> button;
-        std::shared_ptr<TextFieldQB> label;
-        std::shared_ptr<Citate> citate;
-    };
-    void onTouch(platform::Event& e);
-    void pick(const Slot& slot);
+    const std::shared_ptr<platform::DisplayObjectContainer>& movie() const { return movie_; }
+    const std::shared_ptr<UIDialogueBubble>& bubble() const { return bubble_; }
+    const std::vector<std::shared_ptr<UIDialogCitate>>& buttons() const { return buttons_; }
+    const std::shared_ptr<UIDialogCitate>& currentCitate() const { return currentCitate_; }
 
-    std::shared_ptr<platform::DisplayObjectContainer> layout_;
-    std::vector<Slot> slots_;
+private:
+    void showLine(const std::string& speaker, const std::string& text);
+    void onSelect(const std::shared_ptr<UIDialogCitate>& picked);
+
     std::shared_ptr<Dialog> dialog_;
-    std::shared_ptr<Citate> currentCitate_;
-    double lastPick_ = -1e9;
+    std::shared_ptr<platform::DisplayObjectContainer> movie_;
+    std::shared_ptr<platform::DisplayObjectContainer> btnsContainer_;
+    std::vector<std::shared_ptr<UIDialogCitate>> buttons_;
+    std::shared_ptr<UIDialogCitate> currentCitate_;
+    ScenePtr scene_;
+    std::shared_ptr<UIDialogueBubble> bubble_;
     bool initialized_ = false;
+    double lastCitateSelectTime_ = -10000000;
 };

@@ -25,11 +25,15 @@ public:
     void setText(const std::string& text) override;
     void showClip() override;
     void hideClip() override;
+    // Whether the bubble tree takes touches; the bubble itself never does.
+    void enableDisableMouse(bool enable);
 
     // The bubble symbol an anchor code builds.
     static std::string symbolFor(const std::string& anchor);
     const std::string& anchor() const { return anchor_; }
     const std::shared_ptr<platform::DisplayObjectContainer>& clip() const { return clip_; }
+    const std::shared_ptr<TextFieldQB>& tf() const { return tf_; }
+    double startTime() const { return startTime_; }
 
 private:
     std::string anchor_ = ANCHOR_UP_LEFT;

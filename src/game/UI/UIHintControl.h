@@ -37,7 +37,7 @@ public:
     void initialize(const std::shared_ptr<platform::DisplayObjectContainer>& clip, double ms);
     void setVisible(bool visible) override;
     void setAvailable();
-    void setCounting();
+    void setCounting() override;
     void setUnavailableText(const std::string& text);
     void handleTouch(platform::TouchEvent& event) override;
 

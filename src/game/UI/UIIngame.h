@@ -59,7 +59,7 @@ public:
     // The same task object again shows nothing.
     void setDiaryTask(const std::shared_ptr<DiaryTask>& task, bool showEffect = true);
     void setLocationName(const std::string& text) override;
-    void setInstructionsText(const std::string& text);
+    void setInstructionsText(const std::string& text) override;
     void showCollectible(const std::string& localeId = "") override;
     // `parent` is not used: the popup lives on the stage.
     void showAchievement(const std::string& id, const std::shared_ptr<platform::DisplayObjectContainer>& parent) override;

@@ -12,6 +12,7 @@
 #include "Core/Scene.h"
 #include "TextFieldQB.h"
 #include "Tracer.h"
+#include "UI/SceneMovie.h"
 #include "platform/anim/Library.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Quad.h"
@@ -401,9 +402,13 @@ void UIInventory::handleTouch(platform::TouchEvent& event) {
         held->inhandIcon->setPosition(m.x, m.y);
         if (auto p = held->particles()) {
             p->setEmitterPosition(m.x, m.y);
-            // Whether a usable scene item lies under the icon is the scene view's to say;
-            // until it can, the particles stay off.
-            p->stop();
+            // They show where the held item can be used; with no scene view they stay off.
+            auto view = std::dynamic_pointer_cast<SceneMovie>(EngineVars::currentSceneMovie);
+            if (view && view->hasItemUnderInventory()) {
+                if (!p->isEmitting()) p->start();
+            } else {
+                p->stop();
+            }
         }
         auto d = getItemInPoint(m);
         if (d && d != held)

@@ -33,8 +33,8 @@ public:
     // `inventory` has no effect.
     void initialize(const std::shared_ptr<platform::DisplayObjectContainer>& panel, const void* inventory = nullptr);
     void clear() override;
-    void addItem(const SceneItemPtr& item, bool needRollOut);
-    void redraw();
+    void addItem(const SceneItemPtr& item, bool needRollOut) override;
+    void redraw() override;
     void removeItem(const std::string& itemId) override;
     void processPutItem(platform::Point from, const SceneItemPtr& item) override;
     void putItemBack(bool animate = false) override;

@@ -11,6 +11,7 @@
 
 namespace platform::anim {
 class Library;
+class Movie;
 }
 class UINewPlayer;
 class UIPlayers;
@@ -18,6 +19,8 @@ class UIPlayers;
 class UIMain : public platform::DisplayObjectContainer, public IUIMain {
 public:
     static inline const std::string LIBRARY_FILE = "ui_mainmenu.zip";
+    static constexpr double TAP_LOCK_SECONDS = 0.7;
+    static constexpr double BUTTON_POP_SECONDS = 1.0;
 
     UIMain();
 
@@ -38,20 +41,33 @@ public:
     bool built() const { return mc_ != nullptr; }
     const std::shared_ptr<platform::DisplayObjectContainer>& menuTree() const { return mc_; }
     const std::shared_ptr<UINewPlayer>& newPlayerWindow() const { return newPlayer_; }
+    const std::shared_ptr<UIPlayers>& playersWindow() const { return players_; }
+    const std::shared_ptr<platform::DisplayObjectContainer>& mcDifficulty() const { return mcDifficulty_; }
+    const std::shared_ptr<platform::anim::Library>& library() const { return library_; }
+    std::shared_ptr<platform::DisplayObject> control(const std::string& name) const;
+    const std::shared_ptr<platform::anim::Movie>& animDifficultyEasy() const { return animEasy_; }
+    const std::shared_ptr<platform::anim::Movie>& animDifficultyHard() const { return animHard_; }
 
 private:
     void onTouch(platform::Event& e);
-    void showActiveName();
+    // With no active profile the field keeps its text at a build and is emptied otherwise.
+    void showActiveName(bool emptyWhenNone);
+    void popIn(const std::shared_ptr<platform::DisplayObject>& button);
+    void onEasyMovieEnd();
 
     std::shared_ptr<platform::anim::Library> library_;
     std::shared_ptr<platform::DisplayObjectContainer> mc_, mcDifficulty_;
     std::shared_ptr<platform::DisplayObject> mcCredits_;
     std::shared_ptr<platform::DisplayObject> btnPlay_, btnAchievements_, btnChangePlayer_, btnCredits_, btnOptions_,
         btnShop_, btnEasy_, btnHard_, btnCloseDifficulty_, btnCloseCredits_;
+    std::shared_ptr<platform::anim::Movie> animEasy_, animHard_;
+    platform::ListenerId easyEnd_ = 0, hardEnd_ = 0;
     std::shared_ptr<UIPlayers> players_;
     std::shared_ptr<UINewPlayer> newPlayer_;
     platform::ListenerId touch_ = 0;
     platform::Point began_{0, 0};
     // A load requested before the last hide builds nothing.
     unsigned loads_ = 0;
+    // A new-player window asked for before the build opens right after it.
+    bool newPlayerPending_ = false;
 };

@@ -1,8 +1,5 @@
 #include "UI/UINewPlayer.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "AnimationManager.h"
 #include "Constants.h"
 #include "Core/Consts.h"
@@ -11,48 +8,34 @@
 #include "Core/Locale.h"
 #include "Core/Player.h"
 #include "Core/PlayerManager.h"
+#include "Core/StringList.h"
 #include "Core/Utils.h"
 #include "TextFieldQB.h"
 #include "Tracer.h"
+#include "platform/controls/TextInput.h"
 #include "platform/input/TouchEvent.h"
+#include "platform/text/Utf8.h"
 #include "qx/QXGeom.h"
 #include "utils/LibraryParser.h"
 
 namespace {
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-// Latin and Cyrillic letters (either case), digits, the underscore and white space.
-bool allowedName(const std::string& name) {
-    std::size_t i = 0;
-    while (i < name.size()) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (c < 0x80) cp = c;
-        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, extra = 1;
-        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, extra = 2;
-        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, extra = 3;
-        else return false;
-        if (i + std::size_t(extra) >= name.size() + (extra ? 0 : 1)) return false;
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(name[i + std::size_t(k)]) & 0x3F);
-        i += std::size_t(extra) + 1;
-        const bool ok = std::isalnum(int(cp < 0x80 ? cp : 0)) || cp == '_' || cp == ' ' || cp == '\t' ||
-                        (cp >= 0x0410 && cp <= 0x044F) || cp == 0x0401 || cp == 0x0451 || cp == 0x0406 ||
-                        cp == 0x0456 || cp == 0x0407 || cp == 0x0457 || cp == 0x0404 || cp == 0x0454 ||
-                        cp == 0x0490 || cp == 0x0491;
-        if (!ok) return false;
-    }
-    return true;
+
+// Control characters and the line and paragraph separators would reach the players file
+// and every text that shows the name: no language allows them.
+bool controlOrSeparator(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+
+// White space as the name rule reads it, without the control characters.
+bool space(char32_t c) {
+    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+           c == 0x3000 || c == 0xFEFF;
 }
 
-bool nameTaken(const std::string& name) {
-    auto& players = PlayerManager::instance();
-    for (int i = 0; i < players.playersCount(); ++i)
-        if (auto p = players.getPlayer(i); p && lower(p->name) == lower(name)) return true;
-    return false;
+// Latin capitals, Cyrillic capitals А to Я with Ё, І, Ї, Є and Ґ, the underscore and digits.
+bool nameLetter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 0x410 && c <= 0x42F) || c == 0x401 || c == 0x406 || c == 0x407 ||
+           c == 0x404 || c == 0x490 || c == '_' || (c >= '0' && c <= '9');
 }
+
 }  // namespace
 
 UINewPlayer::UINewPlayer() {
@@ -62,6 +45,10 @@ UINewPlayer::UINewPlayer() {
 }
 
 void UINewPlayer::initialize() {
+    if (textInput_) {
+        textInput_->clearFocus();
+        textInput_->removeFromParent(true);
+    }
     removeChildren(0, -1, true);
     auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
     try {
@@ -71,11 +58,33 @@ void UINewPlayer::initialize() {
         Tracer::show("UINewPlayer: no mc_new_player_creation:", e.what());
     }
     setName("UINewPlayer");
-    btnOk_ = Utils::findByName(this, "i_btn_ok");
-    btnCancel_ = Utils::findByName(this, "i_btn_cancel");
-    auto holder = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(Utils::findByName(this, "i_txt_input"));
-    tfText_ = holder ? std::dynamic_pointer_cast<TextFieldQB>(holder->getChildByName("i_tf")) : nullptr;
+    btnOK_ = getChildByName("i_btn_ok");
+    btnCancel_ = getChildByName("i_btn_cancel");
+    sptText_ = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(getChildByName("i_txt_input"));
+    tfText_ = sptText_ ? std::dynamic_pointer_cast<TextFieldQB>(sptText_->getChildByName(Constants::SCENE_ITEM_TEXTFIELD_NAME))
+                       : nullptr;
     defaultName_ = tfText_ ? tfText_->text() : std::string();
+
+    platform::Rect stageBounds{0, 0, 300, 50};
+    std::uint32_t color = 0xffffff;
+    std::string font = TextFieldQB::getBestRegisteredFont(Constants::FONT_DEFAULT_FACE, INPUT_FONT_SIZE);
+    textRect_ = {};
+    if (tfText_) {
+        stageBounds = tfText_->getBounds(nullptr);
+        const platform::Rect t = tfText_->textBounds();
+        textRect_ = {tfText_->x() + t.x, tfText_->y() + t.y, t.width, t.height};
+        color = tfText_->color();
+    }
+    textInput_ = std::make_shared<platform::TextInput>(stageBounds.width, stageBounds.height);
+    textInput_->setName("textInput");
+    textInput_->setMaxChars(MAX_NAME_CHARS);
+    textInput_->setHintStyle({tfText_ ? tfText_->fontName() : font, INPUT_FONT_SIZE, color, platform::HAlign::Center});
+    textInput_->setEditingStyle({font, INPUT_FONT_SIZE, color, platform::HAlign::Left});
+    textInput_->setPosition(textRect_.x, -1000);
+    textInput_->setVisible(false);
+    // Losing the focus does nothing; Enter confirms as OK does.
+    textInput_->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) { onEnter(); });
+    addChild(textInput_);
 }
 
 std::string UINewPlayer::proposeName(const std::string& defaultName) {
@@ -83,83 +92,134 @@ std::string UINewPlayer::proposeName(const std::string& defaultName) {
     int number = 1;
     if (!split.string.empty()) {
         try {
-            std::size_t used = 0;
-            number = std::stoi(split.string, &used);
+            number = std::stoi(split.string);
         } catch (const std::exception&) {
             number = 1;
         }
     }
+    auto& players = PlayerManager::instance();
     for (int i = 0; i < MAX_NAME_TRIES; ++i) {
         std::string name = split.token + " " + std::to_string(number + i);
-        if (!nameTaken(name)) return name;
+        if (!players.getPlayerByName(name)) return name;
     }
     return defaultName;
 }
 
-std::string UINewPlayer::nameText() const { return tfText_ ? tfText_->text() : std::string(); }
+bool UINewPlayer::nameAllowed(const std::string& name, const std::string& language) {
+    const auto chars = platform::utf8::decode(name);
+    for (char32_t c : chars)
+        if (controlOrSeparator(c)) return false;
+    if (language == "ko") return !chars.empty();
+    const auto upper = platform::utf8::decode(StringList::toUpper(name));
+    if (upper.empty()) return false;
+    for (char32_t c : upper)
+        if (!nameLetter(c) && !space(c)) return false;
+    return true;
+}
 
 void UINewPlayer::show() {
-    hiding_ = false;
+    const unsigned opening = ++opening_;
+    closing_ = false;
     setVisible(true);
-    setAlpha(1);
     const bool none = PlayerManager::instance().playersCount() == 0;
     if (btnCancel_) {
         btnCancel_->setAlpha(none ? 0.7f : 1.0f);
         btnCancel_->setTouchable(!none);
     }
-    if (tfText_) tfText_->setText(proposeName(defaultName_));
+    if (tfText_) {
+        tfText_->setText(proposeName(defaultName_));
+        tfText_->setTouchable(true);
+        tfText_->setVisible(true);
+    }
     AnimationManager::animateUIWindowShowWithFade(shared_from_this());
+    if (textInput_) {
+        textInput_->setText(tfText_ ? tfText_->text() : std::string());
+        textInput_->setVisible(false);
+    }
+    std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
+    if (const auto& clock = EngineVars::interfaceJuggler)
+        clock->delayedCall(
+            [weak, opening] {
+                auto me = std::static_pointer_cast<UINewPlayer>(weak.lock());
+                if (me && me->opening_ == opening) me->swapInputIn();
+            },
+            INPUT_SWAP_SECONDS);
+}
+
+void UINewPlayer::swapInputIn() {
+    if (!textInput_) return;
+    textInput_->setCaretIndex(textInput_->length());
+    textInput_->clearFocus();
+    if (sptText_) sptText_->addChild(textInput_);
+    textInput_->setPosition(textRect_.x, textRect_.y - 10);
+    textInput_->setVisible(true);
+    if (tfText_) tfText_->setVisible(false);
+    textInput_->setFocus();
+    textInput_->setCaretIndex(textInput_->length());
+    textInput_->setY(textInput_->y() - float(EngineVars::dy) / 2);
 }
 
 void UINewPlayer::hide() {
-    if (hiding_) return;
-    hiding_ = true;
+    const unsigned opening = ++opening_;
+    closing_ = true;
     EventManager::instance().fireActionWithType("save_players");
     AnimationManager::animateUIWindowHideWithFade(shared_from_this());
-    // It keeps the menu out of play until it has gone.
     std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
-    if (EngineVars::interfaceJuggler)
-        EngineVars::interfaceJuggler->delayedCall(
-            [weak, this] {
-                if (weak.expired() || !hiding_) return;
-                setVisible(false);
-            },
-            1.0);
+    auto close = [weak, opening] {
+        auto me = std::static_pointer_cast<UINewPlayer>(weak.lock());
+        if (!me || me->opening_ != opening) return;
+        if (me->textInput_) {
+            me->textInput_->clearFocus();
+            me->textInput_->removeFromParent();
+            me->textInput_->setVisible(false);
+        }
+        me->platform::DisplayObjectContainer::setVisible(false);
+        me->closing_ = false;
+    };
+    if (const auto& clock = EngineVars::interfaceJuggler) clock->delayedCall(close, CLOSE_SECONDS);
+    else close();
+}
+
+void UINewPlayer::showWrongName() {
+    std::string text = Locale::instance().getTranslation(Consts::instance().MESSAGE_ALERT_WRONGNAME, false);
+    if (auto at = text.find("%username%"); at != std::string::npos) text.erase(at, 10);
+    EventManager::instance().fireMessageBoxAction(text);
 }
 
 bool UINewPlayer::confirm(const std::string& typed) {
     const std::string name = Utils::fullTrim(typed);
-    auto wrong = [] {
-        std::string text = Locale::instance().getTranslation(Consts::instance().MESSAGE_ALERT_WRONGNAME, false);
-        if (auto at = text.find("%username%"); at != std::string::npos) text.erase(at, 10);
-        EventManager::instance().fireMessageBoxAction(text);
-        return false;
-    };
-    if (name.empty()) return wrong();
-    if (Constants::LANGUAGE != "ko") {
-        if (!allowedName(name)) return wrong();
-    }
     auto& players = PlayerManager::instance();
-    if (players.getPlayerByName(name)) return wrong();
+    if (name.empty() || !nameAllowed(name, Constants::LANGUAGE) || players.getPlayerByName(name)) {
+        showWrongName();
+        return false;
+    }
     auto player = std::make_shared<Player>();
-    player->name = name;
     if (auto active = players.activePlayer()) active->setActive(false);
     players.addPlayer(player);
     player->setActive(true);
+    player->name = name;
     hide();
     if (okFunction) okFunction();
     return true;
 }
 
+void UINewPlayer::onEnter() {
+    if (!textInput_) return;
+    auto input = textInput_;
+    if (confirm(input->text())) {
+        input->clearFocus();
+        input->setVisible(false);
+    }
+}
+
 void UINewPlayer::onTouch(platform::Event& e) {
     auto* te = e.as<platform::TouchEvent>();
-    if (!te || te->touches().empty() || hiding_) return;
+    if (!te || te->touches().empty()) return;
     const platform::Touch& touch = te->touches().front();
     const platform::Point at{touch.globalX, touch.globalY};
-    if (touch.phase == platform::TouchPhase::BEGAN) began_ = at;
+    if (touch.phase == platform::TouchPhase::BEGAN) touchBeganPoint_ = at;
     if (touch.phase != platform::TouchPhase::ENDED) return;
-    if (!qx::QXGeom::ptIsFuzzyEqual(at, began_, Constants::TAP_POINT_EQUALITY_THRESHOLD)) return;
-    // Until the profile screens bring text input, the proposed name is the one taken.
-    if (Utils::shownAndHit(btnOk_, at)) confirm(nameText());
+    if (!qx::QXGeom::ptIsFuzzyEqual(at, touchBeganPoint_, Constants::TAP_POINT_EQUALITY_THRESHOLD)) return;
+    if (Utils::shownAndHit(btnOK_, at) && textInput_) confirm(textInput_->text());
     if (Utils::shownAndHit(btnCancel_, at) && PlayerManager::instance().playersCount() > 0) hide();
 }

@@ -1,18 +1,23 @@
 #pragma once
-// The profiles window ("mc_player_select"): one row per profile in "items_cont"; a tap on
-// a row makes its profile the active one. Closing fires "save_players".
+// The profile window ("mc_player_select"): one row per profile in "items_cont", the
+// active one selected. A tap on a row makes its profile the active one, delete removes
+// the active profile without asking, and closing fires "save_players".
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "Core/ObjectList.h"
 #include "UI/IUIPlayers.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/geom/Rect.h"
 
-class Player;
+class UIPlayerItem;
 
 class UIPlayers : public platform::DisplayObjectContainer, public IUIPlayers {
 public:
+    static constexpr double TOUCH_LOCK_SECONDS = 1.0;
+    static constexpr double DELETE_DELAY_SECONDS = 0.5;
+    static constexpr double DELETE_STAGE_LOCK_SECONDS = 1.0;
+
     void initialize();
     void show();
     void hide() override;
@@ -21,16 +26,21 @@ public:
 
     std::function<void()> okFunction;
 
-private:
-    struct Row {
-        std::shared_ptr<Player> player;
-        std::shared_ptr<platform::DisplayObjectContainer> movie;
-    };
-    void onTouch(platform::Event& e);
+    const ObjectList<std::shared_ptr<UIPlayerItem>>& uiItems() const { return uiItems_; }
+    const std::shared_ptr<UIPlayerItem>& selectedPlayer() const { return selectedPlayer_; }
+    const std::shared_ptr<platform::DisplayObject>& btnNew() const { return btnNew_; }
+    const std::shared_ptr<platform::DisplayObject>& btnOk() const { return btnOk_; }
+    const std::shared_ptr<platform::DisplayObject>& btnDelete() const { return btnDelete_; }
 
-    std::shared_ptr<platform::DisplayObjectContainer> items_;
-    std::shared_ptr<platform::DisplayObject> btnOk_, btnNew_;
-    std::vector<Row> rows_;
-    platform::Point began_{0, 0};
+private:
+    void onTouch(platform::Event& e);
+    void deleteSelected();
+    void finishDeletion(const std::shared_ptr<UIPlayerItem>& row);
+
+    std::shared_ptr<platform::DisplayObjectContainer> mcContainer_;
+    std::shared_ptr<platform::DisplayObject> btnOk_, btnDelete_, btnNew_;
+    ObjectList<std::shared_ptr<UIPlayerItem>> uiItems_;
+    std::shared_ptr<UIPlayerItem> selectedPlayer_;
+    platform::Point touchBeganPoint_{0, 0};
     platform::ListenerId touch_ = 0;
 };

@@ -1,6 +1,10 @@
 #include "UI/VideoPlayer.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "Constants.h"
+#include "Core/Utils.h"
 #include "Core/EngineVars.h"
 #include "Core/Locale.h"
 #include "Core/SoundManager.h"
@@ -9,6 +13,9 @@
 #include "TextFieldQB.h"
 #include "Tracer.h"
 #include "platform/anim/Timer.h"
+#include "platform/app/DeviceInfo.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/util/MainThread.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/video/VideoPicture.h"
 #include "platform/video/VideoStream.h"
@@ -26,6 +33,18 @@ VideoPlayer::~VideoPlayer() {
 void VideoPlayer::playVideo(const std::string& fileName, std::shared_ptr<SubTitleSet> titles,
                             const std::string& frameSymbol) {
     setName("VideoPlayer");
+    if (playing_ || ended_) return;  // one cutscene per player
+    playing_ = true;
+    // On iOS a missing file ends the cutscene before anything shows; the end comes on the
+    // next frame, once the caller has put the player up, and takes it down as ever.
+    if (checksFileFirst() && !videoFileExists(fileName)) {
+        Tracer::show("VideoPlayer: no video file", fileName);
+        std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
+        platform::MainThread::post([weak] {
+            if (auto me = std::static_pointer_cast<VideoPlayer>(weak.lock())) me->end();
+        });
+        return;
+    }
     currentTitle_.reset();
     auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
     try {
@@ -78,9 +97,23 @@ void VideoPlayer::tick(int n) {
     }
     if (line == currentTitle_) return;
     if (tfTitles_) tfTitles_->setText(Locale::instance().getTranslation(line->text));
-    if (!line->vo.empty())
+    if (!line->vo.empty() && !Utils::isPlainAssetName(line->vo))
+        Tracer::show("VideoPlayer: voice line refused, not a plain file name:", line->vo);
+    else if (!line->vo.empty())
         SoundManager::instance().playSoundWithFileName("vo", line->vo, "voice", EngineVars::voVolume, 1);
     currentTitle_ = line;
+}
+
+bool VideoPlayer::checksFileFirst() {
+    if (iosForTests) return *iosForTests;
+    return platform::DeviceInfo::platformName().find("iOS") != std::string::npos;
+}
+
+bool VideoPlayer::videoFileExists(const std::string& fileName) {
+    if (!Utils::isPlainAssetName(fileName)) return false;
+    std::error_code ec;
+    const auto path = platform::AssetStore::pathOfUrl(Constants::EXTERNAL_STORAGE_URL + "video/" + fileName);
+    return std::filesystem::is_regular_file(path, ec) && !ec;
 }
 
 std::string VideoPlayer::subtitleText() const { return tfTitles_ ? tfTitles_->text() : std::string(); }
@@ -110,6 +143,7 @@ void VideoPlayer::end() {
     // Called from the stream's own report: its callback stays in place, `ended_` guards it.
     if (stream_) stream_->close();
     if (picture_) picture_->removeFromParent(true);
+    picture_.reset();
     platform::Event e(ON_VIDEO_END);
     dispatchEvent(e);
     if (timer_) timer_->stop();

@@ -11,6 +11,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/text/Utf8.h"
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,59 @@ bool toFloat(const std::string& s, float& out) {
     out = std::strtof(s.c_str(), &end);
     // "nan" and "inf" read as numbers, but no touch lands there.
     return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// The one quoted text after the command word: `\"`, `\\`, `\n`, `\t` and `\u{HEX}` stand for
+// a quote, a backslash, a line break, a tab and any code point; nothing may follow it.
+bool quotedText(const std::string& line, std::string& out, std::string& why) {
+    auto open = line.find('"');
+    if (open == std::string::npos) {
+        why = "text needs a quoted text";
+        return false;
+    }
+    out.clear();
+    std::size_t i = open + 1;
+    for (; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] != '\\') {
+            out += line[i];
+            continue;
+        }
+        if (++i >= line.size()) break;
+        switch (line[i]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                auto close = line.find('}', i);
+                long cp = 0;
+                if (i + 1 >= line.size() || line[i + 1] != '{' || close == std::string::npos ||
+                    std::from_chars(line.data() + i + 2, line.data() + close, cp, 16).ptr != line.data() + close ||
+                    close == i + 2 || cp <= 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                    why = "bad \\u{HEX} in text";
+                    return false;
+                }
+                out += utf8::encode(char32_t(cp));
+                i = close;
+                break;
+            }
+            default: why = std::string("unknown escape \\") + line[i] + " in text"; return false;
+        }
+    }
+    if (i >= line.size()) {
+        why = "text has no closing quote";
+        return false;
+    }
+    for (std::size_t k = i + 1; k < line.size(); ++k)
+        if (!std::isspace(static_cast<unsigned char>(line[k]))) {
+            why = "nothing may follow the text";
+            return false;
+        }
+    if (out.empty()) {
+        why = "text is empty";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -60,7 +115,15 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        // A '#' inside a quoted text is part of the text.
+        for (std::size_t i = 0, quoted = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && quoted) ++i;
+            else if (line[i] == '"') quoted = !quoted;
+            else if (line[i] == '#' && !quoted) {
+                line.erase(i);
+                break;
+            }
+        }
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
@@ -109,6 +172,13 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
                 continue;
             }
             e.type = cmd == "keydown" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            list.push_back(e);
+        } else if (cmd == "text") {
+            InputEvent e;
+            e.type = InputEvent::Type::Text;
+            std::string why;
+            if (w.size() < 4 || w[3].front() != '"') return bad("text needs a quoted text");
+            if (!quotedText(line, e.text, why)) return bad(why);
             list.push_back(e);
         } else if (cmd == "quit") {
             if (w.size() != 3) return bad("quit takes nothing");

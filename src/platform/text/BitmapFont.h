@@ -67,6 +67,7 @@ public:
 
     float size() const { return d_.size; }
     float lineHeight() const { return d_.lineHeight; }
+    void setLineHeight(float height) { d_.lineHeight = height; }
     float baseline() const { return d_.base; }
     const BitmapFontDescriptor& descriptor() const { return d_; }
 

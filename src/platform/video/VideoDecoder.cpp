@@ -82,8 +82,10 @@ bool VideoDecoder::open(const std::string& path, std::string& error) {
         error = "bad picture size";
         return false;
     }
-    c_->sws = sws_getContext(width_, height_, c_->video->pix_fmt, width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR,
-                             nullptr, nullptr, nullptr);
+    // Accurate rounding keeps the converter off its fast path, which leaves the last
+    // columns of a width that is no multiple of 8 (the stage's 1366) black.
+    c_->sws = sws_getContext(width_, height_, c_->video->pix_fmt, width_, height_, AV_PIX_FMT_RGBA,
+                             SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!c_->sws) {
         c_.reset();
         error = "no picture converter for this stream";

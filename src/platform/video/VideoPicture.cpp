@@ -1,5 +1,7 @@
 #include "platform/video/VideoPicture.h"
 
+#include "platform/events/Event.h"
+
 namespace platform {
 
 VideoPicture::VideoPicture(std::shared_ptr<VideoStream> stream, float width, float height)
@@ -8,6 +10,11 @@ VideoPicture::VideoPicture(std::shared_ptr<VideoStream> stream, float width, flo
         setScaleX(width / texture()->width());
         setScaleY(height / texture()->height());
     }
+    // A stream on frame time moves with the frames its picture is shown in.
+    if (stream_ && stream_->followsFrames())
+        addEventListener(Event::ENTER_FRAME, [this](Event& e) {
+            if (auto* f = e.as<EnterFrameEvent>(); f && stream_) stream_->advanceFrame(f->passedTime());
+        });
 }
 
 void VideoPicture::dispose() {

@@ -1,5 +1,6 @@
 #pragma once
-// The display of a video stream: its pictures stretched over a given size.
+// The display of a video stream: its pictures stretched over a given size. A stream on
+// frame time advances by the frames this picture spends on the stage.
 #include <memory>
 
 #include "platform/display/Image.h"

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/RealTime.h"
 #include "platform/video/VideoDecoder.h"
 
 namespace platform {
@@ -34,9 +35,50 @@ struct VideoStream::Shared {
     std::unique_ptr<VideoDecoder> decoder;
     std::unique_ptr<AudioStream> audio;  // null: paced by the wall clock
     std::thread worker;
+    // Frame-time streams: the worker decodes ahead into `ready`, the main thread takes.
+    std::condition_variable filled;
+    std::deque<VideoDecoder::Picture> ready;
+    bool readyEnd = false;  // nothing more comes until the next seek
 
     void run(std::weak_ptr<Shared> self);
+    void runForFrames();
 };
+
+void VideoStream::Shared::runForFrames() {
+    VideoDecoder& d = *decoder;
+    double skipBefore = 0;
+    std::unique_lock lock(mutex);
+    while (!quit) {
+        if (seekTo) {
+            double t = *seekTo;
+            lock.unlock();
+            bool ok = t >= 0 && (d.duration() <= 0 || t < d.duration()) && d.seek(t);
+            lock.lock();
+            seekTo.reset();
+            ready.clear();
+            readyEnd = !ok;
+            skipBefore = ok ? t : 0;
+            filled.notify_all();
+            continue;
+        }
+        if (!readyEnd && ready.size() < kPicturesAhead) {
+            lock.unlock();
+            VideoDecoder::Picture picture;
+            std::vector<std::int16_t> samples;
+            double soundTime = 0;
+            auto item = d.next(picture, samples, soundTime);
+            lock.lock();
+            if (seekTo) continue;  // decoded before the seek: stale
+            if (item == VideoDecoder::Item::End) readyEnd = true;
+            if (item == VideoDecoder::Item::Picture &&
+                picture.time + 0.5 / std::max(1.0, d.frameRate()) >= skipBefore)
+                ready.push_back(std::move(picture));
+            if (item != VideoDecoder::Item::Sound) filled.notify_all();
+            continue;
+        }
+        wake.wait(lock);
+    }
+}
 
 void VideoStream::Shared::run(std::weak_ptr<Shared> self) {
     VideoDecoder& d = *decoder;
@@ -201,7 +243,9 @@ void VideoStream::play(const std::string& path) {
     height_ = decoder->height();
     duration_ = decoder->duration();
     texture_ = Texture::fromPixels(width_, height_, std::vector<std::uint8_t>(std::size_t(width_) * height_ * 4, 0));
-    if (decoder->hasSound()) {
+    frameRate_ = decoder->frameRate();
+    followsFrames_ = RealTime::fixedStep();
+    if (decoder->hasSound() && !followsFrames_) {
         auto audio = std::make_unique<AudioStream>();
         audio->setVolume(volume_);
         if (audio->start()) shared_->audio = std::move(audio);
@@ -210,7 +254,10 @@ void VideoStream::play(const std::string& path) {
     shared_->paused = paused_;
     Shared* s = shared_.get();
     std::weak_ptr<Shared> weak = shared_;
-    shared_->worker = std::thread([s, weak] { s->run(weak); });
+    if (followsFrames_)
+        shared_->worker = std::thread([s] { s->runForFrames(); });
+    else
+        shared_->worker = std::thread([s, weak] { s->run(weak); });
     MainThread::post([weak] {
         if (auto sh = weak.lock(); sh && sh->owner && sh->owner->onStatus && !sh->owner->stopped_)
             sh->owner->onStatus(Status::Started);
@@ -238,6 +285,61 @@ void VideoStream::seek(double seconds) {
     std::lock_guard lock(shared_->mutex);
     shared_->seekTo = seconds;
     shared_->wake.notify_all();
+    if (followsFrames_) frameClock_ = std::max(0.0, seconds);
+}
+
+void VideoStream::advanceFrame(double seconds) {
+    if (!followsFrames_ || stopped_ || stopPosted_ || paused_ || !shared_->worker.joinable()) return;
+    frameClock_ += std::max(0.0, seconds);
+    std::optional<VideoDecoder::Picture> due;
+    bool end = false;
+    {
+        std::unique_lock lock(shared_->mutex);
+        Shared& s = *shared_;
+        // Takes every picture due by now (the last of them shows) and, on the very first
+        // frame, the first picture whenever the file starts its pictures. The decoder is
+        // ahead of the frames but for the first pictures and after a seek; waiting for it
+        // here is what makes every run show the same picture on the same frame.
+        auto takeDue = [&] {
+            if (s.seekTo) return;
+            while (!s.ready.empty() && s.ready.front().time <= frameClock_ + 1e-6) {
+                due = std::move(s.ready.front());
+                s.ready.pop_front();
+            }
+            if (lastPictureAt_ < 0 && !due && !s.ready.empty()) {
+                due = std::move(s.ready.front());
+                s.ready.pop_front();
+            }
+        };
+        auto caughtUp = [&] { return !s.seekTo && (s.readyEnd || !s.ready.empty()); };
+        for (takeDue(); !caughtUp(); takeDue()) {
+            s.wake.notify_all();
+            if (s.filled.wait_for(lock, std::chrono::seconds(5)) == std::cv_status::timeout && !caughtUp()) {
+                Log::write("Video: the decoder fell behind the frames; the stream stops");
+                s.ready.clear();
+                s.readyEnd = true;
+                break;
+            }
+        }
+        s.wake.notify_all();
+        if (s.readyEnd && s.ready.empty()) {
+            // The last picture stays on show for its own length before the end.
+            double last = due ? due->time : lastPictureAt_;
+            double endsAt = last < 0 ? 0 : last + (frameRate_ > 0 ? 1.0 / frameRate_ : 0);
+            end = frameClock_ >= endsAt - 1e-6;
+        }
+    }
+    if (due) {
+        lastPictureAt_ = due->time;
+        show(std::move(due->rgba), due->time);
+    }
+    if (end) {
+        stopPosted_ = true;
+        std::weak_ptr<Shared> weak = shared_;
+        MainThread::post([weak] {
+            if (auto s = weak.lock(); s && s->owner) s->owner->stopped();
+        });
+    }
 }
 
 void VideoStream::setVolume(double volume) {

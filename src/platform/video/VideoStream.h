@@ -4,6 +4,10 @@
 // picture that falls due is copied into the stream's texture on the main thread, between
 // frames. The stream reports Stopped once: played out, seeked past its end, or a file
 // that cannot be played (logged), never from inside the call that caused it.
+//
+// In a fixed-step run the stream follows the game's frame time instead: it moves only by
+// advanceFrame() (its picture calls it every frame), each picture falling due is shown
+// within that call, and the sound is not played, so scripted headless runs repeat exactly.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -31,6 +35,12 @@ public:
     void seek(double seconds);
     // Stops the worker without a Stopped report.
     void close();
+
+    // Whether the stream follows the frame time (decided by play()).
+    bool followsFrames() const { return followsFrames_; }
+    // Frame-time streams: `seconds` of play time pass (nothing while paused or stopped);
+    // the picture due is on show when it returns. Other streams ignore it.
+    void advanceFrame(double seconds);
 
     // 0 to 1.
     void setVolume(double volume);
@@ -63,6 +73,11 @@ private:
     bool started_ = false;
     bool paused_ = false;
     bool stopped_ = false;
+    bool followsFrames_ = false;
+    bool stopPosted_ = false;
+    double frameClock_ = 0;    // frame-time streams: seconds played
+    double lastPictureAt_ = -1;
+    double frameRate_ = 0;
 };
 
 }  // namespace platform

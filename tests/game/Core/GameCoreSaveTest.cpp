@@ -91,6 +91,7 @@ std::vector<GlobalField> globalFields(GameCore& core) {
         {"difficulty_norm_extended", [] { return qx::textOf(EngineVars::difficulty_norm_extended()); },
          [] { EngineVars::difficulty_norm_extended(!EngineVars::difficulty_norm_extended()); }},
         number("HINT_TIME", EngineVars::HINT_TIME),
+        flag("firstHOWasOpened", EngineVars::firstHOWasOpened),
         number("SKIP_TIME", EngineVars::SKIP_TIME),
         number("FLOOD_MAXIMAL_CLICKS", EngineVars::FLOOD_MAXIMAL_CLICKS),
         flag("SHOW_HO_SILHOUETTE", EngineVars::SHOW_HO_SILHOUETTE),

@@ -58,11 +58,12 @@ TEST_F(StartupDocumentTest, TheDemoDocumentFillsEveryCatalogueWithTranslatedIds)
     const char* languages[] = {"en", "ru", "de", "ko"};
     std::set<std::string> needed;
 
-    // Four pieces of clothing, one per slot, each shortening the hint recharge
-    // somewhere and lengthening it nowhere; nothing owned before a profile.
+    // Five pieces of clothing in four slots (two hats, so that wearing one takes the
+    // other off), each shortening the hint recharge somewhere and lengthening it
+    // nowhere; nothing owned before a profile.
     auto& shop = Shop::instance();
-    ASSERT_EQ(shop.getItemsCount(), 4);
-    std::set<std::string> slots;
+    ASSERT_EQ(shop.getItemsCount(), 5);
+    std::multiset<std::string> slots;
     for (int i = 0; i < shop.getItemsCount(); ++i) {
         auto item = shop.getItem(i);
         SCOPED_TRACE(item->id());
@@ -74,7 +75,8 @@ TEST_F(StartupDocumentTest, TheDemoDocumentFillsEveryCatalogueWithTranslatedIds)
         needed.insert(item->name);
         needed.insert(item->description);
     }
-    EXPECT_EQ(slots.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(slots.begin(), slots.end()).size(), 4u);
+    EXPECT_EQ(slots.count("hat"), 2u);
 
     // The first achievement is the beginning; all three ids of each share a key word.
     auto& achievements = Achievements::instance();

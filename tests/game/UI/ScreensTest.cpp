@@ -87,7 +87,7 @@ TEST_F(Screens, AnAlertCountsAsVisibleThroughItsClosingAndRunsItsActionFirst) {
     auto alert = std::make_shared<UIAlert>("mc_universal_alert");
     EXPECT_FALSE(alert->isVisible());
     std::vector<std::string> calls;
-    alert->show(layer, "Quit?", 0, 0, [&] { calls.push_back(alert->isVisible() ? "ok while up" : "ok"); });
+    alert->show(layer, "Quit?", 0, [&] { calls.push_back(alert->isVisible() ? "ok while up" : "ok"); });
     run(0.3);
     EXPECT_FLOAT_EQ(alert->message()->scaleX(), 1);  // 0 counts as 1
     tapAt(*alert, Utils::findByName(alert.get(), "i_btn_ok"));

@@ -36,6 +36,20 @@ TEST(InputScript, ReadsTimedTouchesAndKeys) {
     EXPECT_EQ(s->lastFrame(), 150);
 }
 
+TEST(InputScript, TypedTextArrivesWholeInItsFrame) {
+    std::string error;
+    auto s = InputScript::parse("at 4 text \"Ёлка #1\"  # a name\n"
+                                "at 4 text \"say \\\"hi\\\"\\t\\\\\\u{D55C}\"\n",
+                                error);
+    ASSERT_TRUE(s) << error;
+    const auto& at4 = s->eventsAt(4);
+    ASSERT_EQ(at4.size(), 2u);
+    EXPECT_EQ(at4[0].type, platform::InputEvent::Type::Text);
+    EXPECT_EQ(at4[0].text, "Ёлка #1");
+    EXPECT_EQ(at4[1].text, "say \"hi\"\t\\\xED\x95\x9C");
+    EXPECT_TRUE(s->eventsAt(5).empty());
+}
+
 TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
     struct Case {
         const char* text;
@@ -49,6 +63,12 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
         {"at 1 tap nan 2", "line 1: tap needs X Y [FINGER]"},
         {"at 1 move 1 -inf", "line 1: move needs X Y [FINGER]"},
         {"at 9223372036854775807 key s", "line 1: expected 'at FRAME COMMAND ...'"},
+        {"at 1 text ANNA", "line 1: text needs a quoted text"},
+        {"at 1 text \"ANNA", "line 1: text has no closing quote"},
+        {"at 1 text \"A\" B", "line 1: nothing may follow the text"},
+        {"at 1 text \"\"", "line 1: text is empty"},
+        {"at 1 text \"\\q\"", "line 1: unknown escape \\q in text"},
+        {"at 1 text \"\\u{D800}\"", "line 1: bad \\u{HEX} in text"},
     };
     for (const auto& c : cases) {
         std::string error;

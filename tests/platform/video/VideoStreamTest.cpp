@@ -9,6 +9,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/RealTime.h"
 #include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoPicture.h"
 #include "platform/video/VideoStream.h"
@@ -157,6 +158,70 @@ TEST_F(VideoStreamTest, FilesThatCannotBePlayedEndCleanly) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// A fixed-step run: the stream moves by the frames alone, shows each picture on the
+// frame it falls due in, and repeats exactly from run to run.
+TEST_F(VideoStreamTest, OnFixedStepsTheStreamFollowsTheFramesExactly) {
+    struct FixedStep {
+        FixedStep() { platform::RealTime::useFixedStep(true); }
+        ~FixedStep() { platform::RealTime::useFixedStep(false); }
+    } fixed;
+    auto runOnce = [](std::vector<int>& shownPerFrame) {
+        Played played;
+        auto stream = start(clip(), played);
+        EXPECT_TRUE(stream->followsFrames());
+        int frame = 0;
+        for (; frame < 200 && !played.stopped(); ++frame) {
+            platform::MainThread::drain();
+            stream->advanceFrame(1.0 / 60);
+            shownPerFrame.push_back(stream->picturesShown());
+        }
+        EXPECT_TRUE(played.stopped());
+        EXPECT_EQ(stream->picturesShown(), 10);
+        return frame;
+    };
+    std::vector<int> first, second;
+    int frames = runOnce(first);
+    runOnce(second);
+    EXPECT_EQ(first, second);
+    // One second of pictures at 60 frames a second; the stop arrives on the frame after.
+    EXPECT_GE(frames, 60);
+    EXPECT_LE(frames, 66);
+    EXPECT_EQ(first[0], 1) << "the first picture shows on the first frame";
+    EXPECT_EQ(first[29], 5) << "half a second in: the fifth picture";
+
+    // Long steps (a stalled frame) pass several pictures at once without waiting for
+    // the decoder to hold more than it does.
+    {
+        Played played;
+        auto stream = start(clip(), played);
+        auto began = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4 && !played.stopped(); ++i) {
+            stream->advanceFrame(0.45);
+            platform::MainThread::drain();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+        EXPECT_TRUE(played.stopped());
+        EXPECT_EQ(stream->picturesShown(), 3) << "one picture a step, the last of those due";
+    }
+
+    // Paused, the frames pass it by; a seek past the end stops it on the next frames.
+    Played played;
+    auto stream = start(clip(), played);
+    for (int i = 0; i < 10; ++i) stream->advanceFrame(1.0 / 60);
+    int held = stream->picturesShown();
+    stream->pause();
+    for (int i = 0; i < 30; ++i) stream->advanceFrame(1.0 / 60);
+    EXPECT_EQ(stream->picturesShown(), held);
+    stream->resume();
+    stream->seek(1000000);
+    for (int i = 0; i < 3 && !played.stopped(); ++i) {
+        stream->advanceFrame(1.0 / 60);
+        platform::MainThread::drain();
+    }
+    EXPECT_TRUE(played.stopped());
+    EXPECT_EQ(stream->picturesShown(), held);
 }
 
 }  // namespace
