@@ -35,7 +35,10 @@ const LibraryTable MAIN_MENU{
     {{"mc_main_menu", Kind::Movie,
       {"i_txt_mmenu_playername", "i_btn_main_play", "i_btn_main_achievements", "i_btn_main_options",
        "i_btn_main_changeplayer", "i_btn_main_shop", "i_btn_main_credits"}},
-     {"mc_select_difficulty", Kind::Movie, {"i_btn_diff_easy", "i_btn_diff_hard", "i_btn_cancel"}},
+     {"mc_select_difficulty", Kind::Movie,
+      {"mc_diff_easy_anim_clip", "mc_diff_hard_anim_clip", "i_btn_diff_easy", "i_btn_diff_hard", "i_btn_cancel"}},
+     {"mc_diff_easy_anim_clip", Kind::Movie, {}},
+     {"mc_diff_hard_anim_clip", Kind::Movie, {}},
      {"mc_credits", Kind::Movie, {"i_btn_credits_ok"}}}};
 
 // The screens of play: HUD, windows, alerts, cutscene frame, subscene frame.
@@ -43,21 +46,30 @@ const LibraryTable INGAME{
     "ui_ingame",
     {{"mc_splash_screen_quobos", Kind::Movie, {}},
      {"mc_loading_scr", Kind::Movie, {}},
-     {"mc_cat_face_and_cloth", Kind::Movie, {"i_faces"}},
+     {"mc_cat_face_and_cloth", Kind::Movie, {"i_faces", "i_over_cat"}},
      {"mc_ingame_ui", Kind::Movie, {"ifc_ui_left_container", "ifc_ui_right_container"}},
      {"mc_minigame_instruction", Kind::Movie, {"i_txt_instruction"}},
      {"mc_inventory_received_name", Kind::Movie, {"i_txt_inventory_received_name"}},
      {"i_mc_skinnable_top_message", Kind::Movie, {}},
      {"i_hint_msg_mc", Kind::Movie, {"i_txt_hint_popup_message"}},
      {"mc_dialogue_ui", Kind::Movie, {"i_dialogue_ui_buttons_container"}},
+     {"ui_dialogue_bubble_container_ul", Kind::Movie, {"i_txt_bubble"}},
+     {"ui_dialogue_bubble_container_ur", Kind::Movie, {"i_txt_bubble"}},
+     {"ui_dialogue_bubble_container_dl", Kind::Movie, {"i_txt_bubble"}},
+     {"ui_dialogue_bubble_container_dr", Kind::Movie, {"i_txt_bubble"}},
+     {"ui_message", Kind::Movie, {"i_txt_unversal_alert_msg", "i_btn_ok"}},
      {"mc_universal_alert", Kind::Movie, {"i_txt_unversal_alert_msg", "i_btn_ok", "i_btn_cancel"}},
      {"mc_universal_alert_text", Kind::Movie, {"i_txt_unversal_alert_msg", "i_btn_ok", "i_btn_cancel"}},
      {"mc_options_window", Kind::Movie,
-      {"i_btn_options_close", "i_btn_mainmenu", "i_btn_options_shop", "i_btn_options_achievements"}},
-     {"mc_achievements_ui", Kind::Movie, {"i_btn_achieve_ok"}},
-     {"mc_collectibles_shop", Kind::Movie, {"i_faces"}},
+      {"i_mc_opts_sound_vol_ctrl", "i_mc_opts_music_vol_ctrl", "i_mc_opts_speech_vol_ctrl", "i_btn_options_close",
+       "i_btn_mainmenu", "i_btn_options_shop", "i_btn_options_achievements"}},
+     {"mc_achievements_ui", Kind::Movie, {"i_mc_achi_container", "i_btn_achi_scroll", "i_btn_achieve_ok"}},
+     {"mc_achi_item", Kind::Movie, {"i_mc_achi_item_container", "i_txt_achiitem_name", "i_txt_achiitem_desc"}},
+     {"mc_collectibles_shop", Kind::Movie, {"i_exit_btn", "i_txt_shop_coins", "i_tutor_buy", "i_tutor_use", "i_window_over"}},
+     {"mc_shop_chip", Kind::Image, {}},
+     {"mc_diary_interface", Kind::Movie, {"i_current_task", "i_btn_back", "i_btn_next", "i_btn_close_diary"}},
      {"mc_video_frame_default", Kind::Movie, {"i_mc_flv_container", "i_txt_subtitle", "i_btn_skip"}},
-     {"mc_player_select", Kind::Movie, {"i_btn_newplayer", "i_btn_ok"}},
+     {"mc_player_select", Kind::Movie, {"i_btn_newplayer", "i_btn_delete", "i_btn_ok"}},
      {"mc_player_select_item", Kind::Movie, {"i_btn_player_norm", "i_btn_player_selected"}},
      {"mc_new_player_creation", Kind::Movie, {"i_txt_input", "i_btn_ok", "i_btn_cancel"}},
      {"mc_hint_animation", Kind::Movie, {}},
@@ -66,6 +78,9 @@ const LibraryTable INGAME{
      {"mc_inventory_infopopup", Kind::Movie,
       {"i_top", "i_center", "i_bottom", "i_txt_inventory_pop_name", "i_txt_inventory_pop_desc"}},
      {"mc_inventory_combine_popup", Kind::Movie, {"i_item1", "i_bgplus", "i_item2"}}}};
+
+// The diary's own library: the chapter's narrative page.
+const LibraryTable DIARY{"diary", {{"mc_narrative_clip", Kind::Movie, {}}}};
 
 // Each mini-game's stage, "mc_graphics", with the parts its game takes by name.
 const std::vector<LibraryTable> MINIGAMES{
@@ -125,6 +140,7 @@ void checkTable(const LibraryTable& table) {
 TEST(LibrarySymbols, TheInterfaceLibrariesHoldWhatTheScreensLookUp) {
     checkTable(MAIN_MENU);
     checkTable(INGAME);
+    checkTable(DIARY);
 }
 
 TEST(LibrarySymbols, EveryMiniGameLibraryHoldsItsStageAndItsNamedParts) {
