@@ -29,6 +29,9 @@ TEST(Time, CountsMillisecondsFromTheFirstUse) {
     platform::RealTime::useFixedStep(false);
     Time& t = Time::instance();
     EXPECT_EQ(&t, &Time::instance());
+    // A fixed-step run earlier in the process may have taken the start ahead of the real
+    // clock; start again as a fresh process would.
+    t.resetForTests();
     double a = t.getMilliseconds();
     EXPECT_GE(a, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
