@@ -88,7 +88,7 @@ TEST_F(ShopTest, TheDisplayRuleFollowsOwnedAndWorn) {
         EXPECT_EQ(hat->mcTag()->visible(), r.tag);
         EXPECT_EQ(hat->mcIcon()->visible(), r.icon);
     }
-    // One glow for all, as the spec's colour; texts and the tag's price.
+    // One glow of the shop's violet shared by every view; texts and the tag's price.
     auto* glow = dynamic_cast<GlowFilter*>(shop.glow().get());
     ASSERT_TRUE(glow);
     EXPECT_EQ(glow->color(), 0xDB58E6u);
