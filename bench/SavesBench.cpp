@@ -101,6 +101,18 @@ struct Game {
         Locker::resetTouchLocks();
         mc->actionsQueue.clear();
     }
+    // After the request: the cover's fade untimed, then the hall's load up to its
+    // showing; the settling after it untimed again.
+    void showHallTimed(benchmark::State& state) {
+        state.PauseTiming();
+        mc->interfaceJuggler->advanceTime(0.49);
+        state.ResumeTiming();
+        mc->interfaceJuggler->advanceTime(0.02);
+        waitFor("sc_hall");
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
 };
 
 void saveGame(benchmark::State& state, int chapters) {
@@ -140,14 +152,7 @@ void BM_PlayButtonToSceneShown(benchmark::State& state) {
     for (auto _ : state) {
         auto press = std::make_shared<Action>("action_start_game_pressed");
         g.mc->doProcessAction(press);
-        state.PauseTiming();
-        g.mc->interfaceJuggler->advanceTime(0.49);
-        state.ResumeTiming();
-        g.mc->interfaceJuggler->advanceTime(0.02);
-        g.waitFor("sc_hall");
-        state.PauseTiming();
-        g.settle();
-        state.ResumeTiming();
+        g.showHallTimed(state);
     }
 }
 BENCHMARK(BM_PlayButtonToSceneShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -164,14 +169,7 @@ void BM_HallLoadAlone(benchmark::State& state) {
         g.settle();
         state.ResumeTiming();
         g.mc->processLoadScene("sc_hall");
-        state.PauseTiming();
-        g.mc->interfaceJuggler->advanceTime(0.49);
-        state.ResumeTiming();
-        g.mc->interfaceJuggler->advanceTime(0.02);
-        g.waitFor("sc_hall");
-        state.PauseTiming();
-        g.settle();
-        state.ResumeTiming();
+        g.showHallTimed(state);
     }
 }
 BENCHMARK(BM_HallLoadAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -182,14 +180,7 @@ void BM_HallLoadOpeningTheChapter(benchmark::State& state) {
     Game g;
     for (auto _ : state) {
         g.mc->openChapter("ch1", "sc_hall");
-        state.PauseTiming();
-        g.mc->interfaceJuggler->advanceTime(0.49);
-        state.ResumeTiming();
-        g.mc->interfaceJuggler->advanceTime(0.02);
-        g.waitFor("sc_hall");
-        state.PauseTiming();
-        g.settle();
-        state.ResumeTiming();
+        g.showHallTimed(state);
     }
 }
 BENCHMARK(BM_HallLoadOpeningTheChapter)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1421,6 +1421,24 @@ void MainController::loadLibrary(const std::string& url,
         });
 }
 
+void MainController::loadLibraryWhileCurrent(const std::string& url, const std::uint64_t& generation,
+                                             std::function<void(std::shared_ptr<platform::anim::Library>)> onLoaded,
+                                             std::function<void(const std::string&)> onFailed) {
+    // A library that arrives for a load given up since, or after this controller is gone,
+    // is let go; the generation is read only while the controller lives.
+    std::weak_ptr<bool> alive = alive_;
+    auto current = [alive, asked = generation, &generation] { return !alive.expired() && asked == generation; };
+    loadLibrary(
+        url,
+        [current, onLoaded](std::shared_ptr<platform::anim::Library> library) {
+            if (current()) onLoaded(std::move(library));
+            else if (library) library->dispose();
+        },
+        [current, onFailed](const std::string& reason) {
+            if (current() && onFailed) onFailed(reason);
+        });
+}
+
 void MainController::loadIfc(const std::string& ifcId) {
     const std::string url = Constants::EXTERNAL_STORAGE_URL + ifcId + ".zip";
     // The library arrives between frames, possibly after this controller is gone.
@@ -2135,17 +2153,11 @@ void MainController::handleLoadingSceneAnimationsDone(const std::string& sceneId
     // 6-7. The library is named by the scene id, never by the scene's source.
     unloadSubscenes();
     if (_currentSceneMovie) closeCurrentScene();
-    const std::uint64_t load = loadGeneration_;
-    std::weak_ptr<bool> alive = alive_;
-    loadLibrary(
-        Constants::EXTERNAL_STORAGE_URL + sceneId + ".zip",
-        [this, load, alive](std::shared_ptr<platform::anim::Library> library) {
-            if (!alive.expired() && load == loadGeneration_) onLibrarySceneLoaded(std::move(library));
-            else if (library) library->dispose();
-        },
-        [this, load, alive, sceneId](const std::string& reason) {
-            if (!alive.expired() && load == loadGeneration_)
-                failLoad("the library of the scene " + sceneId + " failed: " + reason);
+    loadLibraryWhileCurrent(
+        Constants::EXTERNAL_STORAGE_URL + sceneId + ".zip", loadGeneration_,
+        [this](std::shared_ptr<platform::anim::Library> library) { onLibrarySceneLoaded(std::move(library)); },
+        [this, sceneId](const std::string& reason) {
+            failLoad("the library of the scene " + sceneId + " failed: " + reason);
         });
 }
 
@@ -2836,15 +2848,11 @@ void MainController::processOpenMinigameAction(const std::string& minigameId) {
         closeCurrentScene();
         if (!record) return failMinigameLoad("the mini-game " + minigameId + " went away during the cover");
         _currentMinigame = record;
-        loadLibrary(
-            Constants::EXTERNAL_STORAGE_URL + record->id() + ".zip",
-            [this, opening, alive](std::shared_ptr<platform::anim::Library> library) {
-                if (!alive.expired() && opening == minigameGeneration_) onMinigameLoaded(std::move(library));
-                else if (library) library->dispose();
-            },
-            [this, opening, alive, minigameId](const std::string& reason) {
-                if (!alive.expired() && opening == minigameGeneration_)
-                    failMinigameLoad("the library of the mini-game " + minigameId + " failed: " + reason);
+        loadLibraryWhileCurrent(
+            Constants::EXTERNAL_STORAGE_URL + record->id() + ".zip", minigameGeneration_,
+            [this](std::shared_ptr<platform::anim::Library> library) { onMinigameLoaded(std::move(library)); },
+            [this, minigameId](const std::string& reason) {
+                failMinigameLoad("the library of the mini-game " + minigameId + " failed: " + reason);
             });
     });
 }

@@ -123,6 +123,10 @@ public:
     // Loads an animation library; exactly one of the two is called (`onFailed` with the reason).
     void loadLibrary(const std::string& url, std::function<void(std::shared_ptr<platform::anim::Library>)> onLoaded,
                      std::function<void(const std::string& reason)> onFailed = {});
+    // The same for a load that a later one of its kind (a newer `generation`) may give up.
+    void loadLibraryWhileCurrent(const std::string& url, const std::uint64_t& generation,
+                                 std::function<void(std::shared_ptr<platform::anim::Library>)> onLoaded,
+                                 std::function<void(const std::string& reason)> onFailed);
     void hideLoadingScreen();
     void handleDiaryClose();
     void handleTutorialClose();
