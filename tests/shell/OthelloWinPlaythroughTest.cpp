@@ -3,8 +3,9 @@
 // with the same seed and step and must reach the same win. The player itself is checked
 // first against the doctor's own move choice at every random-move probability.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
+
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,14 @@ std::string readFile(const std::string& path) {
 
 std::size_t after(const std::string& log, const std::string& text, std::size_t from = 0) {
     return from == std::string::npos ? std::string::npos : log.find(text, from);
+}
+
+// A script variable as the players' file of a save folder keeps it; "" when it has none.
+std::string savedVariable(const std::string& saveDir, const std::string& name) {
+    pugi::xml_document doc;
+    if (!doc.load_file((saveDir + "/players.xml").c_str())) return "";
+    const auto var = doc.select_node(("//player/VAR[@name='" + name + "']").c_str());
+    return var ? var.node().attribute("value").as_string() : "";
 }
 
 // A whole match on the rules alone: the solver's white moves against the doctor's.
@@ -147,6 +156,10 @@ TEST_P(OthelloWinPlaythrough, TheSolverWinsAndTheReplayEndsTheSame) {
     const std::size_t replayWon = after(replay, "The mini-game " + id + " is won", replayOpened);
     ASSERT_NE(replayWon, std::string::npos) << replay;
     EXPECT_NE(after(replay, "moved hall_walls to mc_graphics", replayWon), std::string::npos) << replay;
+    if (final) {
+        const std::string saved = savedVariable(dir + "replay", "VAR_FINAL_GAME_WON");
+        EXPECT_EQ(saved, storyResult) << "the replay's result as the player's own";
+    }
     std::filesystem::remove_all(dir);
 }
 
