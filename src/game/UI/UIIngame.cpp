@@ -129,12 +129,7 @@ void UIIngame::initialize(const std::shared_ptr<DisplayObjectContainer>& movie) 
     }
     // 10.
     informer_ = need(getChildFromMainMovie("i_diary_informer"), "i_diary_informer");
-    if (informer_) {
-        informer_->setVisible(false);
-        // A notice only: after its fade it stays shown at alpha 0 over the scene or the
-        // mini-game, and must not take the taps meant for what lies under it.
-        informer_->setTouchable(false);
-    }
+    if (informer_) informer_->setVisible(false);
     blink_ = std::dynamic_pointer_cast<platform::anim::Movie>(need(getChildFromMainMovie("mc_diary_blink_animation"), "mc_diary_blink_animation"));
     if (blink_) {
         blink_->setVisible(false);

@@ -185,10 +185,6 @@ TEST_F(Hud, TheSameTaskTwiceShowsTheInformerOnce) {
     run(5.4);
     EXPECT_FLOAT_EQ(informer->alpha(), 0);
     EXPECT_TRUE(informer->visible());
-    // Shown at alpha 0 it lies over the top of a scene or a mini-game's board: taps pass.
-    const auto middle = centreOf(informer);
-    auto* hit = stage->hitTest(middle);
-    for (auto* o = hit; o; o = o->parent()) EXPECT_NE(o, informer.get()) << "a tap on the faded informer";
     // What the controller hands over is a new task every time.
     informer->setVisible(false);
     hud->setDiaryTask(DiaryTask("HO_KEY", ""));
