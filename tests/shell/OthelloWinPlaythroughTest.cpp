@@ -88,7 +88,9 @@ TEST_P(OthelloWinPlaythrough, TheSolverWinsAndTheReplayEndsTheSame) {
 
     // As at the start of the application, which the replay is: the value outlives a game.
     MG_mg_othello::_STUPIDCOMPPROB = 0.6;
-    qftest::SolverRun run("--headless --frames 12000 --fixed-dt 16 --seed 1 --save-dir " + dir + "run --input " + prefix);
+    // A match is about a minute and a half of the game's own time, most of it the discs'
+    // animations: steps of 50 ms keep its frames, and the sanitizer build's time, down.
+    qftest::SolverRun run("--headless --frames 6000 --fixed-dt 50 --seed 1 --save-dir " + dir + "run --input " + prefix);
     qftest::OthelloSolver solver;
     const MinigameAbstract* seen = nullptr;
     int closedAt = -1;
