@@ -15,9 +15,11 @@ namespace {
 using Cell = MG_mg_garbage::Cell;
 constexpr double kPi = std::numbers::pi;
 constexpr double DEG = kPi / 180;
-// Taps beyond the ball give the direction; a tap this far stays on the game's own art.
+// The drag that aims one cell step.
 constexpr double TAP_REACH = 40;
 constexpr int MAX_TAPS = 400;
+// The host takes no touch for 0.2 s after a finger is lifted; the next tap waits longer.
+constexpr int REST_FRAMES = 18;
 constexpr int LAST = 12;
 
 // A rotor as it stands: its centre on the board, its turn and its arm tips' offsets.
@@ -72,25 +74,36 @@ void GarbageSolver::step(SolverRun& run, int) {
     if (auto touch = next(*game)) touch->deliver(run);
 }
 
-std::optional<SolverTouch> GarbageSolver::next(const MG_mg_garbage& game) {
+std::optional<SolverTouch> GarbageSolver::next(MG_mg_garbage& game) {
     if (&game != game_) {
         *this = GarbageSolver{};
         game_ = &game;
     }
-    if (down_) {
-        down_ = false;
-        return SolverTouch{SolverTouch::Phase::Up, at_.x, at_.y};
+    using Phase = SolverTouch::Phase;
+    // A short drag aims along itself wherever it starts; the finger then lifts.
+    if (stage_ == Stroke::Down) {
+        stage_ = Stroke::Moved;
+        at_ = {at_.x + float(TAP_REACH * aim_.first), at_.y + float(TAP_REACH * aim_.second)};
+        return SolverTouch{Phase::Move, at_.x, at_.y};
     }
-    if (!game.acceptsTouches() || taps_ >= MAX_TAPS) return std::nullopt;
+    if (stage_ == Stroke::Moved) {
+        stage_ = Stroke::None;
+        rest_ = REST_FRAMES;
+        return SolverTouch{Phase::Up, at_.x, at_.y};
+    }
+    if (rest_ > 0) --rest_;
+    if (rest_ > 0 || !game.acceptsTouches() || taps_ >= MAX_TAPS) return std::nullopt;
     const auto own = game.currentBallCell();
     const auto way = plan(game);
     if (!own || way.empty()) return std::nullopt;
-    const int dc = way.front().first - own->first, dr = way.front().second - own->second;
+    aim_ = {way.front().first - own->first, way.front().second - own->second};
+    // From just beyond the ball, unless a panel lies over that point.
     const auto shift = game.boardOrigin();
-    at_ = {float(shift.x + 50.0 * own->first - 25 + TAP_REACH * dc), float(shift.y + 50.0 * own->second - 25 + TAP_REACH * dr)};
+    at_ = nearestTouchOn(game, float(shift.x + 50.0 * own->first - 25 + TAP_REACH * aim_.first),
+                         float(shift.y + 50.0 * own->second - 25 + TAP_REACH * aim_.second));
     ++taps_;
-    down_ = true;
-    return SolverTouch{SolverTouch::Phase::Down, at_.x, at_.y};
+    stage_ = Stroke::Down;
+    return SolverTouch{Phase::Down, at_.x, at_.y};
 }
 
 std::vector<Cell> GarbageSolver::plan(const MG_mg_garbage& game) {

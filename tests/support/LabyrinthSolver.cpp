@@ -23,6 +23,8 @@ constexpr float SEGMENT_CLEARANCE = 3;
 constexpr float TARGET_INSET = 5;
 // A few strokes per chalk at most: a stroke that fails is planned again from the new state.
 constexpr int MAX_STROKES = 16;
+// The host takes no touch for 0.2 s after a finger is lifted; the next stroke waits longer.
+constexpr int REST_FRAMES = 18;
 
 }  // namespace
 
@@ -34,7 +36,7 @@ void LabyrinthSolver::step(SolverRun& run, int) {
     if (auto touch = next(*game)) touch->deliver(run);
 }
 
-std::optional<SolverTouch> LabyrinthSolver::next(const MG_mg_labyrinth& game) {
+std::optional<SolverTouch> LabyrinthSolver::next(MG_mg_labyrinth& game) {
     if (&game != game_) {
         *this = LabyrinthSolver{};
         game_ = &game;
@@ -44,12 +46,15 @@ std::optional<SolverTouch> LabyrinthSolver::next(const MG_mg_labyrinth& game) {
         // The stroke ends when the chalk arrived or was sent back, or the way is drawn.
         if (!game.acceptsTouches() || !game.isDrawing() || nextMove_ >= moves_.size()) {
             down_ = false;
+            rest_ = REST_FRAMES;
             return SolverTouch{Phase::Up, at_.x, at_.y};
         }
-        at_ = moves_[nextMove_++];
+        const auto& to = moves_[nextMove_++];
+        at_ = {to.x + shift_.x, to.y + shift_.y};
         return SolverTouch{Phase::Move, at_.x, at_.y};
     }
-    if (!game.acceptsTouches() || strokes_ >= MAX_STROKES) return std::nullopt;
+    if (rest_ > 0) --rest_;
+    if (rest_ > 0 || !game.acceptsTouches() || strokes_ >= MAX_STROKES) return std::nullopt;
     const auto& chalks = game.chalkHolders();
     const int k = game.chalkInPlay();
     if (k < 0 || k >= int(chalks.size())) return std::nullopt;
@@ -58,9 +63,12 @@ std::optional<SolverTouch> LabyrinthSolver::next(const MG_mg_labyrinth& game) {
     moves_ = plan(game);
     nextMove_ = 0;
     if (moves_.empty()) return std::nullopt;
-    // The finger goes down on the chalk itself, so the chalk follows it without offset.
+    // The chalk follows the finger from wherever it goes down on the game: on the chalk
+    // itself unless a panel lies over it, else as near as the game shows.
     const auto& chalk = *chalks[std::size_t(k)];
-    at_ = {chalk.x(), chalk.y()};
+    const auto down = nearestTouchOn(game, chalk.x(), chalk.y());
+    shift_ = {down.x - chalk.x(), down.y - chalk.y()};
+    at_ = {chalk.x() + shift_.x, chalk.y() + shift_.y};
     down_ = true;
     return SolverTouch{Phase::Down, at_.x, at_.y};
 }

@@ -20,7 +20,7 @@ public:
 
     void step(SolverRun& run, int frame) override;
     // The next touch for the game as it stands, or none while it takes no input.
-    std::optional<SolverTouch> next(const MG_mg_labyrinth& game);
+    std::optional<SolverTouch> next(MG_mg_labyrinth& game);
     // The finger's points, in game coordinates, that draw the chalk in play from where
     // it stands into its target area; empty when no way is clear.
     std::vector<platform::Point> plan(const MG_mg_labyrinth& game);
@@ -40,7 +40,9 @@ private:
     std::size_t nextMove_ = 0;
     bool down_ = false;
     platform::Point at_{};
+    platform::Point shift_{};  // from the chalk to the finger
     int strokes_ = 0;
+    int rest_ = 0;
 };
 
 }  // namespace qftest
