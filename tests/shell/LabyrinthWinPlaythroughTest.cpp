@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "MainController.h"
 #include "mg/MG_mg_labyrinth.h"
@@ -17,13 +16,6 @@
 #include "support/TestPaths.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::size_t after(const std::string& log, const std::string& line, std::size_t from = 0) {
     const std::size_t at = log.find(line, from);
@@ -39,7 +31,7 @@ TEST(LabyrinthWinPlaythrough, EveryChalkIsDrawnHomeAndTheReplayWinsAlike) {
     {
         // A new casual game, the cheat panel, and its button of the labyrinth.
         std::ofstream out(dir / "prefix.txt");
-        out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap 683 288\n";
+        out << qftest::readTextFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap 683 288\n";
     }
     qftest::SolverRun run("--headless --frames 1800 --fixed-dt 16 --seed 1 --save-dir " + (dir / "save") +
                           " --input " + (dir / "prefix.txt"));

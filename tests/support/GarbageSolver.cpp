@@ -16,9 +16,10 @@ using Cell = MG_mg_garbage::Cell;
 constexpr double kPi = std::numbers::pi;
 constexpr double DEG = kPi / 180;
 // The drag that aims one cell step.
-constexpr double TAP_REACH = 40;
-constexpr int MAX_TAPS = 400;
-// The host takes no touch for 0.2 s after a finger is lifted; the next tap waits longer.
+constexpr double DRAG = 40;
+// Enough for many losses; the search loses none.
+constexpr int MAX_STROKES = 400;
+// The host takes no touch for 0.2 s after a finger is lifted; the next stroke waits longer.
 constexpr int REST_FRAMES = 18;
 constexpr int LAST = 12;
 
@@ -83,7 +84,7 @@ std::optional<SolverTouch> GarbageSolver::next(MG_mg_garbage& game) {
     // A short drag aims along itself wherever it starts; the finger then lifts.
     if (stage_ == Stroke::Down) {
         stage_ = Stroke::Moved;
-        at_ = {at_.x + float(TAP_REACH * aim_.first), at_.y + float(TAP_REACH * aim_.second)};
+        at_ = {at_.x + float(DRAG * aim_.first), at_.y + float(DRAG * aim_.second)};
         return SolverTouch{Phase::Move, at_.x, at_.y};
     }
     if (stage_ == Stroke::Moved) {
@@ -92,16 +93,16 @@ std::optional<SolverTouch> GarbageSolver::next(MG_mg_garbage& game) {
         return SolverTouch{Phase::Up, at_.x, at_.y};
     }
     if (rest_ > 0) --rest_;
-    if (rest_ > 0 || !game.acceptsTouches() || taps_ >= MAX_TAPS) return std::nullopt;
+    if (rest_ > 0 || !game.acceptsTouches() || strokes_ >= MAX_STROKES) return std::nullopt;
     const auto own = game.currentBallCell();
     const auto way = plan(game);
     if (!own || way.empty()) return std::nullopt;
     aim_ = {way.front().first - own->first, way.front().second - own->second};
     // From just beyond the ball, unless a panel lies over that point.
     const auto shift = game.boardOrigin();
-    at_ = nearestTouchOn(game, float(shift.x + 50.0 * own->first - 25 + TAP_REACH * aim_.first),
-                         float(shift.y + 50.0 * own->second - 25 + TAP_REACH * aim_.second));
-    ++taps_;
+    at_ = nearestTouchOn(game, float(shift.x + 50.0 * own->first - 25 + DRAG * aim_.first),
+                         float(shift.y + 50.0 * own->second - 25 + DRAG * aim_.second));
+    ++strokes_;
     stage_ = Stroke::Down;
     return SolverTouch{Phase::Down, at_.x, at_.y};
 }

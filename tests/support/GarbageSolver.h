@@ -20,7 +20,7 @@ public:
     // move lost on the way; empty when there is none.
     static std::vector<MG_mg_garbage::Cell> plan(const MG_mg_garbage& game);
     // Strokes given so far in this game (one per move when nothing is refused).
-    int strokes() const { return taps_; }
+    int strokes() const { return strokes_; }
 
 private:
     const MG_mg_garbage* game_ = nullptr;
@@ -28,7 +28,7 @@ private:
     Stroke stage_ = Stroke::None;
     MG_mg_garbage::Cell aim_{0, 0};
     platform::Point at_{};
-    int taps_ = 0;
+    int strokes_ = 0;
     int rest_ = 0;
 };
 
