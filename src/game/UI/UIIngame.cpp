@@ -129,7 +129,12 @@ void UIIngame::initialize(const std::shared_ptr<DisplayObjectContainer>& movie) 
     }
     // 10.
     informer_ = need(getChildFromMainMovie("i_diary_informer"), "i_diary_informer");
-    if (informer_) informer_->setVisible(false);
+    if (informer_) {
+        informer_->setVisible(false);
+        // It only tells; it stays shown at alpha 0 after its fade, and must not take the
+        // touches meant for the scene or the mini-game beneath it.
+        informer_->setTouchable(false);
+    }
     blink_ = std::dynamic_pointer_cast<platform::anim::Movie>(need(getChildFromMainMovie("mc_diary_blink_animation"), "mc_diary_blink_animation"));
     if (blink_) {
         blink_->setVisible(false);

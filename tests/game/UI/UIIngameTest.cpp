@@ -180,11 +180,19 @@ TEST_F(Hud, TheSameTaskTwiceShowsTheInformerOnce) {
     hud->setDiaryTask(other);
     EXPECT_TRUE(informer->visible());
     EXPECT_EQ(text("i_diary_informer", "i_txt_informer_task"), "Key");
+    // Shown or faded, it lets touches through to what lies beneath it.
+    const auto letsTouchesThrough = [&] {
+        const auto box = informer->getBounds(nullptr);
+        const platform::Point middle{box.x + box.width / 2, box.y + box.height / 2};
+        for (auto* hit = stage->hitTest(middle); hit; hit = hit->parent()) EXPECT_NE(hit, informer.get());
+    };
     run(0.35);
     EXPECT_FLOAT_EQ(informer->alpha(), 1);
+    letsTouchesThrough();
     run(5.4);
     EXPECT_FLOAT_EQ(informer->alpha(), 0);
     EXPECT_TRUE(informer->visible());
+    letsTouchesThrough();
     // What the controller hands over is a new task every time.
     informer->setVisible(false);
     hud->setDiaryTask(DiaryTask("HO_KEY", ""));
