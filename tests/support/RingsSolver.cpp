@@ -6,6 +6,7 @@
 
 #include "MainController.h"
 #include "mg/MG_mg_rings.h"
+#include "support/StageTouch.h"
 
 namespace qftest {
 
@@ -66,6 +67,8 @@ void RingsSolver::step(SolverRun& run, int frame) {
         const auto at = tapPointFor(*game, *ring);
         if (!at) continue;
         const platform::Point stage = game->localToGlobal(*at);
+        // Something covers the ring: another ring first, or a later frame.
+        if (!touchReaches(*game, stage)) continue;
         x_ = stage.x;
         y_ = stage.y;
         run.down(x_, y_);

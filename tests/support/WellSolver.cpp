@@ -9,6 +9,7 @@
 #include "mg/MG_mg_well.h"
 #include "mg/well/Place.h"
 #include "mg/well/Symbol.h"
+#include "support/StageTouch.h"
 
 namespace qftest {
 
@@ -144,6 +145,8 @@ void WellSolver::step(SolverRun& run, int frame) {
         if (slidesHome(b) != d - 1) continue;
         const auto& token = game->tokens()[a[p]];
         const platform::Point stage = game->localToGlobal({token->x(), token->y()});
+        // Something covers the token: another way as short, or a later frame.
+        if (!touchReaches(*game, stage)) continue;
         x_ = stage.x;
         y_ = stage.y;
         run.down(x_, y_);
