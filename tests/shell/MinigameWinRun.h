@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "MainController.h"
@@ -40,11 +39,9 @@ MinigameWin winMinigame(const std::string& id, int buttonX, int buttonY, GameSol
     std::filesystem::create_directories(dir + "replay");
     const std::string prefix = dir + "prefix.txt";
     {
-        std::ifstream in(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::ofstream out(prefix);
-        out << ss.str() << "at 830 tap " << buttonX << " " << buttonY << "\n";
+        out << readTextFile(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap " << buttonX
+            << " " << buttonY << "\n";
     }
 
     {
