@@ -12,13 +12,15 @@
 #include "mg/MG_mg_dagger.h"
 #include "mg/dagger/Ball.h"
 #include "mg/dagger/Node.h"
+#include "platform/display/Stage.h"
 
 namespace qftest {
 
 namespace {
 
-// What a move costs besides its roll, in frames: its taps take five, and counting more
-// prefers plans of fewer moves, which the search finds much sooner.
+// What a move costs besides its roll, in frames: its two taps take some thirty, as every
+// release shuts touches off for 0.2 s; counting a little more prefers plans of fewer
+// moves, which the search finds much sooner.
 constexpr int MOVE_FRAMES = 40;
 // The search gives up after this many boards; the demo boards need some ten thousand.
 constexpr std::size_t MAX_BOARDS = 400000;
@@ -59,6 +61,14 @@ const Ball* firstBallAt(const MG_mg_dagger& game, double x, double y) {
         if (r.contains(float(x), float(y))) return b.get();
     }
     return nullptr;
+}
+
+// Whether a press at (x, y) reaches the game and not a piece of the HUD over it.
+bool landsOnGame(const MG_mg_dagger& game, double x, double y) {
+    auto* stage = const_cast<MG_mg_dagger&>(game).stage();
+    for (auto* o = stage ? stage->hitTest({float(x), float(y)}) : nullptr; o; o = o->parent())
+        if (o == &game) return true;
+    return false;
 }
 
 std::vector<int> chain(const std::vector<int>& toucher, int from, int to) {
@@ -221,11 +231,15 @@ void DaggerSolver::step(SolverRun& run, int frame) {
     MainController* controller = run.controller();
     auto game = controller ? std::dynamic_pointer_cast<MG_mg_dagger>(controller->currentGame()) : nullptr;
     if (!game || game->isDestroyed || game->pearls.empty() || frame < waitUntil_) return;
+    // Every release shuts the stage's touches off for a moment: a press before it takes
+    // them again would be lost.
+    const auto* stage = game->stage();
+    const bool pressable = stage && stage->touchable();
 
     switch (phase_) {
     case Phase::Idle: {
         // Ready again once the roll has ended and the check has let touches in.
-        if (!game->takesTouches()) return;
+        if (!game->takesTouches() || !pressable) return;
         Board board = read(*game);
         if (next_ >= plan_.size() || board.ball != expected_) {
             plan_ = plan(board);
@@ -238,11 +252,13 @@ void DaggerSolver::step(SolverRun& run, int frame) {
         for (const auto& b : game->pearls)
             if (spotAt(*game, b->x(), b->y()) == m.from) ball = b.get();
         if (!ball) return;
-        // The middle of the ball, or near it where another ball's tap area comes first.
+        // The middle of the ball, or near it where another ball's tap area comes first or
+        // something lies over the game.
         bool found = false;
         for (const double d : {0.0, 10.0, -10.0, 20.0, -20.0}) {
             for (const double e : {0.0, 10.0, -10.0, 20.0, -20.0}) {
-                if (firstBallAt(*game, ball->x() + d, ball->y() + e) == ball) {
+                if (firstBallAt(*game, ball->x() + d, ball->y() + e) == ball &&
+                    landsOnGame(*game, ball->x() + d, ball->y() + e)) {
                     tapX_ = ball->x() + d, tapY_ = ball->y() + e, found = true;
                     break;
                 }
@@ -265,12 +281,16 @@ void DaggerSolver::step(SolverRun& run, int frame) {
             expected_.clear();
             return;
         }
-        // The place's centre, or near it where a ball's tap area would take the tap.
+        if (!pressable) return;
+        // The place's centre, or near it where a ball's tap area would take the tap or
+        // something lies over the game.
         const Node& place = *game->nodes[std::size_t(m.to)];
         bool found = false;
         for (const double d : {0.0, 12.0, -12.0, 24.0, -24.0}) {
             for (const double e : {0.0, 12.0, -12.0, 24.0, -24.0}) {
-                if (d * d + e * e >= MG_mg_dagger::PLACE_TAP_DISTANCE2 || firstBallAt(*game, place.x + d, place.y + e)) continue;
+                if (d * d + e * e >= MG_mg_dagger::PLACE_TAP_DISTANCE2 || firstBallAt(*game, place.x + d, place.y + e) ||
+                    !landsOnGame(*game, place.x + d, place.y + e))
+                    continue;
                 tapX_ = place.x + d, tapY_ = place.y + e, found = true;
                 break;
             }

@@ -5,6 +5,7 @@
 #include "MainController.h"
 #include "mg/MG_mg_doctor.h"
 #include "mg/docbag/Organ.h"
+#include "platform/display/Stage.h"
 
 namespace qftest {
 
@@ -19,6 +20,14 @@ int slotType(const MG_mg_doctor& game, platform::Point slot) {
     for (const auto& o : game.organs())
         if (same(o->solutionPlace, slot)) return o->type;
     return -1;
+}
+
+// Whether a press there reaches the game and not a piece of the HUD over it.
+bool landsOnGame(const MG_mg_doctor& game, platform::Point p) {
+    auto* stage = const_cast<MG_mg_doctor&>(game).stage();
+    for (auto* o = stage ? stage->hitTest(p) : nullptr; o; o = o->parent())
+        if (o == &game) return true;
+    return false;
 }
 
 bool isHome(const MG_mg_doctor& game, const Organ& organ) { return slotType(game, at(organ)) == organ.type; }
@@ -52,7 +61,7 @@ bool DoctorSolver::pressPoint(const MG_mg_doctor& game, int organ, platform::Poi
     for (const float d : {0.f, 15.f, -15.f, 30.f, -30.f}) {
         for (const float e : {0.f, 15.f, -15.f, 30.f, -30.f}) {
             const platform::Point p{centre.x + d, centre.y + e};
-            if (picked(p) == organ) {
+            if (picked(p) == organ && landsOnGame(game, p)) {
                 out = p;
                 return true;
             }
@@ -71,7 +80,9 @@ void DoctorSolver::step(SolverRun& run, int) {
     switch (phase_) {
     case Phase::Idle: {
         // Ready once the last organ has landed and the check has let touches in.
-        if (!game->takesTouches() || game->heldOrgan()) return;
+        // Every release shuts the stage's touches off for a moment; a press then is lost.
+        const auto* stage = game->stage();
+        if (!game->takesTouches() || game->heldOrgan() || !stage || !stage->touchable()) return;
         const int organ = nextOrgan(*game);
         if (organ < 0 || !pressPoint(*game, organ, press_)) return;
         target_ = game->freePlace();

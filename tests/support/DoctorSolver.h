@@ -17,7 +17,7 @@ public:
     // is home: into a free patient's slot an organ of its type that is not home, the one
     // in the spare slot first; into the free spare slot any organ not home.
     static int nextOrgan(const MG_mg_doctor& game);
-    // Where a press picks `organ` and no organ before it in the list.
+    // Where a press picks `organ` and no organ before it in the list, on the game itself.
     static bool pressPoint(const MG_mg_doctor& game, int organ, platform::Point& at);
 
     void step(SolverRun& run, int frame) override;

@@ -129,7 +129,12 @@ void UIIngame::initialize(const std::shared_ptr<DisplayObjectContainer>& movie) 
     }
     // 10.
     informer_ = need(getChildFromMainMovie("i_diary_informer"), "i_diary_informer");
-    if (informer_) informer_->setVisible(false);
+    // A notice, not a control: it stays shown at alpha 0 once faded, and would otherwise go
+    // on taking the touches meant for the scene or mini-game under it.
+    if (informer_) {
+        informer_->setVisible(false);
+        informer_->setTouchable(false);
+    }
     blink_ = std::dynamic_pointer_cast<platform::anim::Movie>(need(getChildFromMainMovie("mc_diary_blink_animation"), "mc_diary_blink_animation"));
     if (blink_) {
         blink_->setVisible(false);
