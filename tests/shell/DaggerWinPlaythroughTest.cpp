@@ -40,7 +40,7 @@ TEST(DaggerWinPlaythrough, ThePlayerRollsEveryBallHomeAndTheReplayWinsTheSameGam
         std::ofstream out(dir + "prefix.txt");
         out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap 560 736\n";
     }
-    qftest::SolverRun run("--headless --frames 3200 --fixed-dt 16 --seed 1 --save-dir " + dir + "save1 --input " + dir +
+    qftest::SolverRun run("--headless --frames 2800 --fixed-dt 16 --seed 1 --save-dir " + dir + "save1 --input " + dir +
                           "prefix.txt");
     qftest::DaggerSolver solver;
     bool opened = false;
