@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "MainController.h"
@@ -16,13 +15,6 @@
 #include "support/TestPaths.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::size_t after(const std::string& log, const std::string& line, std::size_t from = 0) {
     return from == std::string::npos ? std::string::npos : log.find(line, from);
@@ -38,7 +30,7 @@ TEST(DoctorWinPlaythrough, ThePlayerSortsEveryOrganHomeAndTheReplayWinsTheSameGa
     {
         // The doctor's button of the cheat panel.
         std::ofstream out(dir + "prefix.txt");
-        out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap 683 352\n";
+        out << qftest::readTextFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap 683 352\n";
     }
     qftest::SolverRun run("--headless --frames 2400 --fixed-dt 16 --seed 1 --save-dir " + dir + "save1 --input " + dir +
                           "prefix.txt");
