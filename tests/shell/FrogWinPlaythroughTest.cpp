@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "MainController.h"
@@ -19,13 +18,6 @@
 #include "support/TestPaths.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::size_t after(const std::string& log, const std::string& line, std::size_t from = 0) {
     if (from == std::string::npos) return from;
@@ -48,7 +40,7 @@ TEST_P(FrogWinPlaythrough, APlayerShootsEverySpiderAndTheReplayWinsTheSameWay) {
     const std::string prefix = dir / "prefix.txt";
     {
         std::ofstream out(prefix);
-        out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
+        out << qftest::readTextFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
         out << "at 830 tap " << game.x << " " << game.y << "\n";
     }
     std::filesystem::create_directories(dir / "save");
