@@ -129,7 +129,12 @@ void UIIngame::initialize(const std::shared_ptr<DisplayObjectContainer>& movie) 
     }
     // 10.
     informer_ = need(getChildFromMainMovie("i_diary_informer"), "i_diary_informer");
-    if (informer_) informer_->setVisible(false);
+    // A notice only: faded out it stays shown, and it must not take the touches meant
+    // for the scene or the mini-game beneath it.
+    if (informer_) {
+        informer_->setVisible(false);
+        informer_->setTouchable(false);
+    }
     blink_ = std::dynamic_pointer_cast<platform::anim::Movie>(need(getChildFromMainMovie("mc_diary_blink_animation"), "mc_diary_blink_animation"));
     if (blink_) {
         blink_->setVisible(false);

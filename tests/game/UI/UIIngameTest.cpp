@@ -191,6 +191,18 @@ TEST_F(Hud, TheSameTaskTwiceShowsTheInformerOnce) {
     EXPECT_TRUE(informer->visible());
 }
 
+TEST_F(Hud, TheFadedInformerLetsTouchesThroughToWhatLiesBeneath) {
+    auto informer = part("i_diary_informer");
+    hud->setDiaryTask(std::make_shared<DiaryTask>("HO_KEY", ""));
+    run(6);
+    ASSERT_TRUE(informer->visible());
+    ASSERT_FLOAT_EQ(informer->alpha(), 0);
+    const auto b = informer->getBounds(stage.get());
+    const platform::Point centre{b.x + b.width / 2, b.y + b.height / 2};
+    for (DisplayObject* o = stage->hitTest(centre); o; o = o->parent())
+        EXPECT_NE(o, informer.get()) << "the informer took a touch at " << centre.x << ", " << centre.y;
+}
+
 TEST_F(Hud, TheLeftGroupStartsAtTheStageEdgeAndBothMoveInByTheCrop) {
     auto left = hud->movie()->getChildByName("ifc_ui_left_container");
     EXPECT_FLOAT_EQ(left->localToGlobal({0, 0}).x, 0);
