@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "MainController.h"
@@ -30,6 +31,8 @@ struct FrogGame {
     // The game's button on the cheat panel.
     int x, y;
 };
+
+void PrintTo(const FrogGame& game, std::ostream* os) { *os << game.id; }
 
 class FrogWinPlaythrough : public ::testing::TestWithParam<FrogGame> {};
 
