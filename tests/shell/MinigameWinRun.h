@@ -39,7 +39,7 @@ inline platform::Point cheatButtonOf(const std::string& id) {
 }
 
 // `frames` bounds the in-process run; `play` is called after every frame while a
-// mini-game is open. The run ends 150 frames after the game has closed.
+// mini-game is open. The run ends when the hall is back after the game.
 inline MinigameWin playMinigameToWin(const std::string& id, int frames,
                                      const std::function<void(SolverRun&, int)>& play) {
     MinigameWin out;
@@ -56,6 +56,7 @@ inline MinigameWin playMinigameToWin(const std::string& id, int frames,
     std::filesystem::create_directories(dir / "save");
     SolverRun run("--headless --frames " + std::to_string(frames) + " --fixed-dt 16 --seed 1 --save-dir " +
                   (dir / "save") + " --input " + prefix);
+    bool quitting = false;
     run.afterFrame = [&](SolverRun& r, int frame) {
         MainController* controller = r.controller();
         if (controller && controller->currentGame()) {
@@ -64,7 +65,16 @@ inline MinigameWin playMinigameToWin(const std::string& id, int frames,
         } else if (out.openedAt >= 0 && out.closedAt < 0) {
             out.closedAt = frame;
         }
-        if (out.closedAt >= 0 && frame == out.closedAt + 150) r.quit();
+        // Once the hall is built again after the game, the run has shown all it needs to.
+        if (out.closedAt >= 0 && (frame - out.closedAt) % 5 == 4 && !quitting) {
+            const std::string log = r.log();
+            const std::size_t ended = log.find("The mini-game " + id + " is");
+            if (frame >= out.closedAt + 300 ||
+                (ended != std::string::npos && log.find("moved hall_walls to mc_graphics", ended) != std::string::npos)) {
+                r.quit();
+                quitting = true;
+            }
+        }
     };
     out.rc = run.run();
     out.log = run.log();
