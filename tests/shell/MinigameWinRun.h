@@ -68,9 +68,9 @@ inline MinigameWin playMinigameToWin(const std::string& id, int frames,
         // Once the hall is built again after the game, the run has shown all it needs to.
         if (out.closedAt >= 0 && (frame - out.closedAt) % 5 == 4 && !quitting) {
             const std::string log = r.log();
-            const std::size_t ended = log.find("The mini-game " + id + " is");
+            const std::size_t opened = log.find("The mini-game " + id + " is open");
             if (frame >= out.closedAt + 300 ||
-                (ended != std::string::npos && log.find("moved hall_walls to mc_graphics", ended) != std::string::npos)) {
+                (opened != std::string::npos && log.find("moved hall_walls to mc_graphics", opened) != std::string::npos)) {
                 r.quit();
                 quitting = true;
             }
