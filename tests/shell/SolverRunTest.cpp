@@ -4,24 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "MainController.h"
 #include "support/ShellRun.h"
 #include "support/SolverRun.h"
 #include "support/TestPaths.h"
-
-namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
 
 TEST(SolverRun, AReplayOfTheRecordedTouchesEndsInTheSamePicture) {
     const std::string dir = qftest::binaryDir() + "/solver_run_test_" + std::to_string(getpid()) + "/";
@@ -31,7 +19,7 @@ TEST(SolverRun, AReplayOfTheRecordedTouchesEndsInTheSamePicture) {
     {
         // A new casual game, the cheat panel, and its button of the rings game.
         std::ofstream out(dir + "prefix.txt");
-        out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap 983 32\n";
+        out << qftest::readTextFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap 983 32\n";
     }
     qftest::SolverRun run("--headless --frames 1400 --fixed-dt 16 --seed 1 --save-dir " + dir +
                           "save1 --input " + dir + "prefix.txt --screenshot " + dir + "inprocess.png");

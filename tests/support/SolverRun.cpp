@@ -15,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/InputScript.h"
 #include "qx/debug/Debug.h"
+#include "support/ShellRun.h"
 #include "support/TestPaths.h"
 
 namespace qftest {
@@ -33,13 +34,6 @@ std::vector<std::string> words(const std::string& s) {
 std::string withFolders(const std::string& args) {
     return playthroughArgs(args) + " --app-dir " + std::string(QF_BUILD_DIR) + "/app --assets " +
            std::string(QF_BUILD_DIR) + "/assets_external";
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 // Replaces the value after `flag`, or adds the pair.
@@ -122,35 +116,19 @@ float asWritten(double v, std::string& text) {
 }
 }  // namespace
 
-void SolverRun::down(double x, double y, int finger) {
+void SolverRun::pointer(platform::InputEvent::Type type, const char* command, double x, double y, int finger) {
     platform::InputEvent e;
-    e.type = platform::InputEvent::Type::PointerDown;
+    e.type = type;
     std::string tx, ty;
     e.x = asWritten(x, tx);
     e.y = asWritten(y, ty);
     e.finger = finger;
-    deliver(e, "down " + tx + " " + ty + " " + std::to_string(finger));
+    deliver(e, std::string(command) + " " + tx + " " + ty + " " + std::to_string(finger));
 }
 
-void SolverRun::move(double x, double y, int finger) {
-    platform::InputEvent e;
-    e.type = platform::InputEvent::Type::PointerMove;
-    std::string tx, ty;
-    e.x = asWritten(x, tx);
-    e.y = asWritten(y, ty);
-    e.finger = finger;
-    deliver(e, "move " + tx + " " + ty + " " + std::to_string(finger));
-}
-
-void SolverRun::up(double x, double y, int finger) {
-    platform::InputEvent e;
-    e.type = platform::InputEvent::Type::PointerUp;
-    std::string tx, ty;
-    e.x = asWritten(x, tx);
-    e.y = asWritten(y, ty);
-    e.finger = finger;
-    deliver(e, "up " + tx + " " + ty + " " + std::to_string(finger));
-}
+void SolverRun::down(double x, double y, int finger) { pointer(platform::InputEvent::Type::PointerDown, "down", x, y, finger); }
+void SolverRun::move(double x, double y, int finger) { pointer(platform::InputEvent::Type::PointerMove, "move", x, y, finger); }
+void SolverRun::up(double x, double y, int finger) { pointer(platform::InputEvent::Type::PointerUp, "up", x, y, finger); }
 
 void SolverRun::key(const std::string& name) {
     platform::InputEvent e;
@@ -195,14 +173,14 @@ int SolverRun::run() {
     return rc;
 }
 
-std::string SolverRun::log() const { return readAll(logFile_); }
+std::string SolverRun::log() const { return readTextFile(logFile_); }
 
 std::string SolverRun::script() const {
     // The recorded lines first: within a frame the replay delivers lines in file order, and
     // here they reach the game before the shell's own script lines of that frame.
     std::string out = "# Recorded by an in-process player.\n";
     for (const auto& line : recorded_) out += line + "\n";
-    if (!prefixFile_.empty()) out += "# The run's opening.\n" + readAll(prefixFile_);
+    if (!prefixFile_.empty()) out += "# The run's opening.\n" + readTextFile(prefixFile_);
     return out;
 }
 

@@ -59,6 +59,7 @@ public:
 private:
     class Driver;
     void deliver(const platform::InputEvent& e, const std::string& line);
+    void pointer(platform::InputEvent::Type type, const char* command, double x, double y, int finger);
 
     std::string args_;
     std::string prefixFile_;
