@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,12 +45,10 @@ inline MinigameWin playMinigameToWin(const std::string& id, int frames,
     TempDir dir("win_" + id);
     const std::string prefix = dir / "prefix.txt";
     {
-        std::ifstream in(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
         const auto button = cheatButtonOf(id);
         std::ofstream f(prefix);
-        f << ss.str() << "at 830 tap " << button.x << " " << button.y << "\n";
+        f << readTextFile(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap " << button.x
+          << " " << button.y << "\n";
     }
     std::filesystem::create_directories(dir / "save");
     SolverRun run("--headless --frames " + std::to_string(frames) + " --fixed-dt 16 --seed 1 --save-dir " +
