@@ -983,6 +983,10 @@ void MainController::processGameOver() {
         player->variables.clear();
         PlayerManager::instance().deleteProgress(*player);
     }
+    // The finished game is no game any more: a later save (the exit's, a lost focus)
+    // must not write its file back, or Play would continue a game already over.
+    if (gameCore && gameCore->gameMap) gameCore->gameMap->setCurrentChapter(nullptr);
+    currentChapter.reset();
 }
 
 void MainController::processZoomAction(const Action& action) {
