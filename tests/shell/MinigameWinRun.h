@@ -5,14 +5,11 @@
 // a play function called while a game is open, or a solver of one game's class.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,11 +26,8 @@ struct MinigameWin {
     int rc = -1, replayRc = -1;
     std::string log, replayLog, script;
     int openedAt = -1, closedAt = -1;  // frames of the in-process run
-    // What winMinigame reports besides.
-    bool opened = false;
-    bool wonEvent = false;
-    int wonLines = 0;
-    int replayExit = -1;
+    bool wonEvent = false;             // the game's own win event, in-process
+    int wonLines = 0;                  // "is won" lines of the in-process log
 };
 
 // The cheat panel's button of a game: after the ten fixed ones, the three scenes, the
@@ -50,24 +44,31 @@ inline platform::Point cheatButtonOf(const std::string& id) {
     return {x, y};
 }
 
+// Where `line` ends in `log`, searching from `from`; npos when it is not there.
+inline std::size_t endOf(const std::string& log, const std::string& line, std::size_t from = 0) {
+    if (from == std::string::npos) return std::string::npos;
+    const std::size_t at = log.find(line, from);
+    return at == std::string::npos ? std::string::npos : at + line.size();
+}
+
 // `frames` bounds the in-process run; `play` is called after every frame while a
-// mini-game is open. The run ends 150 frames after the game has closed.
+// mini-game is open. The run ends once the hall is built again after the game (or 300
+// frames after it closed).
 inline MinigameWin playMinigameToWin(const std::string& id, int frames,
                                      const std::function<void(SolverRun&, int)>& play) {
     MinigameWin out;
     TempDir dir("win_" + id);
     const std::string prefix = dir / "prefix.txt";
     {
-        std::ifstream in(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
         const auto button = cheatButtonOf(id);
         std::ofstream f(prefix);
-        f << ss.str() << "at 830 tap " << button.x << " " << button.y << "\n";
+        f << readTextFile(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt") << "at 830 tap " << button.x
+          << " " << button.y << "\n";
     }
     std::filesystem::create_directories(dir / "save");
     SolverRun run("--headless --frames " + std::to_string(frames) + " --fixed-dt 16 --seed 1 --save-dir " +
                   (dir / "save") + " --input " + prefix);
+    bool quitting = false;
     run.afterFrame = [&](SolverRun& r, int frame) {
         MainController* controller = r.controller();
         if (controller && controller->currentGame()) {
@@ -76,10 +77,20 @@ inline MinigameWin playMinigameToWin(const std::string& id, int frames,
         } else if (out.openedAt >= 0 && out.closedAt < 0) {
             out.closedAt = frame;
         }
-        if (out.closedAt >= 0 && frame == out.closedAt + 150) r.quit();
+        if (out.closedAt >= 0 && (frame - out.closedAt) % 5 == 4 && !quitting) {
+            const std::string log = r.log();
+            if (frame >= out.closedAt + 300 ||
+                endOf(log, "moved hall_walls to mc_graphics", endOf(log, "The mini-game " + id + " is open")) !=
+                    std::string::npos) {
+                r.quit();
+                quitting = true;
+            }
+        }
     };
     out.rc = run.run();
     out.log = run.log();
+    const std::string won = "The mini-game " + id + " is won";
+    for (std::size_t at = out.log.find(won); at != std::string::npos; at = out.log.find(won, at + 1)) ++out.wonLines;
     out.script = run.script();
     const std::string script = dir / "script.txt";
     std::ofstream(script) << out.script;
@@ -88,76 +99,28 @@ inline MinigameWin playMinigameToWin(const std::string& id, int frames,
     return out;
 }
 
-// Where `line` ends in `log`, searching from `from`; npos when it is not there.
-inline std::size_t endOf(const std::string& log, const std::string& line, std::size_t from = 0) {
-    if (from == std::string::npos) return std::string::npos;
-    const std::size_t at = log.find(line, from);
-    return at == std::string::npos ? std::string::npos : at + line.size();
-}
-
-// Plays the game `id` (class `Game`) with `solver`, opened by a tap on (buttonX, buttonY)
-// of the cheat panel at frame 830, within `frames` frames; then replays the touches.
+// The same with `solver` playing the game of class `Game` only.
 template <class Game>
-MinigameWin winMinigame(const std::string& id, int buttonX, int buttonY, GameSolver& solver, int frames) {
-    MinigameWin result;
-    const std::string dir = binaryDir() + "/shell_win_" + id + "_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    std::filesystem::create_directories(dir + "replay");
-    const std::string prefix = dir + "prefix.txt";
-    {
-        std::ifstream in(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::ofstream out(prefix);
-        out << ss.str() << "at 830 tap " << buttonX << " " << buttonY << "\n";
-    }
-
-    {
-        SolverRun run("--headless --frames " + std::to_string(frames) + " --fixed-dt 16 --seed 1 --save-dir " + dir +
-                      "save --input " + prefix);
-        const MinigameAbstract* current = nullptr;
-        bool quitting = false;
-        run.afterFrame = [&](SolverRun& r, int frame) {
-            MainController* mc = r.controller();
-            if (!mc) return;
-            auto game = std::dynamic_pointer_cast<Game>(mc->currentGame());
-            if (game && game.get() != current) {
-                current = game.get();
-                result.opened = true;
-                game->addEventListener(MinigameAbstract::EVT_MINIGAME_WIN, [&](platform::Event&) { result.wonEvent = true; });
-            }
-            if (game) solver.step(r, frame);
-            else if (result.opened && result.closedAt < 0) result.closedAt = frame;
-            // On until the hall is back (its library read again), then a frame more.
-            if (result.closedAt >= 0 && !quitting && (frame - result.closedAt) % 5 == 0) {
-                const std::string log = r.log();
-                const std::size_t won = log.find("The mini-game " + id + " is won");
-                if (won != std::string::npos && log.find("moved hall_walls to mc_graphics", won) != std::string::npos) {
-                    quitting = true;
-                    r.quit();
-                }
-            }
-        };
-        EXPECT_EQ(run.run(), 0);
-        const std::string log = run.log(), won = "The mini-game " + id + " is won";
-        for (std::size_t at = log.find(won); at != std::string::npos; at = log.find(won, at + 1)) ++result.wonLines;
-
-        const std::string script = dir + "replay.txt";
-        {
-            std::ofstream out(script);
-            out << run.script();
+MinigameWin winMinigame(const std::string& id, GameSolver& solver, int frames) {
+    const MinigameAbstract* current = nullptr;
+    bool wonEvent = false;
+    MinigameWin result = playMinigameToWin(id, frames, [&](SolverRun& r, int frame) {
+        auto game = std::dynamic_pointer_cast<Game>(r.controller()->currentGame());
+        if (!game) return;
+        if (game.get() != current) {
+            current = game.get();
+            game->addEventListener(MinigameAbstract::EVT_MINIGAME_WIN, [&](platform::Event&) { wonEvent = true; });
         }
-        result.replayExit = runQuenfellSilent(run.replayArgs(script, dir + "replay"), result.replayLog);
-    }
-    std::filesystem::remove_all(dir);
+        solver.step(r, frame);
+    });
+    result.wonEvent = wonEvent;
     return result;
 }
 
 // The replay's log holds the opening, then the win, then the hall shown again.
 inline void expectReplayWon(const MinigameWin& r, const std::string& id) {
     const std::string& log = r.replayLog;
-    EXPECT_EQ(r.replayExit, 0) << log;
+    EXPECT_EQ(r.replayRc, 0) << log;
     const std::size_t opened = log.find("The mini-game " + id + " is open");
     ASSERT_NE(opened, std::string::npos) << log;
     const std::size_t won = log.find("The mini-game " + id + " is won", opened);

@@ -8,9 +8,8 @@
 
 TEST(RingsWinPlaythrough, TheSolverOpensTheLockAndTheReplayDoesTheSame) {
     qftest::RingsSolver solver;
-    // The rings' button on the cheat panel heads its third column.
-    const auto r = qftest::winMinigame<MG_mg_rings>("mg_rings", 983, 32, solver, 1800);
-    ASSERT_TRUE(r.opened) << "the rings never opened";
+    const auto r = qftest::winMinigame<MG_mg_rings>("mg_rings", solver, 1800);
+    ASSERT_GE(r.openedAt, 0) << "the rings never opened";
     EXPECT_TRUE(r.wonEvent);
     EXPECT_GE(r.closedAt, 0) << "the host never closed the game";
     EXPECT_EQ(r.wonLines, 1);

@@ -8,9 +8,8 @@
 
 TEST(WellWinPlaythrough, TheSolverBringsEveryTokenHomeAndTheReplayDoesTheSame) {
     qftest::WellSolver solver;
-    // The well's button on the cheat panel: the eleventh of the second column.
-    const auto r = qftest::winMinigame<MG_mg_well>("mg_well", 683, 672, solver, 3000);
-    ASSERT_TRUE(r.opened) << "the well never opened";
+    const auto r = qftest::winMinigame<MG_mg_well>("mg_well", solver, 3000);
+    ASSERT_GE(r.openedAt, 0) << "the well never opened";
     EXPECT_TRUE(r.wonEvent);
     EXPECT_GE(r.closedAt, 0) << "the host never closed the game";
     EXPECT_EQ(r.wonLines, 1);
