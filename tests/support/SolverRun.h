@@ -47,7 +47,8 @@ public:
     // The frame the next input will be delivered in.
     int nextFrame() const { return frame_ + 1; }
 
-    // The exit code, as quenfell's.
+    // The exit code, as quenfell's. One run per process: the game's singletons (the profiles
+    // above all) outlive a run, so a second one here draws otherwise than its replay would.
     int run();
     // What the game logged during the run (also printed as it comes).
     std::string log() const;
