@@ -1106,6 +1106,7 @@ void MainController::processShowHideDiaryItem(const std::string& recordId, bool 
         diary.addItem(record);
     }
     record->visible = show;
+    Tracer::show("The diary record", recordId, show ? "is revealed" : "is hidden");
     if (uiIngame) uiIngame->animateDiaryButton();
     if (uiDiary) uiDiary->showHideDiaryRecord(recordId, show);
 }
