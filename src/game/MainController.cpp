@@ -2907,6 +2907,8 @@ void MainController::onMinigameLoaded(std::shared_ptr<platform::anim::Library> l
     if (uiIngame) uiIngame->show();
     minigameOpening_ = false;
     Tracer::show("The mini-game", record->id(), "is open");
+    // The skip recharges at the difficulty's time with the articles' share for games.
+    updateHintTimeout();
 }
 
 void MainController::failMinigameLoad(const std::string& why) {

@@ -15,6 +15,8 @@
 #include "Core/EventEx.h"
 #include "Core/ExternalUtils.h"
 #include "Core/Player.h"
+#include "Core/Shop.h"
+#include "Core/ShopItem.h"
 #include "Core/Time.h"
 #include "Core/Variables.h"
 #include "game/ControllerFixture.h"
@@ -74,6 +76,7 @@ protected:
         Constants::EXTERNAL_STORAGE_URL = savedUrl;
         EngineVars::interfaceLibrary.reset();
         ExternalUtils::resetForTests();
+        Shop::instance().items.clear();
         ControllerFixture::TearDown();
     }
 
@@ -373,6 +376,12 @@ TEST_F(SaveLoadTest, AMinigameSaveReopensTheGameAndItsSceneFollowsWithTheChapter
 
 TEST_F(SaveLoadTest, OpeningAGameTimelineAndItsRequestsAtTheHeadOfTheQueue) {
     newGameInTheHall();
+    // A worn bell shortens only the games' recharge.
+    auto bell = std::make_shared<ShopItem>("bell");
+    bell->hint_mg = -0.2;
+    bell->hint_quest = 0.5;
+    bell->inUse = true;
+    Shop::instance().items.add(bell);
     log.calls.clear();
     auto hall = mc->currentSceneMovie();
     mc->processOpenMinigameAction("mg_books");
@@ -395,6 +404,9 @@ TEST_F(SaveLoadTest, OpeningAGameTimelineAndItsRequestsAtTheHeadOfTheQueue) {
     for (const char* call : {"UIHintControl.setCounting", "UIIngame.setInstructionsText", "UIIngame.show"})
         EXPECT_NE(calls.find(call), std::string::npos) << call;
     EXPECT_LT(calls.find("UIHintControl.setCounting"), calls.find("UIIngame.setInstructionsText"));
+    // The last word on the recharge is the game's own time, after the scene's.
+    ASSERT_NE(calls.rfind("UIIngame.setHintTimeout 24000"), std::string::npos) << calls;
+    EXPECT_GT(calls.rfind("UIIngame.setHintTimeout 24000"), calls.find("UIIngame.show")) << calls;
     // The difficulty's request waits at the head for the next pass.
     ASSERT_FALSE(mc->actionsQueue.empty());
     EXPECT_EQ(mc->actionsQueue.head()->type, "set_variable");

@@ -88,9 +88,9 @@ TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesIn
     std::filesystem::create_directories(dir + "save");
     const std::string fixtures = qftest::sourceDir() + "/shell/fixtures/";
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 1800 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
+    ASSERT_EQ(runQuenfell("--headless --frames 3740 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
                               fixtures + "saves_playthrough.txt --screenshot " + dir + "game.png@950 --screenshot " +
-                              dir + "hall.png@1390",
+                              dir + "hall.png@3330",
                           &log),
               0)
         << log;
@@ -197,11 +197,12 @@ TEST_P(SavesPlaythroughMinigame, OpensShowsItsLibraryAndEndsByItsSkip) {
     {
         std::ofstream out(script);
         out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
-        out << "at 830 tap " << x << " " << y << "\nat 960 tap 1295 705\n";
+        // The skip is charged 30 s after the game opened.
+        out << "at 830 tap " << x << " " << y << "\nat 2900 tap 1295 705\n";
     }
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 1900 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              script + " --screenshot " + dir + "game.png@990 --screenshot " + dir + "hall.png@1890",
+    ASSERT_EQ(runQuenfell("--headless --frames 3840 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
+                              script + " --screenshot " + dir + "game.png@990 --screenshot " + dir + "hall.png@3830",
                           &log),
               0)
         << log;

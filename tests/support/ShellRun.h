@@ -31,6 +31,14 @@ inline int runQuenfellSilent(const std::string& args, std::string& output) {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+// A whole file; empty when it cannot be read.
+inline std::string readTextFile(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
 struct Screenshot {
     int w = 0, h = 0;
     std::vector<std::uint8_t> px;
