@@ -13,6 +13,8 @@ set(QF_SOUND_RECIPES
   "voice|intro_2.mp3|2.5|0.3*sin(2*PI*(150+50*sin(2*PI*2*t))*t)*pow(sin(PI*mod(t*3\\,1))\\,2)*lt(t\\,2.4)"
   # Voice line of the tower's cutscene.
   "voice|tower_1.mp3|2|0.3*sin(2*PI*(130+30*sin(2*PI*4*t))*t)*pow(sin(PI*mod(t*5\\,1))\\,2)*lt(t\\,1.9)"
+  # Voice line of the outro.
+  "voice|outro_1.mp3|2.5|0.3*sin(2*PI*(160+30*sin(2*PI*2*t))*t)*pow(sin(PI*mod(t*3\\,1))\\,2)*lt(t\\,2.4)"
   # Found-object chimes, rising in pitch; the third doubles as the volume test sound.
   "fx|gen_ho_found_0.mp3|0.4|0.4*sin(2*PI*660*t)*exp(-8*t)"
   "fx|gen_ho_found_1.mp3|0.4|0.4*sin(2*PI*740*t)*exp(-8*t)"
@@ -97,3 +99,9 @@ set(QF_INTRO_SOUND "aevalsrc=0.25*sin(2*PI*220*t)*min(1\\,t)*min(1\\,9-t):s=4410
 set(QF_TOWER_FALL_PICTURE
   "color=c=0x3a2a5a:size=1366x768:rate=25:duration=5,drawbox=x=0:y=560:w=1366:h=208:color=0x2a4a2a:t=fill[sky];color=c=0x9090a0:size=160x420:rate=25:duration=5[tower];[sky][tower]overlay=x=600:y='min(560\\,140+t*t*40)':shortest=1")
 set(QF_TOWER_FALL_SOUND "aevalsrc=0.25*sin(2*PI*(300-40*t)*t)*min(1\\,t*2)*min(1\\,5-t):s=44100:d=5")
+
+# The outro: the keeper's house at night, its window lit, a moon rising beside it and
+# "THE END" fading in, over a soft chord; as long as the outro subtitles need.
+set(QF_OUTRO_PICTURE
+  "color=c=0x2a2050:size=1366x768:rate=25:duration=9,drawbox=x=0:y=600:w=1366:h=168:color=0x1a3a1a:t=fill[sky];color=c=0xf0c060:size=120x120:rate=25:duration=9,format=rgba,geq=r=240:g=200:b=110:a='255*lt(hypot(X-60\\,Y-60)\\,58)'[moon];[sky][moon]overlay=x=1000:y='540-t*36':shortest=1,drawbox=x=503:y=380:w=360:h=220:color=0x101018:t=fill,drawbox=x=560:y=450:w=60:h=60:color=0xf0d070:t=fill,drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text=THE END:fontsize=80:fontcolor=0xf4ecd8:alpha='min(1\\,max(0\\,(t-2)/2))':x=(w-text_w)/2:y=160")
+set(QF_OUTRO_SOUND "aevalsrc=0.2*(sin(2*PI*262*t)+sin(2*PI*330*t)+sin(2*PI*392*t))*min(1\\,t)*min(1\\,9-t):s=44100:d=9")

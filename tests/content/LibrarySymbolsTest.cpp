@@ -77,7 +77,22 @@ const LibraryTable INGAME{
      {"mc_ho_item_name", Kind::Movie, {"i_txt_ho_list_item_name", "i_item_strike_mc"}},
      {"mc_inventory_infopopup", Kind::Movie,
       {"i_top", "i_center", "i_bottom", "i_txt_inventory_pop_name", "i_txt_inventory_pop_desc"}},
-     {"mc_inventory_combine_popup", Kind::Movie, {"i_item1", "i_bgplus", "i_item2"}}}};
+     {"mc_inventory_combine_popup", Kind::Movie, {"i_item1", "i_bgplus", "i_item2"}},
+     // The subscene frame that is never zoomed.
+     {"mc_subscene_bg_borderless", Kind::Movie, {"i_black_bg", "i_container", "i_tf_name", "btn_close_ss"}},
+     // The cheat panel's textures: its buttons, its close button, its backdrop (also the
+     // tutorial's backdrop, "i_anticlick").
+     {"select_bt_player_select", Kind::Image, {}},
+     {"sm_bt_x_down", Kind::Image, {}},
+     {"zBackBlackStretch", Kind::Image, {}},
+     // The tutorial: the demo's pages, each with its focus (the
+     // first hole or the border).
+     {"mc_tutor_demo_hole", Kind::Movie, {"i_txt_tutor", "i_btn_close", "i_btn_dontshow", "i_hole_0", "i_hole_1"}},
+     {"mc_tutor_demo_border", Kind::Movie, {"i_txt_tutor", "i_btn_close", "i_btn_dontshow", "tutor_border"}},
+     // The default cursors of the item types, pictured by the show-all hint.
+     {"i_cursor_standard", Kind::Image, {}},
+     {"i_cursor_look", Kind::Image, {}},
+     {"i_cursor_question", Kind::Image, {}}}};
 
 // The diary's own library: the chapter's narrative page.
 const LibraryTable DIARY{"diary", {{"mc_narrative_clip", Kind::Movie, {}}}};

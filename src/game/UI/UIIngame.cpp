@@ -129,7 +129,12 @@ void UIIngame::initialize(const std::shared_ptr<DisplayObjectContainer>& movie) 
     }
     // 10.
     informer_ = need(getChildFromMainMovie("i_diary_informer"), "i_diary_informer");
-    if (informer_) informer_->setVisible(false);
+    // It stays shown once faded out, over the scene's top: it must not eat the taps meant
+    // for the scene's objects beneath it.
+    if (informer_) {
+        informer_->setVisible(false);
+        informer_->setTouchable(false);
+    }
     blink_ = std::dynamic_pointer_cast<platform::anim::Movie>(need(getChildFromMainMovie("mc_diary_blink_animation"), "mc_diary_blink_animation"));
     if (blink_) {
         blink_->setVisible(false);
@@ -148,6 +153,8 @@ void UIIngame::initialize(const std::shared_ptr<DisplayObjectContainer>& movie) 
     btnDiary_ = need(getChildFromMainMovie("i_btn_ingame_diary"), "i_btn_ingame_diary");
     btnShow_ = need(getChildFromMainMovie("i_btn_ingmame_show"), "i_btn_ingmame_show");
     location_ = need(getChildFromMainMovie("i_mc_location"), "i_mc_location");
+    // Only a name plate, shown over the scene in every scene.
+    if (location_) location_->setTouchable(false);
     // 12.
     if (left_) left_->setX(left_->x() + float(EngineVars::dx));
     if (right_) right_->setX(right_->x() - float(EngineVars::dx));

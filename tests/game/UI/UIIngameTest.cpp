@@ -185,6 +185,16 @@ TEST_F(Hud, TheSameTaskTwiceShowsTheInformerOnce) {
     run(5.4);
     EXPECT_FLOAT_EQ(informer->alpha(), 0);
     EXPECT_TRUE(informer->visible());
+    // Faded out it stays over the scene's top, and so does the location plate: neither
+    // takes the taps meant for the scene's objects beneath.
+    for (const char* panel : {"i_diary_informer", "i_mc_location"}) {
+        SCOPED_TRACE(panel);
+        auto shown = part(panel);
+        ASSERT_TRUE(shown->visible());
+        const auto b = shown->getBounds(stage.get());
+        const auto* hit = stage->hitTest({b.x + b.width / 2, b.y + b.height / 2});
+        for (const auto* o = hit; o; o = o->parent()) EXPECT_NE(o, shown.get());
+    }
     // What the controller hands over is a new task every time.
     informer->setVisible(false);
     hud->setDiaryTask(DiaryTask("HO_KEY", ""));
