@@ -28,6 +28,9 @@ public:
     void destructor() override;
 
     const std::vector<std::shared_ptr<Book>>& books() const { return booksList; }
+    // For a player reading the board: whether a touch is taken now, and the held book.
+    bool readyForTouches() const { return isClickable; }
+    const std::shared_ptr<Book>& heldBook() const { return bookInHand; }
 
 protected:
     void getStage();

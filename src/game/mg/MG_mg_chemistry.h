@@ -34,6 +34,10 @@ public:
     int progress() const;
     // One frame of the box: what the frame notice runs while the reagent is held.
     void handleFrame();
+    // For a player reading the box: whether a touch is taken now, the balls and the reagent.
+    bool readyForTouches() const { return isClickable; }
+    const std::vector<std::shared_ptr<Element>>& balls() const { return elements; }
+    const std::shared_ptr<Element>& reagent() const { return playerElem; }
     static std::optional<Collision> getCollision(const std::shared_ptr<Element>& a, const std::shared_ptr<Element>& b);
 
     int maxElements = 13;

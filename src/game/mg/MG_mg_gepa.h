@@ -23,6 +23,14 @@ public:
     void setDifficulty(bool difficultyNormal) override;
     void destructor() override;
 
+    // For a player reading the table: whether a touch is taken now, whether the thimbles
+    // take it, the thimbles, the start button and the coins won.
+    bool readyForTouches() const { return isClickable; }
+    bool thimblesTakeTouches() const { return napsTakeTouches(); }
+    const std::vector<std::shared_ptr<Naperst>>& thimbles() const { return naps; }
+    const std::shared_ptr<platform::DisplayObject>& startButton() const { return btnStart; }
+    int coinsOnTable() const { return coinsWinCount; }
+
     int shufflesCountMax = 6;
     double swapTimeBase = 0.33;
     double swapTimeDeviation = 0.2;

@@ -81,6 +81,12 @@ TEST_F(GepaGame, SetUpWrapsTheThimblesAndWaitsForTheStartTapWithTheThimblesClose
     EXPECT_TRUE(game->isClickable);
     EXPECT_FALSE(game->napsTakeTouches());
     EXPECT_GE(game->naps[0]->movie->numFrames(), 70);
+    // The start button is drawn whole on the stage, centred under the table.
+    const auto button = game->btnStart->getBounds(game.get());
+    EXPECT_GE(button.x, 0);
+    EXPECT_LE(button.x + button.width, 1366);
+    EXPECT_LE(button.y + button.height, 768);
+    EXPECT_NEAR(button.x + button.width / 2, 683, 1);
     // Before the first turn a thimble tap does nothing.
     tapNap(*game->naps[2]);
     EXPECT_EQ(host.requests.size(), 1u);
