@@ -37,6 +37,8 @@ public:
     const std::optional<Field>& board() const { return field; }
     const std::vector<std::shared_ptr<Coin>>& discs() const { return coins; }
     int girlFace() const { return arrGirlCurr; }
+    bool takesTaps() const { return isClickable; }
+    bool tutorShowing() const { return mcCatTutor && mcCatTutor->visible(); }
 
 protected:
     virtual void beginGame();
