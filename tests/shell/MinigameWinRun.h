@@ -1,16 +1,23 @@
 #pragma once
 // One winning run of a mini-game, played and replayed: a new casual game opens the
 // mini-game from the cheat panel, a player in the test process wins it by touches on the
-// real stage, and the executable replays the recorded touches to the same end.
+// real stage, and the executable replays the recorded touches to the same end. Two forms:
+// a play function called while a game is open, or a solver of one game's class.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "MainController.h"
+#include "mg/MinigameAbstract.h"
 #include "support/ShellRun.h"
 #include "support/SolverRun.h"
 #include "support/TempDir.h"
@@ -22,6 +29,11 @@ struct MinigameWin {
     int rc = -1, replayRc = -1;
     std::string log, replayLog, script;
     int openedAt = -1, closedAt = -1;  // frames of the in-process run
+    // What winMinigame reports besides.
+    bool opened = false;
+    bool wonEvent = false;
+    int wonLines = 0;
+    int replayExit = -1;
 };
 
 // The cheat panel's button of a game: after the ten fixed ones, the three scenes, the
@@ -81,6 +93,76 @@ inline std::size_t endOf(const std::string& log, const std::string& line, std::s
     if (from == std::string::npos) return std::string::npos;
     const std::size_t at = log.find(line, from);
     return at == std::string::npos ? std::string::npos : at + line.size();
+}
+
+// Plays the game `id` (class `Game`) with `solver`, opened by a tap on (buttonX, buttonY)
+// of the cheat panel at frame 830, within `frames` frames; then replays the touches.
+template <class Game>
+MinigameWin winMinigame(const std::string& id, int buttonX, int buttonY, GameSolver& solver, int frames) {
+    MinigameWin result;
+    const std::string dir = binaryDir() + "/shell_win_" + id + "_" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "save");
+    std::filesystem::create_directories(dir + "replay");
+    const std::string prefix = dir + "prefix.txt";
+    {
+        std::ifstream in(sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::ofstream out(prefix);
+        out << ss.str() << "at 830 tap " << buttonX << " " << buttonY << "\n";
+    }
+
+    {
+        SolverRun run("--headless --frames " + std::to_string(frames) + " --fixed-dt 16 --seed 1 --save-dir " + dir +
+                      "save --input " + prefix);
+        const MinigameAbstract* current = nullptr;
+        bool quitting = false;
+        run.afterFrame = [&](SolverRun& r, int frame) {
+            MainController* mc = r.controller();
+            if (!mc) return;
+            auto game = std::dynamic_pointer_cast<Game>(mc->currentGame());
+            if (game && game.get() != current) {
+                current = game.get();
+                result.opened = true;
+                game->addEventListener(MinigameAbstract::EVT_MINIGAME_WIN, [&](platform::Event&) { result.wonEvent = true; });
+            }
+            if (game) solver.step(r, frame);
+            else if (result.opened && result.closedAt < 0) result.closedAt = frame;
+            // On until the hall is back (its library read again), then a frame more.
+            if (result.closedAt >= 0 && !quitting && (frame - result.closedAt) % 5 == 0) {
+                const std::string log = r.log();
+                const std::size_t won = log.find("The mini-game " + id + " is won");
+                if (won != std::string::npos && log.find("moved hall_walls to mc_graphics", won) != std::string::npos) {
+                    quitting = true;
+                    r.quit();
+                }
+            }
+        };
+        EXPECT_EQ(run.run(), 0);
+        const std::string log = run.log(), won = "The mini-game " + id + " is won";
+        for (std::size_t at = log.find(won); at != std::string::npos; at = log.find(won, at + 1)) ++result.wonLines;
+
+        const std::string script = dir + "replay.txt";
+        {
+            std::ofstream out(script);
+            out << run.script();
+        }
+        result.replayExit = runQuenfellSilent(run.replayArgs(script, dir + "replay"), result.replayLog);
+    }
+    std::filesystem::remove_all(dir);
+    return result;
+}
+
+// The replay's log holds the opening, then the win, then the hall shown again.
+inline void expectReplayWon(const MinigameWin& r, const std::string& id) {
+    const std::string& log = r.replayLog;
+    EXPECT_EQ(r.replayExit, 0) << log;
+    const std::size_t opened = log.find("The mini-game " + id + " is open");
+    ASSERT_NE(opened, std::string::npos) << log;
+    const std::size_t won = log.find("The mini-game " + id + " is won", opened);
+    ASSERT_NE(won, std::string::npos) << log;
+    EXPECT_NE(log.find("moved hall_walls to mc_graphics", won), std::string::npos) << log;
 }
 
 }  // namespace qftest

@@ -22,6 +22,10 @@ public:
     void setDifficulty(bool difficultyNormal) override;
     void destructor() override;
 
+    // Read-only views for a player driving the game from outside (the headless runs).
+    const std::vector<std::shared_ptr<platform::DisplayObject>>& rings() const { return ringsArr; }
+    bool acceptsTouches() const { return isClickable; }
+
 protected:
     void getStage();
     void shuffle();

@@ -75,13 +75,19 @@ void MG_mg_well::getStage() {
         symbol->img = moon;
         symbol->imgGreen = open;
         symbol->imgRed = closed;
-        // Into the game without moving on screen; the looks stay beneath the token.
+        // Into the game without moving on screen. The looks take the bar's depth, in the
+        // bar's order, so that they lie beneath every token, not only beneath their own.
         const auto toGame = bar->getTransformationMatrix(this);
-        for (const auto& piece : {std::shared_ptr<platform::DisplayObject>(moon), open, closed}) {
+        std::vector<std::shared_ptr<platform::DisplayObject>> looks{open, closed};
+        std::sort(looks.begin(), looks.end(), [&](const auto& a, const auto& b) {
+            return bar->getChildIndex(a.get()) < bar->getChildIndex(b.get());
+        });
+        for (const auto& piece : {std::shared_ptr<platform::DisplayObject>(moon), looks[0], looks[1]}) {
             const auto at = toGame.transformPoint({piece->x(), piece->y()});
             piece->removeFromParent();
             piece->setPosition(at.x, at.y);
-            addChild(piece);
+            if (piece == moon) addChild(piece);
+            else addChildAt(piece, getChildIndex(bar.get()));
         }
         symbol->setPosition(moon->x(), moon->y());
         moon->setPosition(0, 0);

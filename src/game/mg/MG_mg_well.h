@@ -31,6 +31,12 @@ public:
     // even-numbered bars.
     static std::vector<std::pair<int, int>> linkTable();
 
+    // Read-only views for a player driving the game from outside (the headless runs).
+    const std::vector<std::shared_ptr<Symbol>>& tokens() const { return symbols; }
+    const std::vector<std::unique_ptr<Place>>& placeList() const { return places; }
+    const platform::DisplayObject* emptyMarker() const { return emptySymbol.get(); }
+    bool acceptsTouches() const { return isClickable; }
+
 protected:
     void getStage();
     void shuffle();

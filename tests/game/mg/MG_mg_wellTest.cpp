@@ -140,6 +140,13 @@ TEST_F(WellGame, SetUpShufflesToSolvableUnsolvedStartsWithOneSoundPerRedBar) {
         ASSERT_EQ(game->places.size(), 9u);
         EXPECT_EQ(game->getChildByName("i_bar_01"), nullptr);
         for (const auto& s : game->symbols) EXPECT_TRUE(s->isPlaced());
+        // Every bar's looks lie beneath every token, so no token hides under another bar.
+        int topLook = -1, lowestToken = game->numChildren();
+        for (const auto& s : game->symbols) {
+            topLook = std::max({topLook, game->getChildIndex(s->imgGreen.get()), game->getChildIndex(s->imgRed.get())});
+            lowestToken = std::min(lowestToken, game->getChildIndex(s.get()));
+        }
+        EXPECT_LT(topLook, lowestToken);
         EXPECT_FALSE(game->isClickable);
         host.advance(1.0);
         ASSERT_TRUE(game->isClickable);
