@@ -983,6 +983,9 @@ void MainController::processGameOver() {
         player->variables.clear();
         PlayerManager::instance().deleteProgress(*player);
     }
+    // The ended game stays in memory until the next one: no later save (the exit's) may
+    // write it back, or Play would continue a game that is over.
+    gameOver_ = true;
 }
 
 void MainController::processZoomAction(const Action& action) {
@@ -2038,6 +2041,7 @@ void MainController::openChapter(const std::string& chapterId, const std::string
 }
 
 void MainController::startNewGame() {
+    gameOver_ = false;
     // The old game's queue and waiting actions must not run in the new one.
     actionsQueue.clear();
     actionsForSave.clear();
@@ -2557,6 +2561,11 @@ void MainController::saveGame() {
     // 2-3.
     saveVarsToActivePlayer();
     if (!gameCore || !gameCore->gameMap || !gameCore->gameMap->currentChapter()) return;
+    if (gameOver_) {
+        savePlayers();
+        saveOptions();
+        return;
+    }
     // 4.
     player->playingChapter = gameCore->gameMap->currentChapter()->id();
     // 5.
@@ -2667,6 +2676,7 @@ void MainController::forgetQueuedActions() {
 }
 
 void MainController::loadGame() {
+    gameOver_ = false;
     auto player = PlayerManager::instance().activePlayer();
     if (!player) {
         Tracer::show("loadGame: no active profile");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -535,3 +536,17 @@ TEST_P(SaveLoadOrder, AGameOpenedWithASceneLoadOfTheSameEventOpensOverThatScene)
 }
 INSTANTIATE_TEST_SUITE_P(BothOrders, SaveLoadOrder, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "LoadFirst" : "OpenFirst"; });
+
+TEST_F(SaveLoadTest, AfterGameOverTheExitsSaveDoesNotBringTheEndedGameBack) {
+    newGameInTheHall();
+    mc->saveGame();
+    ASSERT_TRUE(ExternalUtils::fileExists("annsgame01.xml"));
+    dispatch("game_over");
+    run(0.2);
+    EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml"));
+    // Leaving the program saves: the profiles, not the game that is over.
+    std::filesystem::remove(dir / "Quenfell/players.xml");
+    mc->handleAppExit();
+    EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml")) << "Play must start a new game";
+    EXPECT_TRUE(ExternalUtils::fileExists("players.xml"));
+}

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -478,16 +479,17 @@ std::vector<Step> runOne(const std::vector<TowerGame>& tower, bool upToTheHall =
     for (const char* object : {"ho_cup", "ho_ring", "ho_key1", "mc_key2", "ho_feather", "ho_candle", "ho_shell"})
         s.push_back(at(object, idleWith("sc_library", object), {tapOn(0, object)}, 16));
     s.push_back(play("mg_books", solvedBy<qftest::BooksSolver>()));
-    // The options: the music louder; their shop: the hat bought and worn.
+    // The options: the music louder; their shop: the bell bought and worn (it shortens the
+    // games' recharge, and so the skips' wait).
     s.push_back(at("options", [](Mc& mc) { return idleIn(mc, "sc_hall") && backFree(mc); }, {key(0, "escape")}, 30));
     s.push_back(at("music", optionsUp,
                    {down(0, 852, 341), move(2, 880, 341), move(4, 900, 341), move(6, 922, 341), up(8, 922, 341)},
                    40));
     s.push_back(at("options shop", optionsUp, {tapOn(0, "i_btn_options_shop")}, 20));
-    s.push_back(at("shop", shopUp, {tapOn(0, "cat_hat_shop")}, 40));
+    s.push_back(at("shop", shopUp, {tapOn(0, "cat_bell_shop")}, 40));
     s.push_back(at("buy", [](Mc& mc) { return shopUp(mc) && findShown(stageOf(mc), "i_btn_buy"); },
                    {tapOn(0, "i_btn_buy")}, 30));
-    s.push_back(at("hat again", shopUp, {tapOn(0, "cat_hat_shop")}, 40));
+    s.push_back(at("bell again", shopUp, {tapOn(0, "cat_bell_shop")}, 40));
     s.push_back(at("wear", [](Mc& mc) { return shopUp(mc) && findShown(stageOf(mc), "i_btn_wear"); },
                    {tapOn(0, "i_btn_wear")}, 30));
     s.push_back(at("shop closed", shopUp, {tapOn(0, "i_exit_btn")}, 40));
@@ -605,60 +607,83 @@ struct Shot {
 // The in-process run goes in a process of its own: the game's singletons and threads are
 // the process's, and two runs (or a run and the next test) must not share them. It writes
 // the script and the steps' frames; the replay is then the real program's.
-Played playAndReplay(const std::string& prefix, std::vector<Step> steps, const std::string& dir,
-                     const std::string& runName, const std::string& inProcessSave, const std::string& replaySave,
-                     int budget, bool quitAtEnd, const std::vector<Shot>& shots) {
-    Played p;
-    const std::string prefixPath = dir + runName + "_prefix.txt", scriptPath = dir + runName + ".txt",
-                      stepsPath = dir + runName + ".steps";
+struct InProcess {
+    pid_t child = -1;
+    std::string script, steps;
+};
+
+InProcess startInProcess(const std::string& prefix, std::vector<Step> steps, const std::string& dir,
+                         const std::string& runName, const std::string& save, int budget, bool quitAtEnd) {
+    InProcess r;
+    const std::string prefixPath = dir + runName + "_prefix.txt";
+    r.script = dir + runName + ".txt";
+    r.steps = dir + runName + ".steps";
     std::ofstream(prefixPath) << prefix;
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
+    r.child = fork();
+    if (r.child == 0) {
         StoryDriver driver(std::move(steps));
-        SolverRun run("--headless --frames " + std::to_string(budget) + " --fixed-dt 16 --seed 1 --save-dir " +
-                      inProcessSave + " --input " + prefixPath);
-        run.afterFrame = [&driver, quitAtEnd](SolverRun& r, int frame) {
+        SolverRun run("--headless --frames " + std::to_string(budget) + " --fixed-dt 16 --seed 1 --save-dir " + save +
+                      " --input " + prefixPath);
+        run.afterFrame = [&driver, quitAtEnd](SolverRun& sr, int frame) {
             const bool was = driver.finished();
-            driver(r, frame);
-            if (quitAtEnd && !was && driver.finished() && driver.failure.empty()) r.quit();
+            driver(sr, frame);
+            if (quitAtEnd && !was && driver.finished() && driver.failure.empty()) sr.quit();
         };
         run.run();
-        std::ofstream out(stepsPath);
+        std::ofstream out(r.steps);
         for (const auto& [name, frame] : driver.starts) out << frame << " " << name << "\n";
         out.close();
-        std::ofstream(stepsPath + ".failure")
+        std::ofstream(r.steps + ".failure")
             << (!driver.finished() ? std::string("the run ended before its last step") : driver.failure);
-        std::ofstream(scriptPath) << run.script() << std::flush;
+        std::ofstream(r.script) << run.script() << std::flush;
         std::fflush(nullptr);
         _exit(0);
     }
+    return r;
+}
+
+Played finishInProcess(const InProcess& r) {
+    Played p;
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(r.child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         p.failure = "the in-process run crashed";
         return p;
     }
-    p.failure = readFile(stepsPath + ".failure");
-    std::istringstream in(readFile(stepsPath));
+    p.failure = readFile(r.steps + ".failure");
+    std::istringstream in(readFile(r.steps));
     for (std::string line; std::getline(in, line);) {
         const auto blank = line.find(' ');
         p.starts.emplace_back(line.substr(blank + 1), std::atoi(line.c_str()));
     }
-    if (!p.failure.empty()) return p;
+    return p;
+}
+
+// The real program replays the recorded script into `save`, with screenshots.
+void replay(Played& p, const InProcess& r, const std::string& dir, const std::string& runName,
+            const std::string& save, int budget, const std::vector<Shot>& shots) {
     // Kept in the build folder for the playthrough benchmark.
     const std::string keep = qftest::binaryDir() + "/story_playthrough/";
     std::filesystem::create_directories(keep);
-    std::filesystem::copy_file(scriptPath, keep + runName + ".txt", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(r.script, keep + runName + ".txt", std::filesystem::copy_options::overwrite_existing);
     std::ofstream(keep + runName + ".frames") << budget;
     std::string args = "--headless --frames " + std::to_string(budget) + " --fixed-dt 16 --seed 1 --save-dir " +
-                       replaySave + " --input " + scriptPath + " --app-dir " + QF_BUILD_DIR + "/app --assets " +
+                       save + " --input " + r.script + " --app-dir " + QF_BUILD_DIR + "/app --assets " +
                        QF_BUILD_DIR + "/assets_external";
     for (const Shot& s : shots) {
         const int f = s.step.empty() ? s.offset : p.frameOf(s.step);
         if (f >= 0) args += " --screenshot " + dir + s.name + ".png@" + std::to_string(s.step.empty() ? f : f + s.offset);
     }
     p.replayExit = qftest::runQuenfellSilent(args, p.log);
+}
+
+Played playAndReplay(const std::string& prefix, std::vector<Step> steps, const std::string& dir,
+                     const std::string& runName, const std::string& inProcessSave, const std::string& replaySave,
+                     int budget, bool quitAtEnd, const std::vector<Shot>& shots) {
+    const InProcess r = startInProcess(prefix, std::move(steps), dir, runName, inProcessSave, budget, quitAtEnd);
+    Played p = finishInProcess(r);
+    if (p.failure.empty()) replay(p, r, dir, runName, replaySave, budget, shots);
     return p;
 }
 
@@ -720,18 +745,48 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     std::filesystem::remove_all(dir);
     for (const char* f : {"in1", "save"}) std::filesystem::create_directories(dir + f);
 
-    // ---- Run 1 ----
-    const Played one = playAndReplay(kLaunchWithName, runOne(towerOfRunOne()), dir, "run1", dir + "in1",
-                                     dir + "save", 60000, false,
-                                     {{"intro", "", 240}, {"page", "tutorial page", 0}, {"hall", "chest", 0},
-                                      {"library", "library", 0}, {"books", "mg_books", 30}, {"options", "music", 20},
-                                      {"shop", "shop closed", 0}, {"tower", "tower", 0}, {"menu", "exit question", 0}});
-    std::printf("run 1: %s\n", describe(one).c_str());
+    // In-process run 1; then its replay beside in-process run 2, which continues the
+    // in-process run's own save; then the replay of run 2 on the replay's folder.
+    const InProcess in1 = startInProcess(kLaunchWithName, runOne(towerOfRunOne()), dir, "run1", dir + "in1", 30000, false);
+    Played one = finishInProcess(in1);
     ASSERT_TRUE(one.failure.empty()) << describe(one);
+    std::filesystem::copy(dir + "in1", dir + "in2");
+    const InProcess in2 = startInProcess(kLaunch, runTwo(towerOfRunTwo()), dir, "run2", dir + "in2", 30000, false);
+    replay(one, in1, dir, "run1", dir + "save", 30000,
+           {{"intro", "", 240}, {"page", "tutorial page", 0}, {"hall", "chest", 0}, {"library", "library", 0},
+            {"options", "music", 20}, {"tower", "tower", 0}, {"menu", "exit question", 0}});
+    Played two = finishInProcess(in2);
+
+    // ---- Run 1 ----
+    std::printf("run 1: %s\n", describe(one).c_str());
     ASSERT_EQ(one.replayExit, 0) << one.log;
     expectEnds(one.log, {"mg_books", "mg_rings", "mg_well", "mg_gepa"}, {"mg_labyrinth", "mg_garbage", "mg_doctor"});
     expectRecords(one.log, {"d_key", "d_half1", "d_library", "d_mg_books", "d_tower", "d_mg_rings", "d_mg_well",
                             "d_mg_gepa", "d_mg_labyrinth", "d_mg_garbage", "d_mg_doctor"});
+    // The pictures: the intro's subtitle, the tutorial's dimmed page, the hall, the
+    // library, the options with the roller moved, the tower, the main menu.
+    std::map<std::string, qftest::Screenshot> shot;
+    for (const char* name : {"intro", "page", "hall", "library", "options", "tower", "menu"})
+        ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
+    auto brightest = [](const qftest::Screenshot& s, int y0, int y1) {
+        int best = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = 0; x < s.w; x += 2) best = std::max(best, red(s.at(x, y)));
+        return best;
+    };
+    EXPECT_GT(brightest(shot["intro"], 690, 745), 200) << "a subtitle line in the band";
+    EXPECT_LT(red(shot["page"].at(1100, 400)) * 10, red(shot["hall"].at(1100, 400)) * 6) << "the page dims the hall";
+    EXPECT_GT(red(shot["options"].at(683, 525)), 0xC0) << "the options' parchment";
+    EXPECT_GT(red(shot["options"].at(922, 341)), 0xD0) << "the music roller, moved right";
+    auto differing = [](const qftest::Screenshot& a, const qftest::Screenshot& b) {
+        int n = 0;
+        for (int x = 200; x <= 1166; x += 161)
+            for (int y = 150; y <= 600; y += 150) n += a.at(x, y) != b.at(x, y);
+        return n;
+    };
+    EXPECT_GE(differing(shot["hall"], shot["library"]), 10) << "the library in place of the hall";
+    EXPECT_GE(differing(shot["hall"], shot["tower"]), 10) << "the tower in place of the hall";
+    EXPECT_GE(differing(shot["tower"], shot["menu"]), 10) << "the menu in place of the tower";
 
     // The files after run 1: the save names the tower and holds the progress.
     const std::string saveFile = saveFileIn(dir + "save");
@@ -741,26 +796,48 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     const pugi::xml_node data = save.child("data");
     EXPECT_STREQ(data.attribute("savedScene").as_string(), "sc_tower");
     EXPECT_STREQ(data.attribute("difficultNorm").as_string(), "false") << "casual";
-    std::printf("%s\n", readFile(saveFile).c_str());
-    std::printf("%s\n", readFile(dir + "save/players.xml").c_str());
+    EXPECT_TRUE(data.child("chapter").find_child_by_attribute("inventoryItem", "id", "amulet")) << "the amulet";
+    std::set<std::string> records;
+    for (auto r : data.children("visibleDiaryRecord")) records.insert(r.attribute("id").as_string());
+    for (const char* r : {"d_key", "d_half1", "d_library", "d_mg_books", "d_tower", "d_mg_well"})
+        EXPECT_TRUE(records.count(r)) << r;
+    EXPECT_TRUE(data.child("tutorial")) << "the shown tutorial texts";
     pugi::xml_document players;
     ASSERT_TRUE(players.load_file((dir + "save/players.xml").c_str()));
-    EXPECT_STREQ(players.child("data").child("player").attribute("name").as_string(), "Mira");
+    const pugi::xml_node profile = players.child("data").child("player");
+    // The last write was the exit's, in the menu: the profile holds the script's variables.
+    const auto vars = varsOf(profile);
+    EXPECT_EQ(vars.count("VAR_TOWER_GAMES_DONE") ? vars.at("VAR_TOWER_GAMES_DONE") : "", "6") << "six tower games";
+    EXPECT_STREQ(profile.attribute("name").as_string(), "Mira");
+    const pugi::xml_node bell = profile.find_child_by_attribute("si", "id", "cat_bell");
+    ASSERT_TRUE(bell) << readFile(dir + "save/players.xml");
+    EXPECT_STREQ(bell.attribute("inUse").as_string(), "true") << "worn";
+    for (const char* a : {"achievement_books", "achievement_beginning", "achievement_library"})
+        EXPECT_TRUE(profile.find_child_by_attribute("achi", "id", a)) << a;
     const std::string options = readFile(dir + "save/options");
     EXPECT_NE(options.find("musicVolume=\"0.75\""), std::string::npos) << options;
 
-    // ---- Run 2: the same folder; the in-process run continues its own run 1 ----
-    std::filesystem::copy(dir + "in1", dir + "in2");
-    const Played two = playAndReplay(kLaunch, runTwo(towerOfRunTwo()), dir, "run2", dir + "in2", dir + "save", 40000,
-                                     false, {{"final", "closing line", 0}, {"outro", "outro", 60},
-                                             {"end", "exit question", 0}});
+    // ---- Run 2: Play continues in the tower; the end of the chapter ----
     std::printf("run 2: %s\n", describe(two).c_str());
     ASSERT_TRUE(two.failure.empty()) << describe(two);
+    replay(two, in2, dir, "run2", dir + "save", 30000,
+           {{"final", "closing line", 0}, {"outro", "outro", 60}, {"end", "exit question", 0}});
     ASSERT_EQ(two.replayExit, 0) << two.log;
+    EXPECT_EQ(two.log.find("could not be loaded"), std::string::npos) << two.log;
     expectEnds(two.log, {"mg_othello_final"}, {"mg_frog", "mg_magefrog", "mg_dagger", "mg_chemistry", "mg_othello"});
     expectRecords(two.log, {"d_mg_frog", "d_mg_magefrog", "d_mg_dagger", "d_mg_chemistry", "d_mg_othello", "d_final"});
-    EXPECT_TRUE(saveFileIn(dir + "save").empty()) << "the game is over: " << saveFileIn(dir + "save");
-    std::printf("%s\n", readFile(dir + "save/players.xml").c_str());
+    for (const char* name : {"final", "outro", "end"}) ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
+    EXPECT_GE(differing(shot["outro"], shot["end"]), 8) << "the menu after the outro";
+    EXPECT_LE(differing(shot["menu"], shot["end"]), 4) << "the same main menu as after run 1";
+    // The game is over: no save to continue; the profile keeps what it earned.
+    EXPECT_TRUE(saveFileIn(dir + "save").empty()) << readFile(saveFileIn(dir + "save"));
+    pugi::xml_document after;
+    ASSERT_TRUE(after.load_file((dir + "save/players.xml").c_str()));
+    const pugi::xml_node kept = after.child("data").child("player");
+    for (const char* a : {"achievement_books", "achievement_beginning", "achievement_library", "achievement_amulet",
+                          "achievement_tower"})
+        EXPECT_TRUE(kept.find_child_by_attribute("achi", "id", a)) << a;
+    EXPECT_TRUE(kept.find_child_by_attribute("si", "id", "cat_bell")) << "the article stays the profile's";
     std::filesystem::remove_all(dir);
 }
 #endif
