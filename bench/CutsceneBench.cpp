@@ -26,33 +26,27 @@
 #include "UI/UIDiary.h"
 #include "UI/VideoPlayer.h"
 #include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
 #include "platform/video/VideoStream.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 
 namespace {
 
 struct Screens {
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Renderer> renderer;
+    Renderer* renderer = nullptr;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     std::shared_ptr<AnimationClock> ui = std::make_shared<AnimationClock>();
     bool ok = false;
 
     Screens() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "8", 0);
-        AppOptions o;
-        o.headless = true;
-        app = std::make_unique<Application>(o);
-        if (!app->open()) return;
-        renderer = std::make_unique<Renderer>();
+        // One window for the whole run, shared with the other benchmarks.
+        renderer = qfbench::headlessScreen().renderer.get();
         if (!std::filesystem::exists("assets_external/video/tower_fall.flv")) return;
         std::string error;
         EngineVars::interfaceLibrary = anim::Library::loadNow("assets_external/ui_ingame.zip", 1, error);

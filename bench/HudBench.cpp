@@ -23,11 +23,11 @@
 #include "UI/SceneMovie.h"
 #include "UI/UIIngame.h"
 #include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/BitmapFont.h"
 #include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 using platform::anim::Library;
@@ -35,8 +35,7 @@ using platform::anim::Library;
 namespace {
 
 struct Hud {
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Renderer> renderer;
+    Renderer* renderer = nullptr;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     std::shared_ptr<AnimationClock> ui = std::make_shared<AnimationClock>();
     std::shared_ptr<AnimationClock> sceneClock = std::make_shared<AnimationClock>();
@@ -48,13 +47,8 @@ struct Hud {
     bool ok = false;
 
     Hud() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "8", 0);
-        AppOptions o;
-        o.headless = true;
-        app = std::make_unique<Application>(o);
-        if (!app->open()) return;
-        renderer = std::make_unique<Renderer>();
+        // One window for the whole run, shared with the other benchmarks.
+        renderer = qfbench::headlessScreen().renderer.get();
         std::string error;
         if (!std::filesystem::exists("assets_external/ui_ingame.zip")) return;
         EngineVars::interfaceLibrary = Library::loadNow("assets_external/ui_ingame.zip", 1, error);

@@ -35,6 +35,7 @@
 #include "platform/text/BitmapFont.h"
 #include "platform/util/MainThread.h"
 #include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 
@@ -102,29 +103,7 @@ void BM_SceneLoadFadeExcluded(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoadFadeExcluded)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_LibraryLoadAndParseAlone(benchmark::State& state) {
-    if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
-    auto clock = std::make_shared<AnimationClock>();
-    const char* scenes[] = {"sc_library", "sc_tower"};
-    int i = 0;
-    for (auto _ : state) {
-        const std::string path = std::filesystem::absolute("assets_external").string() + "/" + scenes[i++ % 2] + ".zip";
-        std::shared_ptr<anim::Library> library;
-        bool failed = false;
-        anim::Library::load(
-            path, 1, [&](std::shared_ptr<anim::Library> l) { library = std::move(l); },
-            [&](const std::string&) { failed = true; });
-        MainThread::pumpUntil([&] { return library || failed; });
-        if (!library) return state.SkipWithError("the library did not load");
-        auto art = LibraryParser::parseGraphicsMovie(library, nullptr, clock);
-        benchmark::DoNotOptimize(art);
-        state.PauseTiming();
-        art.reset();
-        clock->purge();
-        library->dispose();
-        state.ResumeTiming();
-    }
-}
+void BM_LibraryLoadAndParseAlone(benchmark::State& state) { qfbench::timeLibraryLoadAndParse(state, {"sc_library", "sc_tower"}); }
 BENCHMARK(BM_LibraryLoadAndParseAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The library scene (the busiest: every hidden object with its shadow) at scale 2,

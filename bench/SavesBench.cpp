@@ -30,6 +30,7 @@
 #include "platform/text/BitmapFont.h"
 #include "platform/util/MainThread.h"
 #include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 
 using namespace platform;
 
@@ -205,27 +206,7 @@ void BM_MinigameOpening(benchmark::State& state) {
 }
 BENCHMARK(BM_MinigameOpening)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_MinigameLibraryLoadAndParseAlone(benchmark::State& state) {
-    if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
-    auto clock = std::make_shared<AnimationClock>();
-    const std::string path = std::filesystem::absolute("assets_external").string() + "/mg_books.zip";
-    for (auto _ : state) {
-        std::shared_ptr<anim::Library> library;
-        bool failed = false;
-        anim::Library::load(
-            path, 1, [&](std::shared_ptr<anim::Library> l) { library = std::move(l); },
-            [&](const std::string&) { failed = true; });
-        MainThread::pumpUntil([&] { return library || failed; });
-        if (!library) return state.SkipWithError("the library did not load");
-        auto art = LibraryParser::parseGraphicsMovie(library, nullptr, clock);
-        benchmark::DoNotOptimize(art);
-        state.PauseTiming();
-        art.reset();
-        clock->purge();
-        library->dispose();
-        state.ResumeTiming();
-    }
-}
+void BM_MinigameLibraryLoadAndParseAlone(benchmark::State& state) { qfbench::timeLibraryLoadAndParse(state, {"mg_books"}); }
 BENCHMARK(BM_MinigameLibraryLoadAndParseAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/display/Stage.h"
+#include "platform/util/MainThread.h"
 #include "platform/display/StageFit.h"
 
 namespace qfbench {
@@ -37,6 +38,30 @@ std::shared_ptr<platform::anim::Library> demoLibrary(const std::string& id, benc
     auto library = std::filesystem::exists(path) ? platform::anim::Library::loadNow(path, 1, error) : nullptr;
     if (!library && state) state->SkipWithError(("run from the build folder: " + path + " is not here").c_str());
     return library;
+}
+
+void timeLibraryLoadAndParse(benchmark::State& state, const std::vector<std::string>& ids) {
+    if (ids.empty() || !std::filesystem::exists("assets_external/" + ids.front() + ".zip"))
+        return state.SkipWithError("run from the build folder: the demo content is not here");
+    auto clock = std::make_shared<platform::AnimationClock>();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string path = std::filesystem::absolute("assets_external").string() + "/" + ids[i++ % ids.size()] + ".zip";
+        std::shared_ptr<platform::anim::Library> library;
+        bool failed = false;
+        platform::anim::Library::load(
+            path, 1, [&](std::shared_ptr<platform::anim::Library> l) { library = std::move(l); },
+            [&](const std::string&) { failed = true; });
+        platform::MainThread::pumpUntil([&] { return library || failed; });
+        if (!library) return state.SkipWithError("the library did not load");
+        auto art = LibraryParser::parseGraphicsMovie(library, nullptr, clock);
+        benchmark::DoNotOptimize(art);
+        state.PauseTiming();
+        art.reset();
+        clock->purge();
+        library->dispose();
+        state.ResumeTiming();
+    }
 }
 
 }  // namespace qfbench

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Constants.h"
 #include "platform/anim/AnimationClock.h"
@@ -35,6 +36,10 @@ void renderFrame(platform::Stage& stage);
 // A library of assets_external/ (benchmarks run from the build folder); null, with the
 // benchmark skipped when `state` is given, where it is not there.
 std::shared_ptr<platform::anim::Library> demoLibrary(const std::string& id, benchmark::State* state = nullptr);
+
+// Times the game's road for each library of `ids` in turn: the background load of
+// assets_external/<id>.zip, then the parse of its art; the tear-down is not timed.
+void timeLibraryLoadAndParse(benchmark::State& state, const std::vector<std::string>& ids);
 
 // A mini-game built from its library on `clock` and started in the difficulty, as the
 // host does it; its sounds look for their files in a folder that is not there.

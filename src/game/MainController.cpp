@@ -983,9 +983,10 @@ void MainController::processGameOver() {
         player->variables.clear();
         PlayerManager::instance().deleteProgress(*player);
     }
-    // The ended game stays in memory until the next one: no later save (the exit's) may
-    // write it back, or Play would continue a game that is over.
-    gameOver_ = true;
+    // The finished game is no game any more: a later save (the exit's, a lost focus)
+    // must not write its file back, or Play would continue a game already over.
+    if (gameCore && gameCore->gameMap) gameCore->gameMap->setCurrentChapter(nullptr);
+    currentChapter.reset();
 }
 
 void MainController::processZoomAction(const Action& action) {
@@ -2041,7 +2042,6 @@ void MainController::openChapter(const std::string& chapterId, const std::string
 }
 
 void MainController::startNewGame() {
-    gameOver_ = false;
     // The old game's queue and waiting actions must not run in the new one.
     actionsQueue.clear();
     actionsForSave.clear();
@@ -2561,11 +2561,6 @@ void MainController::saveGame() {
     // 2-3.
     saveVarsToActivePlayer();
     if (!gameCore || !gameCore->gameMap || !gameCore->gameMap->currentChapter()) return;
-    if (gameOver_) {
-        savePlayers();
-        saveOptions();
-        return;
-    }
     // 4.
     player->playingChapter = gameCore->gameMap->currentChapter()->id();
     // 5.
@@ -2676,7 +2671,6 @@ void MainController::forgetQueuedActions() {
 }
 
 void MainController::loadGame() {
-    gameOver_ = false;
     auto player = PlayerManager::instance().activePlayer();
     if (!player) {
         Tracer::show("loadGame: no active profile");

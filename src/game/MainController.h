@@ -368,8 +368,6 @@ private:
     bool minigameOpening_ = false;
     // A game asked for while a scene load holds its lock; it opens once the scene is shown.
     std::string pendingMinigame_, openingMinigame_;
-    // Set by "game_over" until the next game starts or loads.
-    bool gameOver_ = false;
     // The chapter being opened comes from a save: its opening keeps the restored hint.
     bool chapterFromSave_ = false;
     std::uint64_t minigameGeneration_ = 0;

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -181,6 +182,22 @@ TEST(StorySymbols, TheStoryNamesOnlyWhatItHasAndEveryAchievementCanBeEarned) {
             EXPECT_TRUE(gameEvents.count(id)) << key << " " << id;
         }
     for (const auto& id : valuesOf(params, "load_cutscene_movie/param1")) EXPECT_TRUE(subtitleSets.count(id)) << id;
+    // A variable the script sets or tests, or the final match writes, is declared by the
+    // script: a value given to a missing variable is lost, a condition on it dropped.
+    std::set<std::string> declared, used = valuesOf(params, "set_variable/param0");
+    used.insert("VAR_FINAL_GAME_WON");
+    for (auto v : script.doc.child("xml").children("VAR")) declared.insert(v.attribute("name").value());
+    eachNode(script.doc, [&](const pugi::xml_node& n) {
+        std::string conditions = n.attribute("conditions").value();
+        for (std::size_t at = 0; at < conditions.size();) {
+            const std::size_t end = std::min(conditions.find(';', at), conditions.size());
+            const std::string clause = conditions.substr(at, end - at);
+            const std::size_t first = clause.find_first_not_of(' ');
+            if (first != std::string::npos) used.insert(clause.substr(first, clause.find(' ', first) - first));
+            at = end + 1;
+        }
+    });
+    for (const auto& name : used) EXPECT_TRUE(declared.count(name)) << name << " is used but never declared";
     const auto given = valuesOf(params, "give_achievement/param0");
     for (const auto& id : given) EXPECT_TRUE(achievements.count(id)) << "give_achievement " << id;
     for (const auto& id : achievements) EXPECT_TRUE(given.count(id)) << id << " can never be earned";

@@ -47,4 +47,7 @@ TEST_F(ProfileRowsTest, GameOverWipesTheActiveProfilesProgress) {
     log.calls.clear();
     dispatch("action_start_game_pressed");
     EXPECT_EQ(log.joined(), "UIMain.showDifficultyScreen");
+    // Leaving the program afterwards saves, but not the game that is over.
+    mc->handleAppExit();
+    EXPECT_FALSE(ExternalUtils::fileExists(player->saveFileName()));
 }

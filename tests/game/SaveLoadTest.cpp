@@ -20,7 +20,7 @@
 #include "Core/ShopItem.h"
 #include "Core/Time.h"
 #include "Core/Variables.h"
-#include "game/ControllerFixture.h"
+#include "game/DemoControllerFixture.h"
 #include "mg/MinigameAbstract.h"
 #include "platform/anim/Library.h"
 #include "platform/util/MainThread.h"
@@ -30,27 +30,10 @@ namespace {
 
 using platform::MainThread;
 
-class SaveLoadTest : public ControllerFixture {
+class SaveLoadTest : public DemoControllerFixture {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ifc = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(ifc) << error;
-    }
-    static void TearDownTestSuite() { ifc.reset(); }
-
     void SetUp() override {
-        ControllerFixture::SetUp();
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file((std::string(QF_BUILD_DIR) + "/app/config/Config.xml").c_str()));
-        CONFIG::Config::setXml(doc);
-        ActionsDiary::resetForTests();
-        GlobalVariables::loadFromXML(nullptr);
-        EngineVars::interfaceLibrary = ifc;
-        SoundManager::instance().setSoundMaker(
-            [](const std::string&, const platform::AssetStore::Bytes&) { return std::make_shared<fakes::Sound>(); });
-        savedUrl = Constants::EXTERNAL_STORAGE_URL;
-        Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
+        setUpDemo({"on_open", "on_complete"});
         ExternalUtils::resetForTests();
         ExternalUtils::setSaveFolder(dir / "Quenfell");
         player = std::make_shared<Player>();
@@ -58,37 +41,14 @@ protected:
         player->filename = "annsgame01";
         PlayerManager::instance().addPlayer(player);
         player->setActive(true);
-        mc->gameCore = std::make_shared<GameCore>();
-        mc->currentChapter = nullptr;
-        events = EventManager::instance().addEventListener(EventManager::ON_EVENT, [this](platform::Event& e) {
-            if (auto* ex = e.as<EventEx>()) {
-                const std::string id = ex->eventId();
-                if (id == "on_open" || id == "on_complete") {
-                    auto scene = ex->sender.as<Scene>();
-                    fired.push_back(id + " " + (scene ? scene->id() : ex->sender.idable() ? ex->sender.idable()->id() : ""));
-                }
-            }
-        });
         log.calls.clear();
     }
     void TearDown() override {
-        EventManager::instance().removeEventListener(EventManager::ON_EVENT, events);
-        mc.reset();
-        Constants::EXTERNAL_STORAGE_URL = savedUrl;
-        EngineVars::interfaceLibrary.reset();
         ExternalUtils::resetForTests();
         Shop::instance().items.clear();
-        ControllerFixture::TearDown();
+        DemoControllerFixture::TearDown();
     }
 
-    std::string shownId() const {
-        const auto& view = mc->currentSceneMovie();
-        return view && view->scene() ? view->scene()->id() : std::string();
-    }
-    bool arrive(const std::string& id) {
-        return MainThread::pumpUntil([&] { return shownId() == id && !mc->loadingScene; },
-                                     std::chrono::milliseconds(20000));
-    }
     bool gameRuns() {
         return MainThread::pumpUntil([&] { return mc->currentGame() != nullptr; }, std::chrono::milliseconds(20000));
     }
@@ -130,12 +90,8 @@ protected:
         return a;
     }
 
-    static inline std::shared_ptr<platform::anim::Library> ifc;
     qftest::TempDir dir{"save-load"};
     std::shared_ptr<Player> player;
-    std::string savedUrl;
-    std::vector<std::string> fired;
-    platform::ListenerId events = 0;
     pugi::xml_document savedDoc;
 };
 

@@ -16,7 +16,7 @@
 #include "Core/Variables.h"
 #include "UI/SceneMovie.h"
 #include "UI/UISubscene.h"
-#include "game/ControllerFixture.h"
+#include "game/DemoControllerFixture.h"
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
 #include "platform/util/MainThread.h"
@@ -25,59 +25,10 @@ namespace {
 
 using platform::MainThread;
 
-class SceneLoadTest : public ControllerFixture {
+class SceneLoadTest : public DemoControllerFixture {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ifc = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(ifc) << error;
-    }
-    static void TearDownTestSuite() { ifc.reset(); }
+    void SetUp() override { setUpDemo({"on_open", "on_close"}); }
 
-    void SetUp() override {
-        ControllerFixture::SetUp();
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file((std::string(QF_BUILD_DIR) + "/app/config/Config.xml").c_str()));
-        CONFIG::Config::setXml(doc);
-        ActionsDiary::resetForTests();
-        GlobalVariables::loadFromXML(nullptr);
-        EngineVars::interfaceLibrary = ifc;
-        // The demo's effect sounds load for real but play silently: no mixer thread
-        // reads them while a test takes its game down.
-        SoundManager::instance().setSoundMaker(
-            [](const std::string&, const platform::AssetStore::Bytes&) { return std::make_shared<fakes::Sound>(); });
-        savedUrl = Constants::EXTERNAL_STORAGE_URL;
-        Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
-        mc->gameCore = std::make_shared<GameCore>();
-        mc->currentChapter = nullptr;
-        events = EventManager::instance().addEventListener(EventManager::ON_EVENT, [this](platform::Event& e) {
-            if (auto* ex = e.as<EventEx>()) {
-                const std::string id = ex->eventId();
-                if (id == "on_open" || id == "on_close") {
-                    auto scene = ex->sender.as<Scene>();
-                    fired.push_back(id + " " + (scene ? scene->id() : std::string("chapter")));
-                }
-            }
-        });
-        log.calls.clear();
-    }
-    void TearDown() override {
-        EventManager::instance().removeEventListener(EventManager::ON_EVENT, events);
-        mc.reset();
-        Constants::EXTERNAL_STORAGE_URL = savedUrl;
-        EngineVars::interfaceLibrary.reset();
-        ControllerFixture::TearDown();
-    }
-
-    std::string shownId() const {
-        const auto& view = mc->currentSceneMovie();
-        return view && view->scene() ? view->scene()->id() : std::string();
-    }
-    // The library's arrival, delivered between frames.
-    bool arrive(const std::string& id) {
-        return MainThread::pumpUntil([&] { return shownId() == id && !mc->loadingScene; },
-                                     std::chrono::milliseconds(20000));
-    }
     void enterChapter(const std::string& sceneId) {
         mc->openChapter("ch1", sceneId);
         run(0.55);
@@ -99,10 +50,6 @@ protected:
     }
     std::shared_ptr<SceneMovie> view() const { return std::dynamic_pointer_cast<SceneMovie>(mc->currentSceneMovie()); }
 
-    static inline std::shared_ptr<platform::anim::Library> ifc;
-    std::string savedUrl;
-    std::vector<std::string> fired;
-    platform::ListenerId events = 0;
 };
 
 TEST_F(SceneLoadTest, ASceneLoadStepByStep) {

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,13 +24,6 @@
 #include "support/TestPaths.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::size_t after(const std::string& log, const std::string& text, std::size_t from = 0) {
     return from == std::string::npos ? std::string::npos : log.find(text, from);
@@ -90,7 +82,7 @@ TEST_P(OthelloWinPlaythrough, TheSolverWinsAndTheReplayEndsTheSame) {
         // The games' buttons on the cheat panel: the fifth and sixth after the fixed ones,
         // in the middle column.
         std::ofstream out(prefix);
-        out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
+        out << qftest::readTextFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
         out << "at 830 tap 683 " << (final ? 544 : 480) << "\n";
     }
 

@@ -5,56 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include <pugixml.hpp>
 
-#include "support/PngFile.h"
+#include "support/ShellRun.h"
 #include "support/TestPaths.h"
 
 namespace {
 
-int runQuenfell(const std::string& args, std::string* output) {
-    static int calls = 0;
-    const std::string out = qftest::binaryDir() + "/saves_out_" + std::to_string(getpid()) + "_" +
-                            std::to_string(++calls) + ".txt";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() + " " + qftest::playthroughArgs(args) + " > " + out + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    *output = ss.str();
-    std::filesystem::remove(out);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    int at(int x, int y) const {
-        const std::uint8_t* p = px.data() + (y * w + x) * 4;
-        return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
-    }
-};
+using Shot = qftest::Screenshot;
 
 Shot loadShot(const std::string& path) {
     Shot s;
-    qftest::readPngFile(path, s.w, s.h, s.px);
+    s.load(path);
     return s;
 }
 
@@ -88,10 +57,10 @@ TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesIn
     std::filesystem::create_directories(dir + "save");
     const std::string fixtures = qftest::sourceDir() + "/shell/fixtures/";
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 3740 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              fixtures + "saves_playthrough.txt --screenshot " + dir + "game.png@950 --screenshot " +
-                              dir + "hall.png@3330",
-                          &log),
+    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 3740 --fixed-dt 16 --seed 1 --save-dir " + dir +
+                                            "save --input " + fixtures + "saves_playthrough.txt --screenshot " + dir +
+                                            "game.png@950 --screenshot " + dir + "hall.png@3330",
+                                        log),
               0)
         << log;
 
@@ -109,7 +78,7 @@ TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesIn
     // The menu button's save: the hall with the books done, the achievement earned.
     const std::string saveFile = saveFileIn(dir + "save");
     ASSERT_FALSE(saveFile.empty()) << log;
-    const std::string firstSave = readFile(saveFile);
+    const std::string firstSave = qftest::readTextFile(saveFile);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(firstSave.c_str())) << firstSave;
     const pugi::xml_node root = doc.child("data");
@@ -144,16 +113,17 @@ TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesIn
             EXPECT_TRUE(q.attribute(a)) << a;
         EXPECT_STRNE(q.attribute("type").as_string(), "hide_interface");
     }
-    const std::string players = readFile(dir + "save/players.xml");
+    const std::string players = qftest::readTextFile(dir + "save/players.xml");
     EXPECT_NE(players.find("<achi id=\"achievement_books\""), std::string::npos) << players;
     EXPECT_NE(players.find("chapter=\"ch1\""), std::string::npos) << players;
 
     // The second run on the same folder: Play continues in the hall, without the new-game
     // difficulty screen.
     std::string log2;
-    ASSERT_EQ(runQuenfell("--headless --frames 800 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              fixtures + "saves_playthrough_continue.txt --screenshot " + dir + "again.png@690",
-                          &log2),
+    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 800 --fixed-dt 16 --seed 1 --save-dir " + dir +
+                                            "save --input " + fixtures +
+                                            "saves_playthrough_continue.txt --screenshot " + dir + "again.png@690",
+                                        log2),
               0)
         << log2;
     EXPECT_NE(log2.find("moved hall_walls to mc_graphics"), std::string::npos) << log2;
@@ -170,7 +140,7 @@ TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesIn
     for (auto v : second.child("data").children("VAR"))
         done = done || (std::string(v.attribute("name").as_string()) == "VAR_MINIGAMES_DONE" &&
                         std::string(v.attribute("value").as_string()) == "1");
-    EXPECT_TRUE(done) << readFile(saveFile);
+    EXPECT_TRUE(done) << qftest::readTextFile(saveFile);
     std::filesystem::remove_all(dir);
 }
 
@@ -196,14 +166,15 @@ TEST_P(SavesPlaythroughMinigame, OpensShowsItsLibraryAndEndsByItsSkip) {
     const std::string script = dir + "script.txt";
     {
         std::ofstream out(script);
-        out << readFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
+        out << qftest::readTextFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
         // The skip is charged 30 s after the game opened.
         out << "at 830 tap " << x << " " << y << "\nat 2900 tap 1295 705\n";
     }
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 3840 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              script + " --screenshot " + dir + "game.png@990 --screenshot " + dir + "hall.png@3830",
-                          &log),
+    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 3840 --fixed-dt 16 --seed 1 --save-dir " + dir +
+                                            "save --input " + script + " --screenshot " + dir +
+                                            "game.png@990 --screenshot " + dir + "hall.png@3830",
+                                        log),
               0)
         << log;
     EXPECT_NE(log.find("[CHEAT] " + id + " open_minigame"), std::string::npos) << log;

@@ -221,10 +221,6 @@ public:
         Mc* mc = run.controller();
         if (const char* at = std::getenv("QF_STORY_DUMP_AT"); at && mc && std::atoi(at) == frame)
             std::fprintf(stderr, "DUMP %d\n%s", frame, shownTree(stageOf(*mc)).c_str());
-        if (const char* from = std::getenv("QF_STORY_LOCKS"); from && mc && frame >= std::atoi(from) && frame < std::atoi(from) + 250)
-            std::fprintf(stderr, "F%d locked=%d loading=%d scene=%s mg=%d game=%d queue=%d\n", frame, int(Locker::actionsLocked()),
-                         int(mc->loadingScene != nullptr), sceneShown(*mc).c_str(), int(mc->_currentMinigame != nullptr),
-                         int(mc->currentGame() != nullptr), int(mc->actionsQueue.count()));
         if (!mc || finished()) return;
         Step& step = steps_[index_];
         if (start_ < 0) {
@@ -237,10 +233,8 @@ public:
             if (stable_ < (step.game.empty() ? step.settle : 1)) return;
             start_ = frame;
             starts.emplace_back(step.name, frame);
-            if (std::getenv("QF_STORY_TRACE")) {
-                auto mood = GlobalVariables::instance().getVariableByName("VAR_GL_COLLECT_HAVE");
-                std::fprintf(stderr, "STEP %s @%d mood %s\n", step.name.c_str(), frame, mood ? mood->value().c_str() : "-");
-            }
+            // QF_STORY_TRACE=1 follows the steps; QF_STORY_DUMP=<step> shows what its start saw.
+            if (std::getenv("QF_STORY_TRACE")) std::fprintf(stderr, "STEP %s @%d\n", step.name.c_str(), frame);
             if (const char* dump = std::getenv("QF_STORY_DUMP"); dump && step.name == dump) {
                 std::fprintf(stderr, "%s", shownTree(stageOf(*mc)).c_str());
             }

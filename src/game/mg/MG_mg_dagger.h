@@ -39,6 +39,8 @@ public:
 
     // One display frame of a roll.
     void handleFrame();
+    // Whether the game takes taps now (not while a ball rolls, nor once it is solved).
+    bool takesTouches() const { return isClickable; }
 
     // Links nodes whose circles touch or overlap, in list order.
     static void linkNodes(const std::vector<std::shared_ptr<Node>>& nodes);

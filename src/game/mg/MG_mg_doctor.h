@@ -35,6 +35,8 @@ public:
     const std::vector<std::shared_ptr<Organ>>& organs() const { return listOrgans; }
     platform::Point freePlace() const { return freePlacePt; }
     const std::shared_ptr<Organ>& heldOrgan() const { return currentOrgan; }
+    // Whether the game takes touches now (not while an organ flies, nor once it is won).
+    bool takesTouches() const { return isClickable; }
 
 protected:
     void getStage();

@@ -34,6 +34,12 @@ public:
     // The ball's tail as the game configures it.
     static platform::ParticleSettings tailSettings();
 
+    // Read-only views for whoever plays the game from outside (the scripted runs).
+    bool acceptsTouches() const { return isClickable && !_isPaused && !_isSkipped && board != nullptr; }
+    std::optional<Cell> currentBallCell() const { return ball ? ballCell() : std::nullopt; }
+    const std::vector<std::shared_ptr<platform::DisplayObject>>& rotorPieces() const { return rotors; }
+    platform::Point boardOrigin() const { return boardShift; }
+
 protected:
     void getStage();
     void reset();

@@ -26,6 +26,14 @@ public:
     // Whether the game point (cut toward zero) lies on a wall cell.
     bool hitTestCollArray(double x, double y) const;
 
+    // Read-only views for whoever plays the game from outside (the scripted runs).
+    bool acceptsTouches() const { return isClickable && !_isPaused && !_isSkipped && !chalks.empty(); }
+    const std::vector<std::shared_ptr<ChalkBase>>& chalkHolders() const { return chalks; }
+    int chalkInPlay() const { return currentChalkIndex; }
+    bool isDrawing() const { return currentChalk != nullptr; }
+    // The wall map's rectangle in game coordinates.
+    platform::Rect mapRect() const { return {float(collStartX), float(collStartY), float(collWidth), float(collHeight)}; }
+
 protected:
     void getStage();
     void onTouch(platform::Event& event);

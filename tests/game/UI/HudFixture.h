@@ -27,6 +27,7 @@
 #include "TextFieldQB.h"
 #include "platform/anim/Movie.h"
 #include "platform/text/TextField.h"
+#include "support/BuiltContent.h"
 
 // A scene view that only has its scene.
 struct FakeSceneView : ISceneMovie {
@@ -48,13 +49,10 @@ struct FakeSceneView : ISceneMovie {
 class HudFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
-        assets = std::make_shared<platform::AssetStore>();
-        assets->enqueue(std::string(QF_BUILD_DIR) + "/app/config");
-        assets->loadQueue([](double) {});
-        ASSERT_TRUE(assets->pumpUntilIdle());
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
+        assets = qftest::loadedAppFolder("config");
+        ASSERT_TRUE(assets);
     }
     static void TearDownTestSuite() {
         library.reset();

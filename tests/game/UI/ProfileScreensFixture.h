@@ -25,19 +25,17 @@
 #include "platform/display/Stage.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/text/BitmapFont.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "utils/LibraryParser.h"
 
 class ProfileScreensFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        ifc = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(ifc) << error;
-        assets = std::make_shared<platform::AssetStore>();
-        assets->enqueue(std::string(QF_BUILD_DIR) + "/app/config");
-        assets->loadQueue([](double) {});
-        ASSERT_TRUE(assets->pumpUntilIdle());
+        ifc = qftest::interfaceLibrary();
+        ASSERT_TRUE(ifc);
+        assets = qftest::loadedAppFolder("config");
+        ASSERT_TRUE(assets);
     }
     static void TearDownTestSuite() {
         ifc.reset();

@@ -25,6 +25,7 @@
 #include "platform/display/Stage.h"
 #include "platform/particles/ParticleSystem.h"
 #include "utils/LibraryParser.h"
+#include "support/BuiltContent.h"
 
 using platform::Point;
 using platform::TouchPhase;
@@ -34,13 +35,10 @@ namespace {
 class SceneMovieTouchTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
-        std::string error;
-        library = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
-        assets = std::make_shared<platform::AssetStore>();
-        assets->enqueue(std::string(QF_BUILD_DIR) + "/app/particles");
-        assets->loadQueue([](double) {});
-        ASSERT_TRUE(assets->pumpUntilIdle());
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
+        assets = qftest::loadedAppFolder("particles");
+        ASSERT_TRUE(assets);
     }
     static void TearDownTestSuite() {
         library.reset();

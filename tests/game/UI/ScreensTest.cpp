@@ -20,6 +20,7 @@
 #include "platform/display/Stage.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
+#include "support/BuiltContent.h"
 #include "support/TestPaths.h"
 #include "utils/LibraryParser.h"
 
@@ -30,9 +31,8 @@ namespace {
 class Screens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {

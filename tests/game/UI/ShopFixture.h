@@ -22,14 +22,13 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/text/BitmapFont.h"
 #include "utils/LibraryParser.h"
+#include "support/BuiltContent.h"
 
 class ShopFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1,
-                                                   error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
         assets = std::make_shared<platform::AssetStore>();
         assets->enqueue(std::string(QF_BUILD_DIR) + "/app/config");
         assets->enqueue(std::string(QF_BUILD_DIR) + "/app/particles");

@@ -28,6 +28,7 @@
 #include "platform/text/TextField.h"
 #include "platform/util/RealTime.h"
 #include "utils/LibraryParser.h"
+#include "support/BuiltContent.h"
 
 using namespace platform;
 
@@ -36,9 +37,8 @@ namespace {
 class SpeechScreens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {

@@ -17,6 +17,7 @@
 #include "platform/display/Stage.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/util/MainThread.h"
+#include "support/BuiltContent.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "utils/LibraryParser.h"
@@ -34,9 +35,8 @@ std::shared_ptr<pugi::xml_document> document(const std::string& path) {
 class DiaryScreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {

@@ -201,6 +201,23 @@ TEST_F(Hud, TheSameTaskTwiceShowsTheInformerOnce) {
     EXPECT_TRUE(informer->visible());
 }
 
+TEST_F(Hud, TheFadedTaskInformerLeavesTouchesToWhatLiesUnderIt) {
+    auto informer = part("i_diary_informer");
+    hud->setState(UIIngame::UI_INGAME_STATE_MINIGAME);
+    hud->setDiaryTask(std::make_shared<DiaryTask>("HO_KEY", ""));
+    const auto p = centreOf(informer);
+    auto inInformer = [&] {
+        for (auto* o = stage->hitTest(p); o; o = o->parent())
+            if (o == informer.get()) return true;
+        return false;
+    };
+    run(0.35);
+    EXPECT_FALSE(inInformer()) << "while it shows";
+    run(5.4);
+    ASSERT_TRUE(informer->visible());
+    EXPECT_FALSE(inInformer()) << "once faded out";
+}
+
 TEST_F(Hud, TheLeftGroupStartsAtTheStageEdgeAndBothMoveInByTheCrop) {
     auto left = hud->movie()->getChildByName("ifc_ui_left_container");
     EXPECT_FLOAT_EQ(left->localToGlobal({0, 0}).x, 0);

@@ -18,6 +18,7 @@
 #include "platform/display/Image.h"
 #include "platform/render/Texture.h"
 #include "platform/util/MainThread.h"
+#include "support/BuiltContent.h"
 
 namespace fs = std::filesystem;
 using platform::TouchPhase;
@@ -57,9 +58,8 @@ struct RecordedSound : platform::Sound {
 class Options : public ControllerFixture {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
 

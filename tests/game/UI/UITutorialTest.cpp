@@ -8,6 +8,7 @@
 #include "UI/UITutorial.h"
 #include "game/ControllerFixture.h"
 #include "platform/anim/Library.h"
+#include "support/BuiltContent.h"
 #include "support/LogCapture.h"
 
 using platform::TouchPhase;
@@ -26,9 +27,8 @@ struct PhaseView : fakes::SceneView {
 class Tutorial : public ControllerFixture {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
 

@@ -24,6 +24,7 @@
 #include "platform/util/RealTime.h"
 #include "platform/video/VideoPicture.h"
 #include "platform/video/VideoStream.h"
+#include "support/BuiltContent.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
@@ -70,9 +71,8 @@ std::shared_ptr<SubtitleItem> line(const char* text, double from, double to, con
 class Cutscene : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_ingame.zip", 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::interfaceLibrary();
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {

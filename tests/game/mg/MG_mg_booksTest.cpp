@@ -199,6 +199,10 @@ TEST_F(BooksGame, SwappingEachMisplacedBookWithTheOneAtItsHomeWinsAfterTheWholeC
     EXPECT_EQ(host.count("play_sound snd_bgn_isl04MGcloset_win.mp3"), 1u);
     auto movie = game->mcCompleteAnima;
     ASSERT_TRUE(movie->visible());
+    // The burst grows around the movie's own place.
+    const auto burst = movie->getBounds(game.get());
+    EXPECT_NEAR(burst.x + burst.width / 2, movie->x(), 1);
+    EXPECT_NEAR(burst.y + burst.height / 2, movie->y(), 1);
     EXPECT_FALSE(host.sceneClock->contains(movie.get()));
     // 30 frames at 30 a second: still playing after half a second, ended after one.
     frames(30);

@@ -412,6 +412,27 @@ TEST_F(DaggerGame, TheSkipFliesEveryBallHomeAndEndsOnceWithTheSkip) {
     EXPECT_EQ(host.ends, (std::vector<std::string>{MinigameAbstract::EVT_MINIGAME_SKIP}));
 }
 
+TEST_F(DaggerGame, EveryDrawnStoppingPlaceOfTheDemoBoardsIsReachable) {
+    // The casual board's left spare place once stood a little too far from the corridor
+    // to link to it: drawn as a place, it never took a ball.
+    for (const bool normal : {true, false}) {
+        qftest::MinigameTestHost fresh;
+        std::swap(host, fresh);
+        auto game = open(normal);
+        ASSERT_FALSE(game->nodes.empty());
+        std::set<const Node*> seen{game->nodes[0].get()};
+        std::vector<const Node*> todo{game->nodes[0].get()};
+        while (!todo.empty()) {
+            const Node* n = todo.back();
+            todo.pop_back();
+            for (const Node* m : n->neighbours)
+                if (seen.insert(m).second) todo.push_back(m);
+        }
+        for (const auto& n : game->nodes)
+            EXPECT_TRUE(seen.count(n.get())) << (normal ? "normal" : "casual") << " board, node at " << n->x << ", " << n->y;
+    }
+}
+
 TEST_F(DaggerGame, AStartWithEveryBallHomeIsWonDuringSetUp) {
     // One colour only: any shuffle leaves every ball at home. No hands, marker, knife or
     // spark picture: the game goes on without them.
