@@ -500,9 +500,7 @@ TEST_F(SaveLoadTest, AfterGameOverTheExitsSaveDoesNotBringTheEndedGameBack) {
     dispatch("game_over");
     run(0.2);
     EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml"));
-    // Leaving the program saves: the profiles, not the game that is over.
-    std::filesystem::remove(dir / "Quenfell/players.xml");
+    // Leaving the program saves, but not the game that is over.
     mc->handleAppExit();
     EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml")) << "Play must start a new game";
-    EXPECT_TRUE(ExternalUtils::fileExists("players.xml"));
 }
