@@ -1110,6 +1110,7 @@ void MainController::processShowHideDiaryItem(const std::string& recordId, bool 
         diary.addItem(record);
     }
     record->visible = show;
+    Tracer::show("The diary record", recordId, show ? "is revealed" : "is hidden");
     if (uiIngame) uiIngame->animateDiaryButton();
     if (uiDiary) uiDiary->showHideDiaryRecord(recordId, show);
 }
@@ -2097,6 +2098,12 @@ void MainController::loadScene(const std::string& sceneId) {
         failLoad("load_scene: the game script has no scene " + sceneId);
         return;
     }
+    // A game still covering or loading, asked for by the same event, waits for this load
+    // and opens over its scene (either order in the event means the game on top).
+    if (minigameOpening_ && !currentGame_) {
+        pendingMinigame_ = openingMinigame_;
+        closeMinigame(false);
+    }
     // 3-5.
     stopDelayedTweens();
     Locker::lockActions();
@@ -2240,6 +2247,8 @@ void MainController::onLibrarySceneLoaded(std::shared_ptr<platform::anim::Librar
         saveGame();
         sceneSaveTime = now;
     }
+    // A game that waited for this load opens over the scene now shown.
+    if (!pendingMinigame_.empty()) processOpenMinigameAction(std::exchange(pendingMinigame_, std::string()));
 }
 
 void MainController::releaseLoadLock() {
@@ -2254,7 +2263,11 @@ void MainController::failLoad(const std::string& why) {
     loadingScene = nullptr;
     releaseLoadLock();
     ++loadGeneration_;
-    if (_currentSceneMovie) return;  // the place shown stays
+    if (_currentSceneMovie) {
+        // The place shown stays; a game that waited for the load opens over it.
+        if (!pendingMinigame_.empty()) processOpenMinigameAction(std::exchange(pendingMinigame_, std::string()));
+        return;
+    }
     // The switch-over has already taken the old scene down: go back to it.
     const std::string back = std::exchange(sceneBeforeLoad_, std::string());
     // A second failure there finds no scene shown and ends at the main menu.
@@ -2262,6 +2275,7 @@ void MainController::failLoad(const std::string& why) {
         loadScene(back);
         return;
     }
+    pendingMinigame_.clear();
     showMainMenu();
     if (uiAlert) uiAlert->show(mainMenuPlace, translate(LOAD_FAILED_TEXT), 1);
 }
@@ -2817,7 +2831,7 @@ void MainController::doLoad(const pugi::xml_node& document) {
 
 void MainController::processOpenMinigameAction(const std::string& minigameId) {
     // A load that cannot finish never starts: nothing of the place shown changes.
-    if (minigameOpening_ || _currentMinigame) {
+    if (minigameOpening_ || _currentMinigame || !pendingMinigame_.empty()) {
         Tracer::show("open_minigame", minigameId + ": ignored, a mini-game is already open");
         return;
     }
@@ -2833,7 +2847,14 @@ void MainController::processOpenMinigameAction(const std::string& minigameId) {
         Tracer::show("open_minigame: no game class is registered for", minigameId);
         return failMinigameLoad("");
     }
+    // An event that loads a scene and opens a game in one go means the game over that
+    // scene: the game waits for the load, which would otherwise show its scene on top.
+    if (loadLockHeld_) {
+        pendingMinigame_ = minigameId;
+        return;
+    }
     minigameOpening_ = true;
+    openingMinigame_ = minigameId;
     const std::uint64_t opening = ++minigameGeneration_;
     // 1-2. No action lock: the event's next actions run during the fade.
     std::weak_ptr<bool> alive = alive_;

@@ -366,6 +366,8 @@ private:
     platform::ListenerId gameActionListener_ = 0, gameWinListener_ = 0, gameSkipListener_ = 0;
     // A cover or a load of a mini-game in progress; a second "open_minigame" waits for none.
     bool minigameOpening_ = false;
+    // A game asked for while a scene load holds its lock; it opens once the scene is shown.
+    std::string pendingMinigame_, openingMinigame_;
     // The chapter being opened comes from a save: its opening keeps the restored hint.
     bool chapterFromSave_ = false;
     std::uint64_t minigameGeneration_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -457,4 +458,49 @@ TEST_F(SaveLoadTest, GamesThatCannotOpenLeaveThePlaceOrReturnToIt) {
     ASSERT_TRUE(arrive("sc_hall"));
     EXPECT_FALSE(mc->_currentMinigame);
     for (const auto& f : fired) EXPECT_NE(f, "on_complete mg_books");
+}
+
+class SaveLoadOrder : public SaveLoadTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveLoadOrder, AGameOpenedWithASceneLoadOfTheSameEventOpensOverThatScene) {
+    newGameInTheHall();
+    // One event loads a scene and opens a game (the library's completion does so), in
+    // either order: the game waits for the scene, then covers it; the scene never ends up
+    // over the game.
+    if (GetParam()) {
+        mc->doProcessAction(action("load_scene", {"sc_library"}));
+        mc->doProcessAction(action("open_minigame", {"mg_books"}));
+    } else {
+        mc->doProcessAction(action("open_minigame", {"mg_books"}));
+        run(0.1);
+        mc->doProcessAction(action("load_scene", {"sc_library"}));
+    }
+    EXPECT_FALSE(mc->_currentMinigame) << "nothing opens during the load";
+    run(0.55);
+    MainThread::pumpUntil([&] { return !mc->loadingScene; }, std::chrono::milliseconds(20000));
+    run(0.55);
+    ASSERT_TRUE(gameRuns());
+    run(0.5);
+    EXPECT_FALSE(mc->loadingScene);
+    EXPECT_FALSE(mc->currentSceneMovie()) << "the game covers the scene it waited for";
+    EXPECT_EQ(mc->savedScene, "sc_library") << "and comes back to it";
+    auto game = mc->currentGame();
+    ASSERT_TRUE(game);
+    ASSERT_GT(mc->scenePlace->numChildren(), 0);
+    EXPECT_EQ(mc->scenePlace->getChildAt(mc->scenePlace->numChildren() - 1).get(), game.get()) << "on top";
+    EXPECT_TRUE(mc->sceneJuggler->contains(game->juggler().get())) << "its clock runs";
+}
+INSTANTIATE_TEST_SUITE_P(BothOrders, SaveLoadOrder, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "LoadFirst" : "OpenFirst"; });
+
+TEST_F(SaveLoadTest, AfterGameOverTheExitsSaveDoesNotBringTheEndedGameBack) {
+    newGameInTheHall();
+    mc->saveGame();
+    ASSERT_TRUE(ExternalUtils::fileExists("annsgame01.xml"));
+    dispatch("game_over");
+    run(0.2);
+    EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml"));
+    // Leaving the program saves, but not the game that is over.
+    mc->handleAppExit();
+    EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml")) << "Play must start a new game";
 }

@@ -1,0 +1,837 @@
+// The demo's story end to end: two runs of the real executable over one fresh save folder.
+// Run 1 goes from the first launch through the hall, the library, the books, the shop and
+// the options into the tower, and leaves from the menu; run 2 continues the saved game to
+// the final match, the outro and the game's end. The touches depend on random start states
+// (the games' boards), so each run is first played in-process by a driver that waits on
+// what the game shows and lets the game solvers play; the recorded script is then replayed
+// by the real program and checked by its log, its screenshots and the files it writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "Core/EngineVars.h"
+#include "Core/GameVariable.h"
+#include "Core/GlobalVariables.h"
+#include "Core/Locker.h"
+#include "Core/MiniGame.h"
+#include "Core/Scene.h"
+#include "Core/Time.h"
+#include "MainController.h"
+#include "UI/ISceneMovie.h"
+#include "UI/IUIAlert.h"
+#include "UI/IUIDialog.h"
+#include "UI/IUIDiary.h"
+#include "UI/IUIIngame.h"
+#include "UI/IUIInventory.h"
+#include "UI/IUIMain.h"
+#include "UI/IUITutorial.h"
+#include "UI/IUIWindow.h"
+#include "UI/UIHintControl.h"
+#include "UI/UIMain.h"
+#include "UI/VideoPlayer.h"
+#include "mg/MinigameAbstract.h"
+#include "platform/anim/Movie.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "support/BooksSolver.h"
+#include "support/GepaSolver.h"
+#include "support/OthelloSolver.h"
+#include "support/RingsSolver.h"
+#include "support/ShellRun.h"
+#include "support/StageTouch.h"
+#include "support/SolverRun.h"
+#include "support/TestPaths.h"
+#include "support/WellSolver.h"
+
+namespace {
+
+using qftest::SolverRun;
+using Mc = MainController;
+using Cond = std::function<bool(Mc&)>;
+
+// ---- What the game shows, read in-process ----
+
+// Shown with all its parents; the object itself may be a clear hit area.
+bool shownChain(const platform::DisplayObject* o) {
+    if (!o || !o->visible()) return false;
+    for (o = o->parent(); o; o = o->parent())
+        if (!o->visible() || o->alpha() <= 0) return false;
+    return true;
+}
+
+// The last shown display object of that name under `root` (the one drawn on top).
+std::shared_ptr<platform::DisplayObject> findShown(const std::shared_ptr<platform::DisplayObject>& root,
+                                                   const std::string& name) {
+    std::shared_ptr<platform::DisplayObject> found;
+    std::function<void(const std::shared_ptr<platform::DisplayObject>&)> walk =
+        [&](const std::shared_ptr<platform::DisplayObject>& o) {
+            if (!o || !o->visible()) return;
+            if (o->name() == name && shownChain(o.get())) found = o;
+            if (auto c = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(o))
+                for (const auto& child : c->children()) walk(child);
+        };
+    walk(root);
+    return found;
+}
+
+// Everything on the stage: some layers (the messages) go straight onto it.
+std::shared_ptr<platform::DisplayObject> stageOf(MainController& mc) {
+    platform::DisplayObject* top = mc.workingPlace().get();
+    while (top && top->parent()) top = top->parent();
+    return top ? top->shared_from_this() : nullptr;
+}
+
+// The named shown objects with their stage bounds, one a line: what a failed wait saw.
+std::string shownTree(const std::shared_ptr<platform::DisplayObject>& root) {
+    std::ostringstream o;
+    std::function<void(const std::shared_ptr<platform::DisplayObject>&, int)> walk =
+        [&](const std::shared_ptr<platform::DisplayObject>& d, int depth) {
+            if (!d || !d->visible() || d->alpha() <= 0) return;
+            if (!d->name().empty()) {
+                const auto r = d->getBounds(nullptr);
+                o << std::string(std::size_t(depth), ' ') << d->name() << " " << int(r.x) << "," << int(r.y) << " "
+                  << int(r.width) << "x" << int(r.height) << (d->touchable() ? "" : " untouchable") << "\n";
+            }
+            if (auto c = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(d))
+                for (const auto& child : c->children()) walk(child, depth + 1);
+        };
+    walk(root, 0);
+    return o.str();
+}
+
+// A point of the object that a touch reaches (nothing above it there): the middle if it
+// can, else the nearest of a grid over its bounds; the middle too when no touch reaches it
+// at all (the HUD's slots take theirs through their panel).
+platform::Point tapPoint(platform::DisplayObject& object);
+std::optional<platform::Point> reachablePoint(platform::DisplayObject& object) {
+    const auto r = object.getBounds(nullptr);
+    std::optional<platform::Point> best;
+    double bestDistance = 1e18;
+    for (int i = 1; i < 10; ++i)
+        for (int j = 1; j < 10; ++j) {
+            const platform::Point p{std::round(r.x + r.width * float(i) / 10), std::round(r.y + r.height * float(j) / 10)};
+            if (!qftest::touchReaches(object, p)) continue;
+            const double d = (i - 5) * (i - 5) + (j - 5) * (j - 5);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = p;
+            }
+        }
+    return best;
+}
+platform::Point tapPoint(platform::DisplayObject& object) {
+    if (auto p = reachablePoint(object)) return *p;
+    const auto r = object.getBounds(nullptr);
+    return {std::round(r.x + r.width / 2), std::round(r.y + r.height / 2)};
+}
+
+bool alertUp(Mc& mc) {
+    return (mc.uiAlert && mc.uiAlert->isVisible()) || (mc.uiAlertText && mc.uiAlertText->isVisible());
+}
+bool messageBoxUp(Mc& mc) { return mc.uiMessageBox && mc.uiMessageBox->isVisible(); }
+bool tutorialUp(Mc& mc) { return mc.uiTutorial && mc.uiTutorial->onStage(); }
+bool dialogUp(Mc& mc) { return mc.uiDialog && mc.uiDialog->visible(); }
+bool optionsUp(Mc& mc) { return mc.uiOptions && mc.uiOptions->visible(); }
+bool shopUp(Mc& mc) { return mc.uiShopControl && mc.uiShopControl->visible(); }
+bool diaryUp(Mc& mc) { return mc.uiDiary && mc.uiDiary->visible(); }
+bool videoUp(Mc& mc) { return mc.videoplayer != nullptr; }
+bool loadingUp(Mc& mc) { return mc.loadingScreen && mc.loadingScreen->stage() && mc.loadingScreen->visible(); }
+bool menuUp(Mc& mc) {
+    auto* menu = dynamic_cast<UIMain*>(mc.uiMain.get());
+    return menu && menu->visible() && menu->built();
+}
+std::string sceneShown(Mc& mc) {
+    return mc.currentSceneMovie() && mc.currentSceneMovie()->scene() ? mc.currentSceneMovie()->scene()->id() : "";
+}
+std::string gameOpen(Mc& mc) { return mc.currentGame() && mc._currentMinigame ? mc._currentMinigame->id() : ""; }
+bool skipCharged(Mc& mc) {
+    auto* hint = mc.uiIngame ? dynamic_cast<UIHintControl*>(mc.uiIngame->uiHintControl()) : nullptr;
+    return hint && hint->isReady();
+}
+
+// Nothing over the scene and touch free: a player's tap reaches it.
+bool idleIn(Mc& mc, const std::string& scene) {
+    return sceneShown(mc) == scene && !mc._currentMinigame && !alertUp(mc) && !messageBoxUp(mc) &&
+           !tutorialUp(mc) && !dialogUp(mc) && !optionsUp(mc) && !shopUp(mc) && !diaryUp(mc) && !videoUp(mc) &&
+           !loadingUp(mc) && !(mc.uiMain && mc.uiMain->visible()) && !Locker::touchLocked() &&
+           !Locker::hardLocked() && !Locker::actionsLocked();
+}
+
+// ---- The sequence driver ----
+
+struct Touch {
+    int at = 0;              // frames after the step's start
+    enum Kind { Tap, Down, Move, Up, Key } kind = Tap;
+    double x = 0, y = 0;
+    std::string key;
+    std::string on;          // a named display object: its centre, found when the touch is due
+};
+
+Touch tap(int at, double x, double y) { return {at, Touch::Tap, x, y, {}, {}}; }
+Touch tapOn(int at, std::string name) { return {at, Touch::Tap, 0, 0, {}, std::move(name)}; }
+Touch down(int at, double x, double y) { return {at, Touch::Down, x, y, {}, {}}; }
+Touch move(int at, double x, double y) { return {at, Touch::Move, x, y, {}, {}}; }
+Touch up(int at, double x, double y) { return {at, Touch::Up, x, y, {}, {}}; }
+Touch key(int at, std::string name) { return {at, Touch::Key, 0, 0, std::move(name), {}}; }
+
+struct Step {
+    std::string name;
+    Cond ready;              // must hold `settle` frames in a row before the step starts
+    std::vector<Touch> touches;
+    int settle = 12;
+    // A mini-game step: waits for the game, then lets the solver play it (or, without
+    // one, presses H once the skip is charged) and ends when the host has closed it.
+    std::string game;
+    std::function<std::unique_ptr<qftest::GameSolver>()> solver;
+    // More touches, planned from what the game shows when the step starts.
+    std::function<std::vector<Touch>(Mc&)> plan;
+    int limit = 2500;        // frames waiting for `ready` (or the game to end)
+};
+
+class StoryDriver {
+public:
+    explicit StoryDriver(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+    void operator()(SolverRun& run, int frame) {
+        for (auto it = pendingUps_.begin(); it != pendingUps_.end();) {
+            if (it->first <= frame) {
+                run.up(it->second.x, it->second.y);
+                lastUp_ = frame;
+                it = pendingUps_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        Mc* mc = run.controller();
+        if (const char* at = std::getenv("QF_STORY_DUMP_AT"); at && mc && std::atoi(at) == frame)
+            std::fprintf(stderr, "DUMP %d\n%s", frame, shownTree(stageOf(*mc)).c_str());
+        if (!mc || finished()) return;
+        Step& step = steps_[index_];
+        if (start_ < 0) {
+            if (++waited_ > step.limit)
+                return fail(run, "waited too long for " + step.name + "; shown:\n" + shownTree(stageOf(*mc)));
+            // The stage ignores touches for 0.2 s after every release.
+            const bool paused = frame - lastUp_ < kTouchPauseFrames;
+            const bool ok = !paused && (step.game.empty() ? step.ready(*mc) : gameOpen(*mc) == step.game);
+            stable_ = ok ? stable_ + 1 : 0;
+            if (stable_ < (step.game.empty() ? step.settle : 1)) return;
+            start_ = frame;
+            starts.emplace_back(step.name, frame);
+            // QF_STORY_TRACE=1 follows the steps; QF_STORY_DUMP=<step> shows what its start saw.
+            if (std::getenv("QF_STORY_TRACE")) std::fprintf(stderr, "STEP %s @%d\n", step.name.c_str(), frame);
+            if (const char* dump = std::getenv("QF_STORY_DUMP"); dump && step.name == dump) {
+                std::fprintf(stderr, "%s", shownTree(stageOf(*mc)).c_str());
+            }
+            if (!step.game.empty() && step.solver) solver_ = step.solver();
+            if (step.plan)
+                for (Touch& t : step.plan(*mc)) step.touches.push_back(std::move(t));
+        }
+        if (!step.game.empty()) return playGame(run, *mc, step, frame);
+
+        bool left = false;
+        for (const Touch& t : step.touches) {
+            if (start_ + t.at > frame) left = true;
+            if (start_ + t.at != frame) continue;
+            double x = t.x, y = t.y;
+            if (!t.on.empty()) {
+                auto target = findShown(stageOf(*mc), t.on);
+                if (!target)
+                    return fail(run, step.name + ": nothing named " + t.on + " is shown:\n" +
+                                         shownTree(stageOf(*mc)));
+                const auto point = tapPoint(*target);
+                x = point.x;
+                y = point.y;
+            }
+            switch (t.kind) {
+                case Touch::Tap:
+                    run.down(x, y);
+                    pendingUps_.emplace_back(frame + 1, platform::Point{float(x), float(y)});
+                    break;
+                case Touch::Down: run.down(x, y); break;
+                case Touch::Move: run.move(x, y); break;
+                case Touch::Up:
+                    run.up(x, y);
+                    lastUp_ = frame;
+                    break;
+                case Touch::Key: run.key(t.key); break;
+            }
+        }
+        if (!left) next();
+    }
+
+    bool finished() const { return index_ >= steps_.size(); }
+    std::string failure;
+    // The frame each step started at, in order.
+    std::vector<std::pair<std::string, int>> starts;
+    int frameOf(const std::string& name) const {
+        for (const auto& [n, f] : starts)
+            if (n == name) return f;
+        return -1;
+    }
+
+private:
+    void playGame(SolverRun& run, Mc& mc, Step& step, int frame) {
+        if (gameOpen(mc) != step.game) {
+            // Closed by its win or its skip: the step is done once the scene is back.
+            if (!mc._currentMinigame) next();
+            else if (++waited_ > step.limit) fail(run, step.game + " did not close");
+            return;
+        }
+        if (solver_) {
+            if (++waited_ > kGameFrames) return fail(run, step.game + " was not won:\n" + shownTree(stageOf(mc)));
+            return solver_->step(run, frame);
+        }
+        if (!skipped_ && skipCharged(mc)) {
+            run.key("h");
+            skipped_ = true;
+        }
+        if (++waited_ > step.limit + 3000) fail(run, step.game + " was not skipped");
+    }
+
+    void next() {
+        ++index_;
+        start_ = -1;
+        stable_ = 0;
+        waited_ = 0;
+        skipped_ = false;
+        solver_.reset();
+    }
+    void fail(SolverRun& run, const std::string& why) {
+        failure = why;
+        index_ = steps_.size();
+        run.quit();
+    }
+
+    std::vector<Step> steps_;
+    std::size_t index_ = 0;
+    static constexpr int kTouchPauseFrames = 14;
+    // The most a solver may take for a game.
+    static constexpr int kGameFrames = 8000;
+    int start_ = -1, stable_ = 0, waited_ = 0, lastUp_ = -100;
+    bool skipped_ = false;
+    std::unique_ptr<qftest::GameSolver> solver_;
+    std::vector<std::pair<int, platform::Point>> pendingUps_;
+};
+
+// ---- The story, step by step ----
+
+template <class Solver>
+std::function<std::unique_ptr<qftest::GameSolver>()> solvedBy() {
+    return [] { return std::make_unique<Solver>(); };
+}
+
+// A tower game: the door that opens it, and the solver that wins it (none: skipped by H).
+struct TowerGame {
+    std::string door;
+    std::string game;
+    std::function<std::unique_ptr<qftest::GameSolver>()> solver;
+};
+
+bool inHand(Mc&) { return EngineVars::inventoryItemInHand != nullptr; }
+bool backFree(Mc& mc) { return Time::instance().getMilliseconds() - mc.lastBackTouchTime > Mc::BACK_DEBOUNCE_MS + 100; }
+Cond idle(std::string scene) {
+    return [scene](Mc& mc) { return idleIn(mc, scene); };
+}
+Cond idleWith(std::string scene, std::string shown) {
+    return [scene, shown](Mc& mc) { return idleIn(mc, scene) && findShown(stageOf(mc), shown) != nullptr; };
+}
+bool menuReady(Mc& mc) {
+    return menuUp(mc) && !(mc.uiMain->uiNewPlayer() && mc.uiMain->uiNewPlayer()->visible()) && !alertUp(mc) &&
+           !mc.uiMain->isDifficultyVisible() && !optionsUp(mc) && !Locker::touchLocked();
+}
+
+Step at(std::string name, Cond ready, std::vector<Touch> touches, int settle = 12) {
+    Step s;
+    s.name = std::move(name);
+    s.ready = std::move(ready);
+    s.touches = std::move(touches);
+    s.settle = settle;
+    return s;
+}
+Step play(std::string game, std::function<std::unique_ptr<qftest::GameSolver>()> solver = {}) {
+    Step s;
+    s.name = game;
+    s.game = std::move(game);
+    s.solver = std::move(solver);
+    return s;
+}
+// A cat's paw of the scene: its tap, once it shows; then it is gone.
+void paw(std::vector<Step>& steps, const std::string& scene, const std::string& name) {
+    steps.push_back(at(name, idleWith(scene, name), {tapOn(0, name)}, 16));
+    steps.push_back(at(name + " taken", [scene, name](Mc& mc) { return !findShown(stageOf(mc), name); }, {}, 1));
+    steps.back().limit = 200;
+}
+
+// The tower's triangle puzzle: one swap that brings a piece to the triangle of its name.
+Step puzzleSwap(const std::string& name) {
+    Step s = at(name, idle("sc_tower"), {}, 20);
+    s.plan = [](Mc& mc) {
+        std::vector<Touch> taps;
+        auto puzzle = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(findShown(stageOf(mc), "tower_puzzle"));
+        if (!puzzle) return taps;
+        const char* names[3] = {"triangle_top", "triangle_right", "triangle_left"};
+        std::shared_ptr<platform::DisplayObjectContainer> tri[3];
+        std::string piece[3];
+        for (int i = 0; i < 3; ++i) {
+            tri[i] = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(puzzle->getChildByName(names[i]));
+            if (!tri[i] || tri[i]->numChildren() == 0) return taps;
+            piece[i] = tri[i]->getChildAt(tri[i]->numChildren() - 1)->name();
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (piece[i] == names[i]) continue;
+            for (int j = 0; j < 3; ++j)
+                if (piece[j] == names[i]) {
+                    const auto a = tapPoint(*tri[i]), b = tapPoint(*tri[j]);
+                    taps = {tap(0, a.x, a.y), tap(20, b.x, b.y)};
+                    return taps;
+                }
+        }
+        return taps;
+    };
+    return s;
+}
+
+// Leaves the game from its options' menu button (the game is saved), then the program
+// from the menu's exit question (the options and players files are written).
+void leave(std::vector<Step>& steps, const std::string& scene) {
+    steps.push_back(at("escape", [scene](Mc& mc) { return idleIn(mc, scene) && backFree(mc); }, {key(0, "escape")}, 20));
+    steps.push_back(at("menu button", optionsUp, {tapOn(0, "i_btn_mainmenu")}, 40));
+    steps.push_back(at("exit question", [](Mc& mc) { return menuReady(mc) && backFree(mc); }, {key(0, "escape")}, 30));
+    steps.push_back(at("exit", alertUp, {tapOn(0, "i_btn_ok")}, 30));
+}
+
+void playTowerGames(std::vector<Step>& steps, const std::vector<TowerGame>& games) {
+    for (const auto& g : games) {
+        steps.push_back(at("door " + g.game, idleWith("sc_tower", g.door), {tapOn(0, g.door)}, 16));
+        steps.push_back(play(g.game, g.solver));
+    }
+}
+
+// Run 1 after the typed name: a casual game through the hall, the library and the books,
+// the shop and the options into the tower, then out through the menu. `upToTheHall` stops
+// once the hall stands after its tutorial.
+std::vector<Step> runOne(const std::vector<TowerGame>& tower, bool upToTheHall = false) {
+    std::vector<Step> s;
+    s.push_back(at("play", menuReady, {tap(0, 683, 355)}, 20));
+    s.push_back(at("casual", [](Mc& mc) { return menuUp(mc) && mc.uiMain->isDifficultyVisible(); },
+                   {tap(0, 483, 460)}, 60));
+    s.push_back(at("tutorial offer", alertUp, {tapOn(0, "i_btn_ok")}, 25));
+    // The page's hole over the key on the floor: the tap takes the key beneath it.
+    s.push_back(at("tutorial page", tutorialUp, {tap(0, 920, 662)}, 25));
+    s.push_back(at("hall", idle("sc_hall"), {}, 30));
+    if (upToTheHall) return s;
+    s.push_back(at("chest", idle("sc_hall"), {tapOn(0, "chest")}, 10));
+    s.push_back(at("chest question", alertUp, {tapOn(0, "i_btn_ok")}, 30));
+    // The key from its slot onto the chest.
+    s.push_back(at("key in hand", idle("sc_hall"), {tapOn(0, "key_floor_")}, 30));
+    s.push_back(at("key on the chest", inHand, {tapOn(0, "chest")}, 2));
+    s.push_back(at("amulet half", idleWith("sc_hall", "amulet_half1"), {tapOn(0, "amulet_half1")}, 20));
+    // The paw under the chest lies where the drawer stands rolled out: a tap on the
+    // drawer's empty end rolls it in first.
+    s.push_back(at("drawer in", idle("sc_hall"), {tap(0, 1060, 625)}, 20));
+    for (const char* p : {"paw_hall", "paw_hall_wall", "paw_hall_floor"}) paw(s, "sc_hall", p);
+    s.push_back(at("cat", idle("sc_hall"), {tapOn(0, "cat_art")}, 20));
+    // "Who are you?", then the key question (a said answer moves down a button), "Goodbye".
+    auto answering = [](Mc& mc) { return dialogUp(mc) && !Locker::touchLocked(); };
+    s.push_back(at("dialogue", answering, {tapOn(0, "i_dialogue_button_1")}, 60));
+    s.push_back(at("where is the key", answering, {tapOn(0, "i_dialogue_button_1")}, 60));
+    s.push_back(at("goodbye", answering, {tapOn(0, "i_dialogue_button_4")}, 60));
+    s.push_back(at("drawer", idle("sc_hall"), {tapOn(0, "mc_drawer")}, 20));
+    s.push_back(at("drawer half", idleWith("ss_drawer", "amulet_half2"), {tapOn(0, "amulet_half2")}, 20));
+    paw(s, "ss_drawer", "paw_drawer");
+    // The second half onto the first: the amulet, and (the cat awake) its message box.
+    s.push_back(at("half in hand", idleWith("ss_drawer", "amulet_half2_"), {tapOn(0, "amulet_half2_")}, 20));
+    s.push_back(at("combine", inHand, {tapOn(0, "amulet_half1_")}, 2));
+    s.push_back(at("amulet box", alertUp, {tapOn(0, "i_btn_ok")}, 30));
+    s.push_back(at("close drawer", idle("ss_drawer"), {tapOn(0, "btn_close_ss")}, 20));
+    s.push_back(at("library door", idle("sc_hall"), {tapOn(0, "door_library")}, 20));
+    s.push_back(at("library", idle("sc_library"), {}, 20));
+    for (const char* p : {"paw_library_shelf", "paw_library_gap"}) paw(s, "sc_library", p);
+    // The box, its tutorial (shown even to a player without tutorials), its paw and coin.
+    s.push_back(at("box", idle("sc_library"), {tapOn(0, "ho_box")}, 20));
+    s.push_back(at("box tutorial", tutorialUp, {tapOn(0, "i_btn_close")}, 30));
+    paw(s, "ss_box", "paw_box");
+    s.push_back(at("coin", idleWith("ss_box", "ho_coin"), {tapOn(0, "ho_coin")}, 16));
+    s.push_back(at("box closed", idle("ss_box"), {tapOn(0, "btn_close_ss")}, 20));
+    // Unhurried finds: fast taps are punished.
+    for (const char* object : {"ho_cup", "ho_ring", "ho_key1", "mc_key2", "ho_feather", "ho_candle", "ho_shell"})
+        s.push_back(at(object, idleWith("sc_library", object), {tapOn(0, object)}, 16));
+    s.push_back(play("mg_books", solvedBy<qftest::BooksSolver>()));
+    // The options: the music louder; their shop: the bell bought and worn (it shortens the
+    // games' recharge, and so the skips' wait).
+    s.push_back(at("options", [](Mc& mc) { return idleIn(mc, "sc_hall") && backFree(mc); }, {key(0, "escape")}, 30));
+    s.push_back(at("music", optionsUp,
+                   {down(0, 852, 341), move(2, 880, 341), move(4, 900, 341), move(6, 922, 341), up(8, 922, 341)},
+                   40));
+    s.push_back(at("options shop", optionsUp, {tapOn(0, "i_btn_options_shop")}, 20));
+    s.push_back(at("shop", shopUp, {tapOn(0, "cat_bell_shop")}, 40));
+    s.push_back(at("buy", [](Mc& mc) { return shopUp(mc) && findShown(stageOf(mc), "i_btn_buy"); },
+                   {tapOn(0, "i_btn_buy")}, 30));
+    s.push_back(at("bell again", shopUp, {tapOn(0, "cat_bell_shop")}, 40));
+    s.push_back(at("wear", [](Mc& mc) { return shopUp(mc) && findShown(stageOf(mc), "i_btn_wear"); },
+                   {tapOn(0, "i_btn_wear")}, 30));
+    s.push_back(at("shop closed", shopUp, {tapOn(0, "i_exit_btn")}, 40));
+    s.push_back(at("close options", [](Mc& mc) { return optionsUp(mc) && !shopUp(mc); },
+                   {tapOn(0, "i_btn_options_close")}, 30));
+    // The tower: its record and cutscene on the first visit, its paws, its puzzle (which
+    // opens the well's door), then its games.
+    s.push_back(at("tower door", idle("sc_hall"), {tapOn(0, "door_tower")}, 20));
+    s.push_back(at("tower", idle("sc_tower"), {}, 30));
+    for (const char* p : {"paw_tower", "paw_tower_wall"}) paw(s, "sc_tower", p);
+    s.push_back(puzzleSwap("puzzle"));
+    s.push_back(puzzleSwap("puzzle again"));
+    playTowerGames(s, tower);
+    leave(s, "sc_tower");
+    return s;
+}
+
+// Run 2: Play continues in the tower; the remaining games, the final match, its closing
+// line, the outro and the game's end in the main menu; then the program is left.
+std::vector<Step> runTwo(const std::vector<TowerGame>& tower) {
+    std::vector<Step> s;
+    s.push_back(at("play", menuReady, {tap(0, 683, 355)}, 20));
+    s.push_back(at("tower", idle("sc_tower"), {}, 30));
+    playTowerGames(s, tower);
+    s.push_back(at("door mg_othello_final", idleWith("sc_tower", "door_final"), {tapOn(0, "door_final")}, 16));
+    s.push_back(play("mg_othello_final", solvedBy<qftest::OthelloSolver>()));
+    s.push_back(at("closing line", alertUp, {tapOn(0, "i_btn_ok")}, 30));
+    s.push_back(at("outro", videoUp, {}, 30));
+    s.push_back(at("menu again", menuReady, {}, 30));
+    s.push_back(at("exit question", [](Mc& mc) { return menuReady(mc) && backFree(mc); }, {key(0, "escape")}, 30));
+    s.push_back(at("exit", alertUp, {tapOn(0, "i_btn_ok")}, 30));
+    return s;
+}
+
+// The tower's games of each run, in the order played.
+std::vector<TowerGame> towerOfRunOne() {
+    return {{"door_rings", "mg_rings", solvedBy<qftest::RingsSolver>()},
+            {"door_labyrinth", "mg_labyrinth", {}},
+            {"door_well", "mg_well", solvedBy<qftest::WellSolver>()},
+            {"door_garbage", "mg_garbage", {}},
+            {"door_gepa", "mg_gepa", solvedBy<qftest::GepaSolver>()},
+            {"door_doctor", "mg_doctor", {}}};
+}
+std::vector<TowerGame> towerOfRunTwo() {
+    return {{"door_frog", "mg_frog", {}},
+            {"door_magefrog", "mg_magefrog", {}},
+            {"door_dagger", "mg_dagger", {}},
+            {"door_chemistry", "mg_chemistry", {}},
+            {"door_othello", "mg_othello", {}}};
+}
+
+// The fixed start of run 1: the splashes and the intro skipped by taps (the intro's first
+// subtitle is up at frame 240), the proposed name cleared and another typed.
+const char* kLaunchWithName =
+    "at 40 tap 683 384\n"
+    "at 130 tap 683 384\n"
+    "at 300 tap 1276 45\n"
+    "at 350 key backspace\nat 352 key backspace\nat 354 key backspace\nat 356 key backspace\n"
+    "at 358 key backspace\nat 360 key backspace\nat 362 key backspace\nat 364 key backspace\n"
+    "at 370 text \"Mira\"\n"
+    "at 390 key enter\n";
+// Run 2 starts on the menu of the known profile.
+const char* kLaunch =
+    "at 40 tap 683 384\n"
+    "at 130 tap 683 384\n"
+    "at 300 tap 1276 45\n";
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The one save file of the folder (its name is the profile's random file name).
+std::string saveFileIn(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "players.xml" && entry.path().extension() == ".xml") return entry.path().string();
+    }
+    return {};
+}
+
+// Where `line` ends in `log`, searching from `from`; npos when it is not there.
+std::size_t after(const std::string& log, const std::string& line, std::size_t from = 0) {
+    if (from == std::string::npos) return from;
+    const std::size_t at = log.find(line, from);
+    return at == std::string::npos ? std::string::npos : at + line.size();
+}
+
+// A run played in-process by the driver, then replayed by the real program.
+struct Played {
+    std::string failure;      // the in-process run's; empty when every step was done
+    std::vector<std::pair<std::string, int>> starts;
+    int replayExit = -1;
+    std::string log;          // the replay's
+    int frameOf(const std::string& step) const {
+        for (const auto& [n, f] : starts)
+            if (n == step) return f;
+        return -1;
+    }
+};
+
+// A screenshot of the replay, `offset` frames after a step's start (or at a fixed frame
+// when `step` is empty), written to DIR/<name>.png.
+struct Shot {
+    std::string name, step;
+    int offset = 0;
+};
+
+// The in-process run goes in a process of its own: the game's singletons and threads are
+// the process's, and two runs (or a run and the next test) must not share them. It writes
+// the script and the steps' frames; the replay is then the real program's.
+struct InProcess {
+    pid_t child = -1;
+    std::string script, steps;
+};
+
+InProcess startInProcess(const std::string& prefix, std::vector<Step> steps, const std::string& dir,
+                         const std::string& runName, const std::string& save, int budget, bool quitAtEnd) {
+    InProcess r;
+    const std::string prefixPath = dir + runName + "_prefix.txt";
+    r.script = dir + runName + ".txt";
+    r.steps = dir + runName + ".steps";
+    std::ofstream(prefixPath) << prefix;
+    std::fflush(nullptr);
+    r.child = fork();
+    if (r.child == 0) {
+        StoryDriver driver(std::move(steps));
+        SolverRun run("--headless --frames " + std::to_string(budget) + " --fixed-dt 16 --seed 1 --save-dir " + save +
+                      " --input " + prefixPath);
+        run.afterFrame = [&driver, quitAtEnd](SolverRun& sr, int frame) {
+            const bool was = driver.finished();
+            driver(sr, frame);
+            if (quitAtEnd && !was && driver.finished() && driver.failure.empty()) sr.quit();
+        };
+        run.run();
+        std::ofstream out(r.steps);
+        for (const auto& [name, frame] : driver.starts) out << frame << " " << name << "\n";
+        out.close();
+        std::ofstream(r.steps + ".failure")
+            << (!driver.finished() ? std::string("the run ended before its last step") : driver.failure);
+        std::ofstream(r.script) << run.script() << std::flush;
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    return r;
+}
+
+Played finishInProcess(const InProcess& r) {
+    Played p;
+    int status = 0;
+    waitpid(r.child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        p.failure = "the in-process run crashed";
+        return p;
+    }
+    p.failure = readFile(r.steps + ".failure");
+    std::istringstream in(readFile(r.steps));
+    for (std::string line; std::getline(in, line);) {
+        const auto blank = line.find(' ');
+        p.starts.emplace_back(line.substr(blank + 1), std::atoi(line.c_str()));
+    }
+    return p;
+}
+
+// The real program replays the recorded script into `save`, with screenshots.
+void replay(Played& p, const InProcess& r, const std::string& dir, const std::string& runName,
+            const std::string& save, int budget, const std::vector<Shot>& shots) {
+    // Kept in the build folder for the playthrough benchmark.
+    const std::string keep = qftest::binaryDir() + "/story_playthrough/";
+    std::filesystem::create_directories(keep);
+    std::filesystem::copy_file(r.script, keep + runName + ".txt", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(keep + runName + ".frames") << budget;
+    std::string args = "--headless --frames " + std::to_string(budget) + " --fixed-dt 16 --seed 1 --save-dir " +
+                       save + " --input " + r.script + " --app-dir " + QF_BUILD_DIR + "/app --assets " +
+                       QF_BUILD_DIR + "/assets_external";
+    for (const Shot& s : shots) {
+        const int f = s.step.empty() ? s.offset : p.frameOf(s.step);
+        if (f >= 0) args += " --screenshot " + dir + s.name + ".png@" + std::to_string(s.step.empty() ? f : f + s.offset);
+    }
+    p.replayExit = qftest::runQuenfellSilent(args, p.log);
+}
+
+Played playAndReplay(const std::string& prefix, std::vector<Step> steps, const std::string& dir,
+                     const std::string& runName, const std::string& inProcessSave, const std::string& replaySave,
+                     int budget, bool quitAtEnd, const std::vector<Shot>& shots) {
+    const InProcess r = startInProcess(prefix, std::move(steps), dir, runName, inProcessSave, budget, quitAtEnd);
+    Played p = finishInProcess(r);
+    if (p.failure.empty()) replay(p, r, dir, runName, replaySave, budget, shots);
+    return p;
+}
+
+std::string describe(const Played& p) {
+    std::ostringstream o;
+    o << "failure: " << p.failure << "\nsteps:";
+    for (const auto& [n, f] : p.starts) o << " " << n << "@" << f;
+    return o.str();
+}
+
+std::map<std::string, std::string> varsOf(const pugi::xml_node& node) {
+    std::map<std::string, std::string> vars;
+    for (auto v : node.children("VAR")) vars[v.attribute("name").as_string()] = v.attribute("value").as_string();
+    return vars;
+}
+
+// Every game's end and every diary record, in the order the run gives them.
+void expectEnds(const std::string& log, const std::vector<std::string>& won, const std::vector<std::string>& skipped) {
+    for (const auto& game : won) {
+        const std::size_t open = after(log, "The mini-game " + game + " is open");
+        EXPECT_NE(after(log, "The mini-game " + game + " is won", open), std::string::npos) << game;
+    }
+    for (const auto& game : skipped) {
+        const std::size_t open = after(log, "The mini-game " + game + " is open");
+        EXPECT_NE(after(log, "The mini-game " + game + " is skipped", open), std::string::npos) << game;
+    }
+}
+void expectRecords(const std::string& log, const std::vector<std::string>& records) {
+    for (const auto& r : records)
+        EXPECT_NE(log.find("The diary record " + r + " is revealed"), std::string::npos) << r;
+}
+
+int red(int rgb) { return (rgb >> 16) & 0xFF; }
+int green(int rgb) { return (rgb >> 8) & 0xFF; }
+int blue(int rgb) { return rgb & 0xFF; }
+
+}  // namespace
+
+#ifdef QF_SANITIZE_BUILD
+// The sanitizer build plays run 1 up to the first scene only; the whole story is the
+// normal build's.
+TEST(StoryPlaythrough, RunOneReachesTheHall) {
+    const std::string dir = qftest::binaryDir() + "/story_" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    for (const char* f : {"in", "save"}) std::filesystem::create_directories(dir + f);
+    const Played one = playAndReplay(kLaunchWithName, runOne({}, true), dir, "run1_hall", dir + "in", dir + "save",
+                                     2500, true, {{"hall", "hall", 0}});
+    ASSERT_TRUE(one.failure.empty()) << describe(one);
+    ASSERT_EQ(one.replayExit, 0) << one.log;
+    EXPECT_NE(one.log.find("moved hall_walls to mc_graphics"), std::string::npos) << one.log;
+    EXPECT_NE(one.log.find("The diary record d_key is revealed"), std::string::npos) << one.log;
+    qftest::Screenshot hall;
+    ASSERT_TRUE(hall.load(dir + "hall.png")) << one.log;
+    std::filesystem::remove_all(dir);
+}
+#else
+TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
+    const std::string dir = qftest::binaryDir() + "/story_" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    for (const char* f : {"in1", "save"}) std::filesystem::create_directories(dir + f);
+
+    // In-process run 1; then its replay beside in-process run 2, which continues the
+    // in-process run's own save; then the replay of run 2 on the replay's folder.
+    const InProcess in1 = startInProcess(kLaunchWithName, runOne(towerOfRunOne()), dir, "run1", dir + "in1", 30000, false);
+    Played one = finishInProcess(in1);
+    ASSERT_TRUE(one.failure.empty()) << describe(one);
+    std::filesystem::copy(dir + "in1", dir + "in2");
+    const InProcess in2 = startInProcess(kLaunch, runTwo(towerOfRunTwo()), dir, "run2", dir + "in2", 30000, false);
+    replay(one, in1, dir, "run1", dir + "save", 30000,
+           {{"intro", "", 240}, {"page", "tutorial page", 0}, {"hall", "chest", 0}, {"library", "library", 0},
+            {"options", "music", 20}, {"tower", "tower", 0}, {"menu", "exit question", 0}});
+    Played two = finishInProcess(in2);
+
+    // ---- Run 1 ----
+    std::printf("run 1: %s\n", describe(one).c_str());
+    ASSERT_EQ(one.replayExit, 0) << one.log;
+    expectEnds(one.log, {"mg_books", "mg_rings", "mg_well", "mg_gepa"}, {"mg_labyrinth", "mg_garbage", "mg_doctor"});
+    expectRecords(one.log, {"d_key", "d_half1", "d_library", "d_mg_books", "d_tower", "d_mg_rings", "d_mg_well",
+                            "d_mg_gepa", "d_mg_labyrinth", "d_mg_garbage", "d_mg_doctor"});
+    // The pictures: the intro's subtitle, the tutorial's dimmed page, the hall, the
+    // library, the options with the roller moved, the tower, the main menu.
+    std::map<std::string, qftest::Screenshot> shot;
+    for (const char* name : {"intro", "page", "hall", "library", "options", "tower", "menu"})
+        ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
+    auto brightest = [](const qftest::Screenshot& s, int y0, int y1) {
+        int best = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = 0; x < s.w; x += 2) best = std::max(best, red(s.at(x, y)));
+        return best;
+    };
+    EXPECT_GT(brightest(shot["intro"], 690, 745), 200) << "a subtitle line in the band";
+    EXPECT_LT(red(shot["page"].at(1100, 400)) * 10, red(shot["hall"].at(1100, 400)) * 6) << "the page dims the hall";
+    EXPECT_GT(red(shot["options"].at(683, 525)), 0xC0) << "the options' parchment";
+    EXPECT_GT(red(shot["options"].at(922, 341)), 0xD0) << "the music roller, moved right";
+    auto differing = [](const qftest::Screenshot& a, const qftest::Screenshot& b) {
+        int n = 0;
+        for (int x = 200; x <= 1166; x += 161)
+            for (int y = 150; y <= 600; y += 150) n += a.at(x, y) != b.at(x, y);
+        return n;
+    };
+    EXPECT_GE(differing(shot["hall"], shot["library"]), 10) << "the library in place of the hall";
+    EXPECT_GE(differing(shot["hall"], shot["tower"]), 10) << "the tower in place of the hall";
+    EXPECT_GE(differing(shot["tower"], shot["menu"]), 10) << "the menu in place of the tower";
+
+    // The files after run 1: the save names the tower and holds the progress.
+    const std::string saveFile = saveFileIn(dir + "save");
+    ASSERT_FALSE(saveFile.empty()) << one.log;
+    pugi::xml_document save;
+    ASSERT_TRUE(save.load_file(saveFile.c_str()));
+    const pugi::xml_node data = save.child("data");
+    EXPECT_STREQ(data.attribute("savedScene").as_string(), "sc_tower");
+    EXPECT_STREQ(data.attribute("difficultNorm").as_string(), "false") << "casual";
+    EXPECT_TRUE(data.child("chapter").find_child_by_attribute("inventoryItem", "id", "amulet")) << "the amulet";
+    std::set<std::string> records;
+    for (auto r : data.children("visibleDiaryRecord")) records.insert(r.attribute("id").as_string());
+    for (const char* r : {"d_key", "d_half1", "d_library", "d_mg_books", "d_tower", "d_mg_well"})
+        EXPECT_TRUE(records.count(r)) << r;
+    EXPECT_TRUE(data.child("tutorial")) << "the shown tutorial texts";
+    pugi::xml_document players;
+    ASSERT_TRUE(players.load_file((dir + "save/players.xml").c_str()));
+    const pugi::xml_node profile = players.child("data").child("player");
+    // The last write was the exit's, in the menu: the profile holds the script's variables.
+    const auto vars = varsOf(profile);
+    EXPECT_EQ(vars.count("VAR_TOWER_GAMES_DONE") ? vars.at("VAR_TOWER_GAMES_DONE") : "", "6") << "six tower games";
+    EXPECT_STREQ(profile.attribute("name").as_string(), "Mira");
+    const pugi::xml_node bell = profile.find_child_by_attribute("si", "id", "cat_bell");
+    ASSERT_TRUE(bell) << readFile(dir + "save/players.xml");
+    EXPECT_STREQ(bell.attribute("inUse").as_string(), "true") << "worn";
+    for (const char* a : {"achievement_books", "achievement_beginning", "achievement_library"})
+        EXPECT_TRUE(profile.find_child_by_attribute("achi", "id", a)) << a;
+    const std::string options = readFile(dir + "save/options");
+    EXPECT_NE(options.find("musicVolume=\"0.75\""), std::string::npos) << options;
+
+    // ---- Run 2: Play continues in the tower; the end of the chapter ----
+    std::printf("run 2: %s\n", describe(two).c_str());
+    ASSERT_TRUE(two.failure.empty()) << describe(two);
+    replay(two, in2, dir, "run2", dir + "save", 30000,
+           {{"final", "closing line", 0}, {"outro", "outro", 60}, {"end", "exit question", 0}});
+    ASSERT_EQ(two.replayExit, 0) << two.log;
+    EXPECT_EQ(two.log.find("could not be loaded"), std::string::npos) << two.log;
+    expectEnds(two.log, {"mg_othello_final"}, {"mg_frog", "mg_magefrog", "mg_dagger", "mg_chemistry", "mg_othello"});
+    expectRecords(two.log, {"d_mg_frog", "d_mg_magefrog", "d_mg_dagger", "d_mg_chemistry", "d_mg_othello", "d_final"});
+    for (const char* name : {"final", "outro", "end"}) ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
+    EXPECT_GE(differing(shot["outro"], shot["end"]), 8) << "the menu after the outro";
+    EXPECT_LE(differing(shot["menu"], shot["end"]), 4) << "the same main menu as after run 1";
+    // The game is over: no save to continue; the profile keeps what it earned.
+    EXPECT_TRUE(saveFileIn(dir + "save").empty()) << readFile(saveFileIn(dir + "save"));
+    pugi::xml_document after;
+    ASSERT_TRUE(after.load_file((dir + "save/players.xml").c_str()));
+    const pugi::xml_node kept = after.child("data").child("player");
+    for (const char* a : {"achievement_books", "achievement_beginning", "achievement_library", "achievement_amulet",
+                          "achievement_tower"})
+        EXPECT_TRUE(kept.find_child_by_attribute("achi", "id", a)) << a;
+    EXPECT_TRUE(kept.find_child_by_attribute("si", "id", "cat_bell")) << "the article stays the profile's";
+    std::filesystem::remove_all(dir);
+}
+#endif
