@@ -781,6 +781,11 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     EXPECT_GE(differing(shot["hall"], shot["library"]), 10) << "the library in place of the hall";
     EXPECT_GE(differing(shot["hall"], shot["tower"]), 10) << "the tower in place of the hall";
     EXPECT_GE(differing(shot["tower"], shot["menu"]), 10) << "the menu in place of the tower";
+    // The hub: the doors stand with their name plates (frog, chemistry, reversi), the frog's green.
+    for (auto [x, y] : {std::pair{925, 592}, std::pair{1046, 300}, std::pair{1266, 300}})
+        EXPECT_GT(red(shot["tower"].at(x, y)), 0xD0) << "a door's plate at " << x << ", " << y;
+    const int frogDoor = shot["tower"].at(950, 530);
+    EXPECT_GT((frogDoor >> 8) & 0xFF, (frogDoor >> 16) + 16) << "the frog's door";
 
     // The files after run 1: the save names the tower and holds the progress.
     const std::string saveFile = saveFileIn(dir + "save");
