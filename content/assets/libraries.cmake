@@ -8,11 +8,7 @@ set(QF_LIBRARY_OUTPUTS)
 foreach(name ${QF_LIBRARY_NAMES})
   set(desc ${CMAKE_CURRENT_SOURCE_DIR}/assets/${name}.json)
   set(zip ${CMAKE_BINARY_DIR}/assets_external/${name}.zip)
-  add_custom_command(OUTPUT ${zip}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets_external
-    COMMAND qf-libgen ${desc} ${zip}
-    DEPENDS qf-libgen ${desc}
-    COMMENT "Library ${name}" VERBATIM)
+  qf_library(${desc} ${zip} "Library ${name}")
   list(APPEND QF_LIBRARY_OUTPUTS ${zip})
 endforeach()
 add_custom_target(qf_content_libraries ALL DEPENDS ${QF_LIBRARY_OUTPUTS})
