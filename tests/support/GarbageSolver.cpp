@@ -75,22 +75,22 @@ void GarbageSolver::step(SolverRun& run, int) {
     if (auto touch = next(*game)) touch->deliver(run);
 }
 
-std::optional<SolverTouch> GarbageSolver::next(MG_mg_garbage& game) {
+std::optional<StageTouch> GarbageSolver::next(MG_mg_garbage& game) {
     if (&game != game_) {
         *this = GarbageSolver{};
         game_ = &game;
     }
-    using Phase = SolverTouch::Phase;
+    using Kind = StageTouch::Kind;
     // A short drag aims along itself wherever it starts; the finger then lifts.
     if (stage_ == Stroke::Down) {
         stage_ = Stroke::Moved;
         at_ = {at_.x + float(DRAG * aim_.first), at_.y + float(DRAG * aim_.second)};
-        return SolverTouch{Phase::Move, at_.x, at_.y};
+        return StageTouch{Kind::Move, at_};
     }
     if (stage_ == Stroke::Moved) {
         stage_ = Stroke::None;
         rest_ = REST_FRAMES;
-        return SolverTouch{Phase::Up, at_.x, at_.y};
+        return StageTouch{Kind::Up, at_};
     }
     if (rest_ > 0) --rest_;
     if (rest_ > 0 || !game.acceptsTouches() || strokes_ >= MAX_STROKES) return std::nullopt;
@@ -100,11 +100,11 @@ std::optional<SolverTouch> GarbageSolver::next(MG_mg_garbage& game) {
     aim_ = {way.front().first - own->first, way.front().second - own->second};
     // From just beyond the ball, unless a panel lies over that point.
     const auto shift = game.boardOrigin();
-    at_ = nearestTouchOn(game, float(shift.x + 50.0 * own->first - 25 + DRAG * aim_.first),
-                         float(shift.y + 50.0 * own->second - 25 + DRAG * aim_.second));
+    at_ = nearestTouchOn(game, {float(shift.x + 50.0 * own->first - 25 + DRAG * aim_.first),
+                                float(shift.y + 50.0 * own->second - 25 + DRAG * aim_.second)});
     ++strokes_;
     stage_ = Stroke::Down;
-    return SolverTouch{Phase::Down, at_.x, at_.y};
+    return StageTouch{Kind::Down, at_};
 }
 
 std::vector<Cell> GarbageSolver::plan(const MG_mg_garbage& game) {

@@ -7,7 +7,7 @@
 
 #include "mg/MG_mg_garbage.h"
 #include "support/SolverRun.h"
-#include "support/SolverTouch.h"
+#include "support/StageTouch.h"
 
 namespace qftest {
 
@@ -15,7 +15,7 @@ class GarbageSolver : public GameSolver {
 public:
     void step(SolverRun& run, int frame) override;
     // The next touch for the game as it stands, or none while it takes no input.
-    std::optional<SolverTouch> next(MG_mg_garbage& game);
+    std::optional<StageTouch> next(MG_mg_garbage& game);
     // The cells the ball goes through from where it stands to the goal, in order, with no
     // move lost on the way; empty when there is none.
     static std::vector<MG_mg_garbage::Cell> plan(const MG_mg_garbage& game);

@@ -36,22 +36,22 @@ void LabyrinthSolver::step(SolverRun& run, int) {
     if (auto touch = next(*game)) touch->deliver(run);
 }
 
-std::optional<SolverTouch> LabyrinthSolver::next(MG_mg_labyrinth& game) {
+std::optional<StageTouch> LabyrinthSolver::next(MG_mg_labyrinth& game) {
     if (&game != game_) {
         *this = LabyrinthSolver{};
         game_ = &game;
     }
-    using Phase = SolverTouch::Phase;
+    using Kind = StageTouch::Kind;
     if (down_) {
         // The stroke ends when the chalk arrived or was sent back, or the way is drawn.
         if (!game.acceptsTouches() || !game.isDrawing() || nextMove_ >= moves_.size()) {
             down_ = false;
             rest_ = REST_FRAMES;
-            return SolverTouch{Phase::Up, at_.x, at_.y};
+            return StageTouch{Kind::Up, at_};
         }
         const auto& to = moves_[nextMove_++];
         at_ = {to.x + shift_.x, to.y + shift_.y};
-        return SolverTouch{Phase::Move, at_.x, at_.y};
+        return StageTouch{Kind::Move, at_};
     }
     if (rest_ > 0) --rest_;
     if (rest_ > 0 || !game.acceptsTouches() || strokes_ >= MAX_STROKES) return std::nullopt;
@@ -66,11 +66,11 @@ std::optional<SolverTouch> LabyrinthSolver::next(MG_mg_labyrinth& game) {
     // The chalk follows the finger from wherever it goes down on the game: on the chalk
     // itself unless a panel lies over it, else as near as the game shows.
     const auto& chalk = *chalks[std::size_t(k)];
-    const auto down = nearestTouchOn(game, chalk.x(), chalk.y());
+    const auto down = nearestTouchOn(game, {chalk.x(), chalk.y()});
     shift_ = {down.x - chalk.x(), down.y - chalk.y()};
     at_ = {chalk.x() + shift_.x, chalk.y() + shift_.y};
     down_ = true;
-    return SolverTouch{Phase::Down, at_.x, at_.y};
+    return StageTouch{Kind::Down, at_};
 }
 
 void LabyrinthSolver::buildMap(const MG_mg_labyrinth& game) {

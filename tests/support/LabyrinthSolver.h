@@ -7,7 +7,7 @@
 
 #include "platform/geom/Rect.h"
 #include "support/SolverRun.h"
-#include "support/SolverTouch.h"
+#include "support/StageTouch.h"
 
 class MG_mg_labyrinth;
 
@@ -20,7 +20,7 @@ public:
 
     void step(SolverRun& run, int frame) override;
     // The next touch for the game as it stands, or none while it takes no input.
-    std::optional<SolverTouch> next(MG_mg_labyrinth& game);
+    std::optional<StageTouch> next(MG_mg_labyrinth& game);
     // The finger's points, in game coordinates, that draw the chalk in play from where
     // it stands into its target area; empty when no way is clear.
     std::vector<platform::Point> plan(const MG_mg_labyrinth& game);

@@ -43,23 +43,10 @@ void RingsSolver::step(SolverRun& run, int frame) {
     MainController* mc = run.controller();
     auto game = mc ? std::dynamic_pointer_cast<MG_mg_rings>(mc->currentGame()) : nullptr;
     if (!game) {
-        phase_ = Phase::Waiting;
+        cycle_.reset();
         return;
     }
-    switch (phase_) {
-    case Phase::Pressed:
-        run.up(x_, y_);
-        phase_ = Phase::Released;
-        readyAt_ = frame + 2;
-        return;
-    case Phase::Released:
-        // The release starts the turn and takes input away until it ends.
-        if (frame < readyAt_ || !game->acceptsTouches()) return;
-        phase_ = Phase::Waiting;
-        break;
-    case Phase::Waiting:
-        break;
-    }
+    if (!cycle_.ready(run, frame, game->acceptsTouches())) return;
     // Input comes on only once the scramble has ended, and again after each turn.
     if (!game->acceptsTouches()) return;
     for (const auto& ring : game->rings()) {
@@ -69,11 +56,7 @@ void RingsSolver::step(SolverRun& run, int frame) {
         const platform::Point stage = game->localToGlobal(*at);
         // Something covers the ring: another ring first, or a later frame.
         if (!touchReaches(*game, stage)) continue;
-        x_ = stage.x;
-        y_ = stage.y;
-        run.down(x_, y_);
-        phase_ = Phase::Pressed;
-        ++taps_;
+        cycle_.tap(run, stage);
         return;
     }
 }

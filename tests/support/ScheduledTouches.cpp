@@ -2,7 +2,7 @@
 
 namespace qftest {
 
-void ScheduledTouches::add(int frame, Kind kind, platform::Point at) { touches_.push_back({frame, kind, at}); }
+void ScheduledTouches::add(int frame, Kind kind, platform::Point at) { touches_.push_back({frame, {kind, at}}); }
 
 void ScheduledTouches::tap(int frame, platform::Point at) {
     add(frame, Kind::Down, at);
@@ -21,13 +21,9 @@ int ScheduledTouches::drag(int frame, platform::Point from, platform::Point to, 
 
 void ScheduledTouches::give(SolverRun& run, int frame) {
     while (!touches_.empty() && touches_.front().frame <= frame + 1) {
-        const Touch t = touches_.front();
+        const StageTouch t = touches_.front().touch;
         touches_.pop_front();
-        switch (t.kind) {
-            case Kind::Down: run.down(t.at.x, t.at.y); break;
-            case Kind::Move: run.move(t.at.x, t.at.y); break;
-            case Kind::Up: run.up(t.at.x, t.at.y); break;
-        }
+        t.deliver(run);
     }
 }
 

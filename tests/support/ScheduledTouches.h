@@ -3,14 +3,13 @@
 // come: a player's press, slide and release spread over frames the way a hand moves.
 #include <deque>
 
-#include "platform/geom/Rect.h"
-#include "support/SolverRun.h"
+#include "support/StageTouch.h"
 
 namespace qftest {
 
 class ScheduledTouches {
 public:
-    enum class Kind { Down, Move, Up };
+    using Kind = StageTouch::Kind;
 
     // `frame` is the frame the touch is delivered in; points are in stage units.
     void add(int frame, Kind kind, platform::Point at);
@@ -27,12 +26,11 @@ public:
     int lastFrame() const { return touches_.empty() ? -1 : touches_.back().frame; }
 
 private:
-    struct Touch {
+    struct Planned {
         int frame;
-        Kind kind;
-        platform::Point at;
+        StageTouch touch;
     };
-    std::deque<Touch> touches_;
+    std::deque<Planned> touches_;
 };
 
 }  // namespace qftest

@@ -116,23 +116,10 @@ void WellSolver::step(SolverRun& run, int frame) {
     MainController* mc = run.controller();
     auto game = mc ? std::dynamic_pointer_cast<MG_mg_well>(mc->currentGame()) : nullptr;
     if (!game) {
-        phase_ = Phase::Waiting;
+        cycle_.reset();
         return;
     }
-    switch (phase_) {
-    case Phase::Pressed:
-        run.up(x_, y_);
-        phase_ = Phase::Released;
-        readyAt_ = frame + 2;
-        return;
-    case Phase::Released:
-        // The release starts the slide and takes input away until it ends.
-        if (frame < readyAt_ || !game->acceptsTouches()) return;
-        phase_ = Phase::Waiting;
-        break;
-    case Phase::Waiting:
-        break;
-    }
+    if (!cycle_.ready(run, frame, game->acceptsTouches())) return;
     // Input comes on once the tokens have flown out, and again after each slide.
     Arrangement a;
     if (!game->acceptsTouches() || !read(*game, a)) return;
@@ -147,11 +134,7 @@ void WellSolver::step(SolverRun& run, int frame) {
         const platform::Point stage = game->localToGlobal({token->x(), token->y()});
         // Something covers the token: another way as short, or a later frame.
         if (!touchReaches(*game, stage)) continue;
-        x_ = stage.x;
-        y_ = stage.y;
-        run.down(x_, y_);
-        phase_ = Phase::Pressed;
-        ++taps_;
+        cycle_.tap(run, stage);
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "support/SolverRun.h"
+#include "support/TapCycle.h"
 
 class MG_mg_well;
 
@@ -19,7 +20,7 @@ public:
 
     void step(SolverRun& run, int frame) override;
     // Taps given so far (a press and its release).
-    int taps() const { return taps_; }
+    int taps() const { return cycle_.taps(); }
 
     // The slides from `a` home on a shortest way; -1 when slides cannot bring it home.
     static int slidesHome(const Arrangement& a);
@@ -27,11 +28,7 @@ public:
     static bool read(const MG_mg_well& game, Arrangement& out);
 
 private:
-    enum class Phase { Waiting, Pressed, Released };
-    Phase phase_ = Phase::Waiting;
-    double x_ = 0, y_ = 0;
-    int readyAt_ = 0;
-    int taps_ = 0;
+    TapCycle cycle_;
 };
 
 }  // namespace qftest
