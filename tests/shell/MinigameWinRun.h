@@ -51,6 +51,11 @@ inline std::size_t endOf(const std::string& log, const std::string& line, std::s
     return at == std::string::npos ? std::string::npos : at + line.size();
 }
 
+// Where the win line of `id` ends in `log`, after the game's opening; npos when not there.
+inline std::size_t wonAfterOpening(const std::string& log, const std::string& id) {
+    return endOf(log, "The mini-game " + id + " is won", endOf(log, "The mini-game " + id + " is open"));
+}
+
 // `frames` bounds the in-process run; `play` is called after every frame while a
 // mini-game is open. The run ends once the hall is built again after the game (or 300
 // frames after it closed).
@@ -124,7 +129,7 @@ inline void expectReplayWon(const MinigameWin& r, const std::string& id) {
     const std::size_t opened = log.find("The mini-game " + id + " is open");
     ASSERT_NE(opened, std::string::npos) << log;
     const std::size_t won = log.find("The mini-game " + id + " is won", opened);
-    ASSERT_NE(won, std::string::npos) << log;
+    ASSERT_NE(won, std::string::npos) << r.script << log;
     EXPECT_NE(log.find("moved hall_walls to mc_graphics", won), std::string::npos) << log;
 }
 
