@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Constants.h"
-#include "game/mg/MinigameTestHost.h"
+#include "game/mg/MinigameFixture.h"
 #include "mg/books/Book.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
@@ -27,20 +27,11 @@ struct Books : MG_mg_books {
     using MG_mg_books::mcCompleteAnima;
 };
 
-struct BooksGame : ::testing::Test {
-    void SetUp() override {
-        Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        qx::QXMath::seed(31);
-    }
-    void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
+struct BooksGame : MinigameFixture {
+    BooksGame() : MinigameFixture(31) {}
 
     std::shared_ptr<Books> open(bool normal = false, const std::string& fixture = "mg_books") {
-        std::string error;
-        auto lib = platform::anim::Library::loadNow(qftest::libraryFixture(fixture), 1, error);
-        EXPECT_NE(lib, nullptr) << error;
-        game = std::make_shared<Books>();
-        host.open(game, lib, normal);
-        return game;
+        return game = openGame<Books>(fixture, normal, 0);
     }
 
     // Frames of 1/60 s: the scene clock, then the game's frame notice.
@@ -72,7 +63,6 @@ struct BooksGame : ::testing::Test {
         return nullptr;
     }
 
-    qftest::MinigameTestHost host;
     std::shared_ptr<Books> game;
 };
 

@@ -6,7 +6,7 @@
 
 #include "Constants.h"
 #include "TextFieldQB.h"
-#include "game/mg/MinigameTestHost.h"
+#include "game/mg/MinigameFixture.h"
 #include "mg/chemistry/Element.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
@@ -34,21 +34,10 @@ struct Chemistry : MG_mg_chemistry {
     using MG_mg_chemistry::txtStart;
 };
 
-struct ChemistryGame : ::testing::Test {
-    void SetUp() override {
-        Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        qx::QXMath::seed(31);
-    }
-    void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
+struct ChemistryGame : MinigameFixture {
+    ChemistryGame() : MinigameFixture(31) {}
 
-    void open(bool normal = false) {
-        std::string error;
-        auto lib = platform::anim::Library::loadNow(qftest::libraryFixture("mg_chemistry"), 1, error);
-        ASSERT_NE(lib, nullptr) << error;
-        game = std::make_shared<Chemistry>();
-        host.open(game, lib, normal);
-        host.advance(0.12);
-    }
+    void open(bool normal = false) { game = openGame<Chemistry>("mg_chemistry", normal, 0.12); }
 
     void frames(int n) {
         for (int i = 0; i < n && !host.tornDown; ++i) {
@@ -80,7 +69,6 @@ struct ChemistryGame : ::testing::Test {
         host.touch(TouchPhase::MOVED, x, y);
     }
 
-    qftest::MinigameTestHost host;
     std::shared_ptr<Chemistry> game;
 };
 

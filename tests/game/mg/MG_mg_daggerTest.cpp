@@ -8,7 +8,7 @@
 #include <set>
 
 #include "Constants.h"
-#include "game/mg/MinigameTestHost.h"
+#include "game/mg/MinigameFixture.h"
 #include "mg/dagger/Ball.h"
 #include "mg/dagger/Hand.h"
 #include "mg/dagger/Node.h"
@@ -78,30 +78,13 @@ TEST(DaggerPaths, PointsLieOneUnitApartWithoutTheFirstNode) {
     EXPECT_NEAR(pts[1].y, 6, 1e-5);  // short of the node by the fraction
 }
 
-struct DaggerGame : ::testing::Test {
-    void SetUp() override {
-        Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        qx::QXMath::seed(109);
-    }
-    void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
+struct DaggerGame : MinigameFixture {
+    DaggerGame() : MinigameFixture(109) {}
 
     std::shared_ptr<Dagger> open(bool normal = true, const std::string& fixture = "mg_dagger") {
-        std::string error;
-        auto lib = platform::anim::Library::loadNow(qftest::libraryFixture(fixture), 1, error);
-        EXPECT_NE(lib, nullptr) << error;
-        auto game = std::make_shared<Dagger>();
-        host.open(game, lib, normal);
-        host.advance(0.02);
-        return game;
+        return openGame<Dagger>(fixture, normal, 0.02);
     }
 
-    void frame() {
-        if (host.game && !host.tornDown) {
-            platform::EnterFrameEvent e(1.0 / 60);
-            host.game->dispatchEvent(e);
-        }
-        host.sceneClock->advanceTime(1.0 / 60);
-    }
     // Frames until the roll under way has ended.
     void roll(Dagger& game) {
         for (int i = 0; i < 600 && !host.tornDown && !game.currentPixelPath.empty(); ++i) frame();
@@ -113,7 +96,6 @@ struct DaggerGame : ::testing::Test {
         roll(game);
     }
 
-    qftest::MinigameTestHost host;
 };
 
 TEST_F(DaggerGame, SetUpReadsTheBoardAndShufflesTheBallsAmongTheHomes) {

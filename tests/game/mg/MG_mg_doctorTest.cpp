@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Constants.h"
-#include "game/mg/MinigameTestHost.h"
+#include "game/mg/MinigameFixture.h"
 #include "mg/docbag/EyeMoving.h"
 #include "mg/docbag/Man.h"
 #include "mg/docbag/Organ.h"
@@ -36,21 +36,11 @@ struct Doctor : MG_mg_doctor {
 
 bool same(platform::Point a, platform::Point b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; }
 
-struct DoctorGame : ::testing::Test {
-    void SetUp() override {
-        Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        qx::QXMath::seed(30);
-    }
-    void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
+struct DoctorGame : MinigameFixture {
+    DoctorGame() : MinigameFixture(30) {}
 
     std::shared_ptr<Doctor> open(bool normal = false, const std::string& fixture = "mg_doctor") {
-        std::string error;
-        auto lib = platform::anim::Library::loadNow(qftest::libraryFixture(fixture), 1, error);
-        EXPECT_NE(lib, nullptr) << error;
-        auto game = std::make_shared<Doctor>();
-        host.open(game, lib, normal);
-        host.advance(0.02);
-        return game;
+        return openGame<Doctor>(fixture, normal, 0.02);
     }
 
     // A touch held on the organ, then lifted at (x, y); the flight lands.
@@ -61,7 +51,6 @@ struct DoctorGame : ::testing::Test {
         host.advance(0.45);
     }
 
-    qftest::MinigameTestHost host;
 };
 
 TEST_F(DoctorGame, SetUpBuildsThePatientsMovesTheOrgansUpAndScrambles) {

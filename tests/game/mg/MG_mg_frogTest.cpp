@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Constants.h"
-#include "game/mg/MinigameTestHost.h"
+#include "game/mg/MinigameFixture.h"
 #include "mg/MG_mg_magefrog.h"
 #include "mg/frog/Spider.h"
 #include "platform/anim/Library.h"
@@ -29,32 +29,14 @@ struct Exposed : Base {
 using Frog = Exposed<MG_mg_frog>;
 using MageFrog = Exposed<MG_mg_magefrog>;
 
-struct FrogGames : ::testing::Test {
-    void SetUp() override {
-        Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        qx::QXMath::seed(108);
-    }
-    void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
+struct FrogGames : MinigameFixture {
+    FrogGames() : MinigameFixture(108) {}
 
     template <class G>
     std::shared_ptr<G> open(const std::string& library, bool normal = true) {
-        std::string error;
-        auto lib = platform::anim::Library::loadNow(qftest::libraryFixture(library), 1, error);
-        EXPECT_NE(lib, nullptr) << error;
-        auto game = std::make_shared<G>();
-        host.open(game, lib, normal);
-        host.advance(0.11);
-        return game;
+        return openGame<G>(library, normal, 0.11);
     }
 
-    // One display frame: the frame event, then the clock.
-    void frame() {
-        if (host.game && !host.tornDown) {
-            platform::EnterFrameEvent e(1.0 / 60);
-            host.game->dispatchEvent(e);
-        }
-        host.sceneClock->advanceTime(1.0 / 60);
-    }
     void frames(int n) {
         for (int i = 0; i < n && !host.tornDown; ++i) frame();
     }
@@ -98,7 +80,6 @@ struct FrogGames : ::testing::Test {
         return n;
     }
 
-    qftest::MinigameTestHost host;
 };
 
 TEST_F(FrogGames, SetUpFindsThePiecesAndCasualPlaysSevenSpiders) {

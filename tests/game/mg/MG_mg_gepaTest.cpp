@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Constants.h"
-#include "game/mg/MinigameTestHost.h"
+#include "game/mg/MinigameFixture.h"
 #include "mg/gepa/Naperst.h"
 #include "platform/anim/Library.h"
 #include "platform/anim/Movie.h"
@@ -26,20 +26,10 @@ struct Gepa : MG_mg_gepa {
     using MG_mg_gepa::shufflesCount;
 };
 
-struct GepaGame : ::testing::Test {
-    void SetUp() override {
-        Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        qx::QXMath::seed(31);
-    }
-    void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
+struct GepaGame : MinigameFixture {
+    GepaGame() : MinigameFixture(31) {}
 
-    void open(bool normal = false) {
-        std::string error;
-        auto lib = platform::anim::Library::loadNow(qftest::libraryFixture("mg_gepa"), 1, error);
-        ASSERT_NE(lib, nullptr) << error;
-        game = std::make_shared<Gepa>();
-        host.open(game, lib, normal);
-    }
+    void open(bool normal = false) { game = openGame<Gepa>("mg_gepa", normal, 0); }
 
     void tapNap(const Naperst& nap) { host.tap(nap.x(), nap.y() - 70); }
     void tapStart() { host.tap(game->btnStart->x(), game->btnStart->y()); }
@@ -65,7 +55,6 @@ struct GepaGame : ::testing::Test {
         return nullptr;
     }
 
-    qftest::MinigameTestHost host;
     std::shared_ptr<Gepa> game;
 };
 
