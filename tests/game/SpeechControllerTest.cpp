@@ -18,24 +18,19 @@
 #include "platform/text/TextField.h"
 #include "platform/util/RealTime.h"
 #include "utils/LibraryParser.h"
-#include "support/BuiltContent.h"
+#include "game/InterfaceFixture.h"
+#include "support/Touches.h"
 
 namespace {
 
-class SpeechController : public ControllerFixture {
+class SpeechController : public WithInterfaceLibrary<ControllerFixture> {
 protected:
-    static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
-    }
-    static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {
-        ControllerFixture::SetUp();
+        WithInterfaceLibrary::SetUp();
         // Game time in steps, so that the bubble's 3000 ms and the 500 ms between picks pass.
         platform::RealTime::useFixedStep(true);
         platform::RealTime::advanceFixedStep(10000);
         Time::instance().resetForTests();
-        EngineVars::interfaceLibrary = library;
         // The screens as the interface build makes them.
         realBubble = std::make_shared<UIDialogueBubble>();
         mc->messagesBubble = realBubble;
@@ -56,8 +51,7 @@ protected:
         mc->uiDialog = realDialog;
     }
     void TearDown() override {
-        EngineVars::interfaceLibrary.reset();
-        ControllerFixture::TearDown();
+        WithInterfaceLibrary::TearDown();
         platform::RealTime::useFixedStep(false);
     }
     // A scene with the keeper's marker at (100, 50).
@@ -73,15 +67,8 @@ protected:
         }
     }
     void endTouch(const std::shared_ptr<platform::DisplayObject>& target, platform::Point at = {0, 0}) {
-        for (auto phase : {platform::TouchPhase::BEGAN, platform::TouchPhase::ENDED}) {
-            platform::Touch t;
-            t.phase = phase;
-            t.globalX = at.x;
-            t.globalY = at.y;
-            t.target = target;
-            platform::TouchEvent e({t});
-            target->dispatchEvent(e);
-        }
+        for (auto phase : {platform::TouchPhase::BEGAN, platform::TouchPhase::ENDED})
+            qftest::dispatchTouch(*target, phase, at, target);
     }
     void stageTouchEnds() {
         platform::Touch t;
@@ -99,7 +86,6 @@ protected:
         return {b.x + b.width / 2, b.y + b.height / 2};
     }
 
-    static inline std::shared_ptr<platform::anim::Library> library;
     std::shared_ptr<UIDialogueBubble> realBubble;
     std::shared_ptr<IfcTextInformer> realInformer;
     std::shared_ptr<UIAlert> realAlert;

@@ -15,6 +15,7 @@
 #include "platform/anim/Movie.h"
 #include "platform/input/TouchEvent.h"
 #include "support/LibraryFixtures.h"
+#include "support/Touches.h"
 
 using platform::DisplayObject;
 using platform::anim::Movie;
@@ -45,16 +46,8 @@ protected:
     }
     // A touch that begins and ends on `target`, at stage points.
     static void touch(const std::shared_ptr<DisplayObject>& target, platform::Point from, platform::Point to) {
-        for (auto phase : {platform::TouchPhase::BEGAN, platform::TouchPhase::ENDED}) {
-            platform::Touch t;
-            t.phase = phase;
-            auto p = phase == platform::TouchPhase::BEGAN ? from : to;
-            t.globalX = p.x;
-            t.globalY = p.y;
-            t.target = target;
-            platform::TouchEvent e({t});
-            target->dispatchEvent(e);
-        }
+        for (auto phase : {platform::TouchPhase::BEGAN, platform::TouchPhase::ENDED})
+            qftest::dispatchTouch(*target, phase, phase == platform::TouchPhase::BEGAN ? from : to, target);
     }
     static void tapOn(const std::shared_ptr<DisplayObject>& target) { touch(target, {5, 5}, {5, 5}); }
     static qx::Value art(const std::shared_ptr<DisplayObject>& o) { return qx::Value(o); }

@@ -27,7 +27,10 @@
 #include "TextFieldQB.h"
 #include "platform/anim/Movie.h"
 #include "platform/text/TextField.h"
+#include "game/InterfaceFixture.h"
 #include "support/BuiltContent.h"
+#include "support/TestText.h"
+#include "support/Touches.h"
 
 // A scene view that only has its scene.
 struct FakeSceneView : ISceneMovie {
@@ -46,38 +49,30 @@ struct FakeSceneView : ISceneMovie {
     void doIntercation(platform::Point) override {}
 };
 
-class HudFixture : public ::testing::Test {
+class HudFixture : public InterfaceFixture {
 protected:
     static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
+        InterfaceFixture::SetUpTestSuite();
         assets = qftest::loadedAppFolder("config");
         ASSERT_TRUE(assets);
     }
     static void TearDownTestSuite() {
-        library.reset();
+        InterfaceFixture::TearDownTestSuite();
         assets.reset();
     }
 
     void SetUp() override {
-        platform::FontRegistry::clear();
-        platform::FontRegistry::registerMiniFont();
-        platform::FontRegistry::registerFont(platform::BitmapFont::createMiniFont(), "Candara");
+        InterfaceFixture::SetUp();
+        qftest::useMiniFonts();
         LibraryParser::setApplicationAssets(assets);
-        Locale::resetForTests();
-        Locale::setDocumentSource([] {
-            return std::optional<std::string>(
-                "<data><localeitem id=\"I_HINT_UNAVAIL\">hint later</localeitem>"
-                "<localeitem id=\"I_SKIP_UNAVAIL\">skip later</localeitem>"
-                "<localeitem id=\"COLLECT_GOT_FIRST\">first paw</localeitem>"
-                "<localeitem id=\"COLLECT_GOT\">a paw</localeitem>"
-                "<localeitem id=\"HO_KEY\">Key</localeitem><localeitem id=\"HO_CUP\">Cup</localeitem>"
-                "<localeitem id=\"ITEM_KEY\">Old key</localeitem>"
-                "<localeitem id=\"ITEM_KEY_DESC\">A heavy key|for the chest</localeitem></data>");
-        });
-        Locale::instance().load();
-        EngineVars::interfaceLibrary = library;
-        EngineVars::interfaceJuggler = clock;
+        qftest::useLocaleDocument(
+            "<data><localeitem id=\"I_HINT_UNAVAIL\">hint later</localeitem>"
+            "<localeitem id=\"I_SKIP_UNAVAIL\">skip later</localeitem>"
+            "<localeitem id=\"COLLECT_GOT_FIRST\">first paw</localeitem>"
+            "<localeitem id=\"COLLECT_GOT\">a paw</localeitem>"
+            "<localeitem id=\"HO_KEY\">Key</localeitem><localeitem id=\"HO_CUP\">Cup</localeitem>"
+            "<localeitem id=\"ITEM_KEY\">Old key</localeitem>"
+            "<localeitem id=\"ITEM_KEY_DESC\">A heavy key|for the chest</localeitem></data>");
         EngineVars::inventoryItemInHand = nullptr;
         EngineVars::currentSceneMovie = nullptr;
         EngineVars::visibleItemsInHO.clear();
@@ -104,8 +99,6 @@ protected:
         EventManager::instance().removeEventListener(EventManager::ON_EVENT, eventListener);
         AnimationManager::purge();
         clock->purge();
-        EngineVars::interfaceLibrary.reset();
-        EngineVars::interfaceJuggler.reset();
         EngineVars::inventoryItemInHand = nullptr;
         EngineVars::currentSceneMovie = nullptr;
         EngineVars::visibleItemsInHO.clear();
@@ -114,6 +107,7 @@ protected:
         Locker::resetTouchLocks();
         LibraryParser::setApplicationAssets(nullptr);
         Locale::resetForTests();
+        InterfaceFixture::TearDown();
     }
 
     void build() {
@@ -135,12 +129,7 @@ protected:
     }
 
     void touch(platform::TouchPhase phase, float x, float y, std::shared_ptr<platform::DisplayObject> target = nullptr) {
-        platform::Touch t;
-        t.phase = phase;
-        t.globalX = x;
-        t.globalY = y;
-        t.target = target ? target : stage;
-        platform::TouchEvent e({t});
+        platform::TouchEvent e({qftest::touchAt(phase, {x, y}, target ? target : stage)});
         stage->deliverTouch(e);
     }
     void tap(float x, float y, std::shared_ptr<platform::DisplayObject> target = nullptr, float releaseDx = 0) {
@@ -166,10 +155,7 @@ protected:
         target->events->addEvent(ev);
     }
 
-    static inline std::shared_ptr<platform::anim::Library> library;
     static inline std::shared_ptr<platform::AssetStore> assets;
-    std::shared_ptr<platform::AnimationClock> clock = std::make_shared<platform::AnimationClock>();
-    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>();
     std::shared_ptr<UIIngame> hud;
     double nowMs = 100000;
     std::vector<std::string> fired, itemEvents;

@@ -25,20 +25,22 @@
 #include "platform/display/Stage.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/text/BitmapFont.h"
+#include "game/InterfaceFixture.h"
 #include "support/BuiltContent.h"
+#include "support/TestText.h"
+#include "support/Touches.h"
 #include "support/TempDir.h"
 #include "utils/LibraryParser.h"
 
-class ProfileScreensFixture : public ::testing::Test {
+class ProfileScreensFixture : public InterfaceFixture {
 protected:
     static void SetUpTestSuite() {
-        ifc = qftest::interfaceLibrary();
-        ASSERT_TRUE(ifc);
+        InterfaceFixture::SetUpTestSuite();
         assets = qftest::loadedAppFolder("config");
         ASSERT_TRUE(assets);
     }
     static void TearDownTestSuite() {
-        ifc.reset();
+        InterfaceFixture::TearDownTestSuite();
         assets.reset();
     }
 
@@ -51,24 +53,17 @@ protected:
     }
 
     void SetUp() override {
-        platform::FontRegistry::clear();
-        platform::FontRegistry::registerMiniFont();
-        platform::FontRegistry::registerFont(platform::BitmapFont::createMiniFont(), "Candara");
+        InterfaceFixture::SetUp();
+        qftest::useMiniFonts();
         LibraryParser::setApplicationAssets(assets);
-        Locale::resetForTests();
-        Locale::setDocumentSource([] {
-            return std::optional<std::string>(
-                "<data><localeitem id=\"IALERT_WRONGNAME\">The name %username% is not allowed</localeitem>"
-                "<localeitem id=\"I_PLAYER\">PLAYER 1</localeitem>"
-                "<localeitem id=\"IM_SELECT_PROFILE\">Hello %username%</localeitem></data>");
-        });
-        Locale::instance().load();
+        qftest::useLocaleDocument(
+            "<data><localeitem id=\"IALERT_WRONGNAME\">The name %username% is not allowed</localeitem>"
+            "<localeitem id=\"I_PLAYER\">PLAYER 1</localeitem>"
+            "<localeitem id=\"IM_SELECT_PROFILE\">Hello %username%</localeitem></data>");
         ExternalUtils::resetForTests();
         ExternalUtils::setSaveFolder(dir / "Quenfell");
         PlayerManager::instance().resetForTests();
         language = Constants::LANGUAGE;
-        EngineVars::interfaceLibrary = ifc;
-        EngineVars::interfaceJuggler = clock;
         EngineVars::dy = 0;
         Variables::difficultNorm = false;
         Locker::resetTouchLocks();
@@ -92,8 +87,6 @@ protected:
         AnimationManager::purge();
         clock->purge();
         stage->removeChildren(0, -1, true);
-        EngineVars::interfaceLibrary.reset();
-        EngineVars::interfaceJuggler.reset();
         Constants::LANGUAGE = language;
         Variables::difficultNorm = false;
         Locker::resetTouchLocks();
@@ -101,6 +94,7 @@ protected:
         ExternalUtils::resetForTests();
         LibraryParser::setApplicationAssets(nullptr);
         Locale::resetForTests();
+        InterfaceFixture::TearDown();
     }
 
     std::shared_ptr<Player> addProfile(const std::string& name, bool active = false) {
@@ -132,12 +126,7 @@ protected:
         return {b.x + b.width / 2, b.y + b.height / 2};
     }
     void touch(platform::DisplayObject& target, platform::TouchPhase phase, platform::Point at) {
-        platform::Touch t;
-        t.phase = phase;
-        t.globalX = at.x;
-        t.globalY = at.y;
-        platform::TouchEvent e({t});
-        target.dispatchEvent(e);
+        qftest::dispatchTouch(target, phase, at);
     }
     void tap(platform::DisplayObject& target, platform::Point at) {
         touch(target, platform::TouchPhase::BEGAN, at);
@@ -154,11 +143,8 @@ protected:
     }
     int count(const std::string& type) const { return int(std::count(fired.begin(), fired.end(), type)); }
 
-    static inline std::shared_ptr<platform::anim::Library> ifc;
     static inline std::shared_ptr<platform::AssetStore> assets;
     qftest::TempDir dir{"profile-screens"};
-    std::shared_ptr<platform::AnimationClock> clock = std::make_shared<platform::AnimationClock>();
-    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>();
     std::vector<std::string> fired, messages;
     std::vector<bool> startedNormal;
     std::string language;

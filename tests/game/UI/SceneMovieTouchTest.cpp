@@ -25,31 +25,34 @@
 #include "platform/display/Stage.h"
 #include "platform/particles/ParticleSystem.h"
 #include "utils/LibraryParser.h"
+#include "game/InterfaceFixture.h"
 #include "support/BuiltContent.h"
+#include "support/Touches.h"
 
 using platform::Point;
 using platform::TouchPhase;
 
 namespace {
 
-class SceneMovieTouchTest : public ::testing::Test {
+class SceneMovieTouchTest : public WithInterfaceLibrary<> {
 public:
     static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
+        WithInterfaceLibrary::SetUpTestSuite();
         assets = qftest::loadedAppFolder("particles");
         ASSERT_TRUE(assets);
     }
     static void TearDownTestSuite() {
-        library.reset();
+        WithInterfaceLibrary::TearDownTestSuite();
         assets.reset();
     }
 
     void SetUp() override {
+        WithInterfaceLibrary::SetUp();
         EngineVars::resetToDefaults();
         Variables::resetToDefaults();
         EngineVars::sceneJuggler = sceneClock;
         EngineVars::interfaceJuggler = uiClock;
+        // The defaults just restored leave the game without its interface library.
         EngineVars::interfaceLibrary = library;
         InteractiveAbstractClass::mainJuggler = stage->clock();
         LibraryParser::setApplicationAssets(assets);
@@ -87,6 +90,7 @@ public:
         LibraryParser::setApplicationAssets(nullptr);
         AnimationManager::setApplicationAssets(nullptr);
         InteractiveAbstractClass::mainJuggler.reset();
+        WithInterfaceLibrary::TearDown();
     }
 
     // An item with its art: a square at (x, y) in the scene's root.
@@ -146,12 +150,7 @@ public:
     }
 
     void touch(TouchPhase phase, Point p) {
-        platform::Touch t;
-        t.phase = phase;
-        t.globalX = p.x;
-        t.globalY = p.y;
-        t.target = root;
-        platform::TouchEvent e({t});
+        platform::TouchEvent e({qftest::touchAt(phase, p, root)});
         view->handleSceneTouch(e);
     }
     void tap(Point p) {
@@ -190,7 +189,6 @@ public:
         return s;
     }
 
-    static inline std::shared_ptr<platform::anim::Library> library;
     static inline std::shared_ptr<platform::AssetStore> assets;
     std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>();
     std::shared_ptr<platform::AnimationClock> sceneClock = std::make_shared<platform::AnimationClock>();

@@ -20,7 +20,8 @@
 #include "platform/display/Stage.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
-#include "support/BuiltContent.h"
+#include "game/InterfaceFixture.h"
+#include "support/Touches.h"
 #include "support/TestPaths.h"
 #include "utils/LibraryParser.h"
 
@@ -28,16 +29,10 @@ using namespace platform;
 
 namespace {
 
-class Screens : public ::testing::Test {
+class Screens : public InterfaceFixture {
 protected:
-    static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
-    }
-    static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {
-        EngineVars::interfaceLibrary = library;
-        EngineVars::interfaceJuggler = clock;
+        InterfaceFixture::SetUp();
         InteractiveAbstractClass::mainJuggler = stage->clock();
         EngineVars::shownTexts.clear();
         Locker::resetActionLocks();
@@ -48,11 +43,10 @@ protected:
     }
     void TearDown() override {
         RealTime::useFixedStep(false);
-        EngineVars::interfaceLibrary.reset();
-        EngineVars::interfaceJuggler.reset();
         InteractiveAbstractClass::mainJuggler.reset();
         EngineVars::shownTexts.clear();
         Locker::resetActionLocks();
+        InterfaceFixture::TearDown();
     }
     void run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.016) {
@@ -63,20 +57,9 @@ protected:
     }
     void tapAt(DisplayObject& target, const std::shared_ptr<DisplayObject>& what) {
         Rect b = what->getBounds(stage.get());
-        for (TouchPhase phase : {TouchPhase::BEGAN, TouchPhase::ENDED}) {
-            Touch t;
-            t.phase = phase;
-            t.globalX = b.x + b.width / 2;
-            t.globalY = b.y + b.height / 2;
-            t.target = what;
-            TouchEvent e({t});
-            target.dispatchEvent(e);
-        }
+        for (TouchPhase phase : {TouchPhase::BEGAN, TouchPhase::ENDED})
+            qftest::dispatchTouch(target, phase, {b.x + b.width / 2, b.y + b.height / 2}, what);
     }
-
-    static inline std::shared_ptr<anim::Library> library;
-    std::shared_ptr<AnimationClock> clock = std::make_shared<AnimationClock>();
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
 };
 
 }  // namespace

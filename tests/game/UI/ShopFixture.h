@@ -22,13 +22,15 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/text/BitmapFont.h"
 #include "utils/LibraryParser.h"
+#include "game/InterfaceFixture.h"
 #include "support/BuiltContent.h"
+#include "support/TestText.h"
+#include "support/Touches.h"
 
-class ShopFixture : public ::testing::Test {
+class ShopFixture : public InterfaceFixture {
 protected:
     static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
+        InterfaceFixture::SetUpTestSuite();
         assets = std::make_shared<platform::AssetStore>();
         assets->enqueue(std::string(QF_BUILD_DIR) + "/app/config");
         assets->enqueue(std::string(QF_BUILD_DIR) + "/app/particles");
@@ -36,26 +38,19 @@ protected:
         ASSERT_TRUE(assets->pumpUntilIdle());
     }
     static void TearDownTestSuite() {
-        library.reset();
+        InterfaceFixture::TearDownTestSuite();
         assets.reset();
     }
 
     void SetUp() override {
+        InterfaceFixture::SetUp();
         // An earlier test of the process (a controller's start-up) may have bound the shop.
         UIShopControl::instance()->resetForTests();
-        platform::FontRegistry::clear();
-        platform::FontRegistry::registerMiniFont();
-        platform::FontRegistry::registerFont(platform::BitmapFont::createMiniFont(), "Candara");
+        qftest::useMiniFonts();
         LibraryParser::setApplicationAssets(assets);
-        Locale::resetForTests();
-        Locale::setDocumentSource([] {
-            return std::optional<std::string>(
-                "<data><localeitem id=\"HAT\">Hat</localeitem><localeitem id=\"HAT_DS\">A hat</localeitem>"
-                "<localeitem id=\"EMPTY\"></localeitem></data>");
-        });
-        Locale::instance().load();
-        EngineVars::interfaceLibrary = library;
-        EngineVars::interfaceJuggler = clock;
+        qftest::useLocaleDocument(
+            "<data><localeitem id=\"HAT\">Hat</localeitem><localeitem id=\"HAT_DS\">A hat</localeitem>"
+            "<localeitem id=\"EMPTY\"></localeitem></data>");
         platform::ParticleSystem::setDefaultRandomSeed(7);
         PlayerManager::instance().resetForTests();
         setCatalogue(CATALOGUE);
@@ -70,10 +65,9 @@ protected:
         Shop::instance().items.clear();
         setGlobals("");
         GlobalVariables::xml_list.reset();
-        EngineVars::interfaceLibrary.reset();
-        EngineVars::interfaceJuggler.reset();
         LibraryParser::setApplicationAssets(nullptr);
         Locale::resetForTests();
+        InterfaceFixture::TearDown();
     }
 
     static inline const char* CATALOGUE =
@@ -118,14 +112,7 @@ protected:
     void run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.01) clock->advanceTime(0.01);
     }
-    void touch(platform::TouchPhase phase, float x, float y) {
-        platform::Touch t;
-        t.phase = phase;
-        t.globalX = x;
-        t.globalY = y;
-        platform::TouchEvent e({t});
-        screen->dispatchEvent(e);
-    }
+    void touch(platform::TouchPhase phase, float x, float y) { qftest::dispatchTouch(*screen, phase, {x, y}); }
     void tap(float x, float y) {
         touch(platform::TouchPhase::BEGAN, x, y);
         touch(platform::TouchPhase::ENDED, x + 3, y + 2);
@@ -140,10 +127,7 @@ protected:
         tap(c.x, c.y);
     }
 
-    static inline std::shared_ptr<platform::anim::Library> library;
     static inline std::shared_ptr<platform::AssetStore> assets;
-    std::shared_ptr<platform::AnimationClock> clock = std::make_shared<platform::AnimationClock>();
-    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>();
     std::shared_ptr<platform::DisplayObjectContainer> screen;
     std::shared_ptr<Player> player;
 };

@@ -28,22 +28,17 @@
 #include "platform/text/TextField.h"
 #include "platform/util/RealTime.h"
 #include "utils/LibraryParser.h"
-#include "support/BuiltContent.h"
+#include "game/InterfaceFixture.h"
+#include "support/Touches.h"
 
 using namespace platform;
 
 namespace {
 
-class SpeechScreens : public ::testing::Test {
+class SpeechScreens : public InterfaceFixture {
 protected:
-    static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
-    }
-    static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {
-        EngineVars::interfaceLibrary = library;
-        EngineVars::interfaceJuggler = clock;
+        InterfaceFixture::SetUp();
         InteractiveAbstractClass::mainJuggler = stage->clock();
         Time::instance();
         RealTime::useFixedStep(true);
@@ -52,10 +47,9 @@ protected:
     }
     void TearDown() override {
         RealTime::useFixedStep(false);
-        EngineVars::interfaceLibrary.reset();
-        EngineVars::interfaceJuggler.reset();
         InteractiveAbstractClass::mainJuggler.reset();
         EventManager::instance().removeEventListeners(EventManager::ON_EVENT);
+        InterfaceFixture::TearDown();
     }
     // Frames on both clocks and on game time.
     void run(double seconds) {
@@ -70,13 +64,7 @@ protected:
         return {b.x + b.width / 2, b.y + b.height / 2};
     }
     static void touch(DisplayObject& at, TouchPhase phase, Point p, const std::shared_ptr<DisplayObject>& target) {
-        Touch t;
-        t.phase = phase;
-        t.globalX = p.x;
-        t.globalY = p.y;
-        t.target = target;
-        TouchEvent e({t});
-        at.dispatchEvent(e);
+        qftest::dispatchTouch(at, phase, p, target);
     }
     // A press at one point released at another, both on the target.
     static void press(DisplayObject& at, Point from, Point to, const std::shared_ptr<DisplayObject>& target) {
@@ -85,9 +73,6 @@ protected:
     }
     static bool logged(const std::string& text) { return Tracer::buffer().find(text) != std::string::npos; }
 
-    static inline std::shared_ptr<anim::Library> library;
-    std::shared_ptr<AnimationClock> clock = std::make_shared<AnimationClock>();
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
 };
 
 // ---------------------------------------------------------------------------

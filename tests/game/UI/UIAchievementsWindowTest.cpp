@@ -19,6 +19,8 @@
 #include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
 #include "utils/LibraryParser.h"
+#include "support/TestText.h"
+#include "support/Touches.h"
 
 using namespace platform;
 
@@ -43,21 +45,15 @@ protected:
     }
 
     void SetUp() override {
-        FontRegistry::clear();
-        FontRegistry::registerMiniFont();
-        FontRegistry::registerFont(BitmapFont::createMiniFont(), "Candara");
+        qftest::useMiniFonts();
         LibraryParser::setApplicationAssets(assets);
-        Locale::resetForTests();
-        Locale::setDocumentSource([] {
-            std::string doc = "<data>";
-            for (int i = 1; i <= 7; ++i) {
-                const std::string n = std::to_string(i);
-                doc += "<localeitem id=\"N" + n + "\">name " + n + "</localeitem><localeitem id=\"P" + n +
-                       "\">pre " + n + "</localeitem><localeitem id=\"E" + n + "\">earned " + n + "</localeitem>";
-            }
-            return std::optional<std::string>(doc + "</data>");
-        });
-        Locale::instance().load();
+        std::string doc = "<data>";
+        for (int i = 1; i <= 7; ++i) {
+            const std::string n = std::to_string(i);
+            doc += "<localeitem id=\"N" + n + "\">name " + n + "</localeitem><localeitem id=\"P" + n + "\">pre " +
+                   n + "</localeitem><localeitem id=\"E" + n + "\">earned " + n + "</localeitem>";
+        }
+        qftest::useLocaleDocument(doc + "</data>");
         EngineVars::interfaceLibrary = library;
         EngineVars::interfaceJuggler = clock;
         PlayerManager::instance().resetForTests();
@@ -85,12 +81,7 @@ protected:
         return w;
     }
     static void touch(UIAchievementsWindow& w, TouchPhase phase, float x, float y) {
-        Touch t;
-        t.phase = phase;
-        t.globalX = x;
-        t.globalY = y;
-        TouchEvent e({t});
-        w.dispatchEvent(e);
+        qftest::dispatchTouch(w, phase, {x, y});
     }
     static void drag(UIAchievementsWindow& w, float x, float y0, float y1) {
         touch(w, TouchPhase::BEGAN, x, y0);

@@ -17,7 +17,8 @@
 #include "platform/display/Stage.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/util/MainThread.h"
-#include "support/BuiltContent.h"
+#include "game/InterfaceFixture.h"
+#include "support/Touches.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "utils/LibraryParser.h"
@@ -32,16 +33,10 @@ std::shared_ptr<pugi::xml_document> document(const std::string& path) {
     return doc;
 }
 
-class DiaryScreen : public ::testing::Test {
+class DiaryScreen : public InterfaceFixture {
 protected:
-    static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
-    }
-    static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {
-        EngineVars::interfaceLibrary = library;
-        EngineVars::interfaceJuggler = clock;
+        InterfaceFixture::SetUp();
         EngineVars::diaryTask = "";
         savedRoot = Constants::EXTERNAL_STORAGE_URL;
         Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
@@ -54,10 +49,9 @@ protected:
     void TearDown() override {
         diary->removeFromParent();
         Constants::EXTERNAL_STORAGE_URL = savedRoot;
-        EngineVars::interfaceLibrary.reset();
-        EngineVars::interfaceJuggler.reset();
         Diary::currentPage = 0;
         Diary::lastPage = 0;
+        InterfaceFixture::TearDown();
     }
     void run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.005) clock->advanceTime(0.005);
@@ -78,13 +72,7 @@ protected:
         if (settle) run(1.05);
     }
     void touch(TouchPhase phase, float x, float y, const std::shared_ptr<DisplayObject>& target) {
-        Touch t;
-        t.phase = phase;
-        t.globalX = x;
-        t.globalY = y;
-        t.target = target;
-        TouchEvent e({t});
-        target->dispatchEvent(e);
+        qftest::dispatchTouch(*target, phase, {x, y}, target);
     }
     void swipe(float fromX, float toX) {
         auto backdrop = diary->getChildAt(0);
@@ -105,9 +93,6 @@ protected:
         return page ? std::dynamic_pointer_cast<DisplayObjectContainer>(page->getChildByName(id)) : nullptr;
     }
 
-    static inline std::shared_ptr<anim::Library> library;
-    std::shared_ptr<AnimationClock> clock = std::make_shared<AnimationClock>();
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     std::shared_ptr<Diary> world = std::make_shared<Diary>();
     std::shared_ptr<UIDiary> diary = std::make_shared<UIDiary>();
     std::string savedRoot;

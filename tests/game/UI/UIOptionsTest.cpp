@@ -18,7 +18,7 @@
 #include "platform/display/Image.h"
 #include "platform/render/Texture.h"
 #include "platform/util/MainThread.h"
-#include "support/BuiltContent.h"
+#include "game/InterfaceFixture.h"
 
 namespace fs = std::filesystem;
 using platform::TouchPhase;
@@ -55,16 +55,11 @@ struct RecordedSound : platform::Sound {
     double lengthMs() const override { return 1000; }
 };
 
-class Options : public ControllerFixture {
+class Options : public WithInterfaceLibrary<ControllerFixture> {
 protected:
-    static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
-    }
-    static void TearDownTestSuite() { library.reset(); }
 
     void SetUp() override {
-        ControllerFixture::SetUp();
+        WithInterfaceLibrary::SetUp();
         root = qftest::binaryDir() + "/options_" + std::to_string(getpid()) + "/";
         fs::remove_all(root);
         for (const char* f : {"sound/fx/gen_ho_found_2.mp3", "sound/music/ch1.mp3", "sound/voice/line.mp3"}) {
@@ -80,20 +75,18 @@ protected:
         sound.setSoundMaker([this](const std::string& name, const platform::AssetStore::Bytes&) {
             return std::make_shared<RecordedSound>(name, plays);
         });
-        EngineVars::interfaceLibrary = library;
         window = std::make_shared<UIOptions>();
         mc->optionsPlace->addChild(window);
         mc->uiOptions = window;
     }
     void TearDown() override {
         window.reset();
-        EngineVars::interfaceLibrary.reset();
         Constants::EXTERNAL_STORAGE_URL = savedUrl;
         ExternalUtils::setSaveFolder("");
         EngineVars::musicVolume(0.5);
         EngineVars::voVolume = 0.5;
         Variables::soundVolume = 0.5;
-        ControllerFixture::TearDown();
+        WithInterfaceLibrary::TearDown();
         fs::remove_all(root);
     }
 
@@ -145,7 +138,6 @@ protected:
     void tap(const std::string& name) { press(centreOf(name), centreOf(name)); }
     static double rollerPlace(UISoundControl& c) { return (c.roller()->x() - c.left()) / c.length(); }
 
-    static inline std::shared_ptr<platform::anim::Library> library;
     std::string root, savedUrl;
     platform::AssetStore store;
     std::vector<std::shared_ptr<RecordedChannel>> plays;

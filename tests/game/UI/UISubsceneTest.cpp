@@ -14,6 +14,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/input/TouchEvent.h"
+#include "support/Touches.h"
 
 using namespace platform;
 
@@ -74,12 +75,7 @@ protected:
 
     void press(Point at, Point release, std::shared_ptr<DisplayObject> target) {
         for (auto [phase, p] : {std::pair{TouchPhase::BEGAN, at}, std::pair{TouchPhase::ENDED, release}}) {
-            Touch t;
-            t.phase = phase;
-            t.globalX = p.x;
-            t.globalY = p.y;
-            t.target = target;
-            TouchEvent e({t});
+            TouchEvent e({qftest::touchAt(phase, p, target)});
             ui.handleTouch(e);
         }
     }

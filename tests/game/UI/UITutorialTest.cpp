@@ -8,8 +8,9 @@
 #include "UI/UITutorial.h"
 #include "game/ControllerFixture.h"
 #include "platform/anim/Library.h"
-#include "support/BuiltContent.h"
+#include "game/InterfaceFixture.h"
 #include "support/LogCapture.h"
+#include "support/Touches.h"
 
 using platform::TouchPhase;
 
@@ -24,17 +25,11 @@ struct PhaseView : fakes::SceneView {
     }
 };
 
-class Tutorial : public ControllerFixture {
+class Tutorial : public WithInterfaceLibrary<ControllerFixture> {
 protected:
-    static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
-    }
-    static void TearDownTestSuite() { library.reset(); }
 
     void SetUp() override {
-        ControllerFixture::SetUp();
-        EngineVars::interfaceLibrary = library;
+        WithInterfaceLibrary::SetUp();
         // As the interface build wires it.
         mc->tutorialPlace->addChild(overlay);
         overlay->addEventListener(UITutorial::ON_CLOSE, [this](platform::Event&) {
@@ -47,9 +42,8 @@ protected:
         EngineVars::shownTexts.clear();
     }
     void TearDown() override {
-        EngineVars::interfaceLibrary.reset();
         EngineVars::shownTexts.clear();
-        ControllerFixture::TearDown();
+        WithInterfaceLibrary::TearDown();
     }
 
     // Shows a page with the lock the controller takes for it, and lets it grow.
@@ -70,12 +64,7 @@ protected:
             platform::DisplayObject* hit = stage->hitTest(at);
             target = hit ? hit->sharedSelf() : nullptr;
         }
-        platform::Touch t;
-        t.phase = phase;
-        t.globalX = at.x;
-        t.globalY = at.y;
-        t.target = target;
-        platform::TouchEvent e({t});
+        platform::TouchEvent e({qftest::touchAt(phase, at, target)});
         stage->deliverTouch(e);
     }
     void press(platform::Point from, platform::Point to) {
@@ -86,7 +75,6 @@ protected:
     }
     std::string targetName() const { return target ? target->name() : ""; }
 
-    static inline std::shared_ptr<platform::anim::Library> library;
     std::shared_ptr<UITutorial> overlay = std::make_shared<UITutorial>();
     std::shared_ptr<PhaseView> view;
     std::shared_ptr<platform::DisplayObject> target;

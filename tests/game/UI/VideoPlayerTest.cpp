@@ -24,7 +24,8 @@
 #include "platform/util/RealTime.h"
 #include "platform/video/VideoPicture.h"
 #include "platform/video/VideoStream.h"
-#include "support/BuiltContent.h"
+#include "game/InterfaceFixture.h"
+#include "support/Touches.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
@@ -68,16 +69,10 @@ std::shared_ptr<SubtitleItem> line(const char* text, double from, double to, con
     return l;
 }
 
-class Cutscene : public ::testing::Test {
+class Cutscene : public InterfaceFixture {
 protected:
-    static void SetUpTestSuite() {
-        library = qftest::interfaceLibrary();
-        ASSERT_TRUE(library);
-    }
-    static void TearDownTestSuite() { library.reset(); }
     void SetUp() override {
-        EngineVars::interfaceLibrary = library;
-        EngineVars::interfaceJuggler = clock;
+        InterfaceFixture::SetUp();
         savedRoot = Constants::EXTERNAL_STORAGE_URL;
         Constants::EXTERNAL_STORAGE_URL = std::string(QF_BUILD_DIR) + "/assets_external/";
         RealTime::useFixedStep(true);
@@ -95,8 +90,7 @@ protected:
         MainThread::pumpUntil([] { return false; }, std::chrono::milliseconds(1));
         RealTime::useFixedStep(false);
         Constants::EXTERNAL_STORAGE_URL = savedRoot;
-        EngineVars::interfaceLibrary.reset();
-        EngineVars::interfaceJuggler.reset();
+        InterfaceFixture::TearDown();
     }
     std::shared_ptr<VideoPlayer> play(const std::string& file, std::shared_ptr<SubTitleSet> set = nullptr) {
         auto player = std::make_shared<VideoPlayer>();
@@ -122,20 +116,10 @@ protected:
         auto skip = player.getChildByName("i_btn_skip");
         ASSERT_TRUE(skip);
         Rect b = skip->getBounds(stage.get());
-        for (TouchPhase phase : {TouchPhase::BEGAN, TouchPhase::ENDED}) {
-            Touch t;
-            t.phase = phase;
-            t.globalX = b.x + b.width / 2;
-            t.globalY = b.y + b.height / 2;
-            t.target = skip;
-            TouchEvent e({t});
-            skip->dispatchEvent(e);
-        }
+        for (TouchPhase phase : {TouchPhase::BEGAN, TouchPhase::ENDED})
+            qftest::dispatchTouch(*skip, phase, {b.x + b.width / 2, b.y + b.height / 2}, skip);
     }
 
-    static inline std::shared_ptr<anim::Library> library;
-    std::shared_ptr<AnimationClock> clock = std::make_shared<AnimationClock>();
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     AssetStore store;
     std::vector<std::string> voices;
     std::string savedRoot;
