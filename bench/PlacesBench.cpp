@@ -36,6 +36,7 @@
 #include "platform/util/MainThread.h"
 #include "utils/LibraryParser.h"
 #include "support/BenchFixture.h"
+#include "support/DemoGame.h"
 
 using namespace platform;
 
@@ -43,40 +44,8 @@ namespace {
 
 bool demoHere() { return std::filesystem::exists("assets_external/sc_hall.zip"); }
 
-struct Game {
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::shared_ptr<DisplayObjectContainer> place = std::make_shared<DisplayObjectContainer>();
-    std::unique_ptr<MainController> mc;
-    pugi::xml_document doc;
-
-    Game() {
-        doc.load_file("app/config/Config.xml");
-        CONFIG::Config::setXml(doc);
-        ActionsDiary::resetForTests();
-        GlobalVariables::loadFromXML(nullptr);
-        FontRegistry::registerMiniFont();
-        Constants::EXTERNAL_STORAGE_URL = std::filesystem::absolute("assets_external").string() + "/";
-        InteractiveAbstractClass::mainJuggler = stage->clock();
-        stage->addChild(place);
-        mc = std::make_unique<MainController>();
-        mc->setWorkingPlace(place);
-        mc->configurePlaces();
-        mc->gameCore = std::make_shared<GameCore>();
-        mc->openChapter("ch1", "sc_hall");
-        stage->advanceTime(0.6);
-        waitFor("sc_hall");
-    }
-    ~Game() {
-        mc.reset();
-        InteractiveAbstractClass::mainJuggler.reset();
-    }
-    std::string shown() const {
-        const auto& v = mc->currentSceneMovie();
-        return v && v->scene() ? v->scene()->id() : std::string();
-    }
-    void waitFor(const std::string& id) {
-        MainThread::pumpUntil([&] { return shown() == id && !mc->loadingScene; });
-    }
+struct Game : qfbench::DemoGame {
+    Game() { start(); }
 };
 
 void BM_SceneLoadFadeExcluded(benchmark::State& state) {
@@ -95,9 +64,7 @@ void BM_SceneLoadFadeExcluded(benchmark::State& state) {
         g.waitFor(next);
         state.PauseTiming();
         // The scene's opening script and its locks are not part of the load either.
-        Locker::resetActionLocks();
-        Locker::resetTouchLocks();
-        g.mc->actionsQueue.clear();
+        g.settle();
         state.ResumeTiming();
     }
 }

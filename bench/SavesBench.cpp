@@ -31,6 +31,7 @@
 #include "platform/util/MainThread.h"
 #include "utils/LibraryParser.h"
 #include "support/BenchFixture.h"
+#include "support/DemoGame.h"
 
 using namespace platform;
 
@@ -39,7 +40,7 @@ namespace {
 bool demoHere() { return std::filesystem::exists("assets_external/sc_hall.zip"); }
 
 // The demo script, or the same with its chapter repeated until there are `chapters`.
-void useScript(pugi::xml_document& doc, int chapters) {
+void repeatChapter(pugi::xml_document& doc, int chapters) {
     doc.load_file("app/config/Config.xml");
     auto root = doc.child("xml");
     auto first = root.child("chapter");
@@ -47,23 +48,15 @@ void useScript(pugi::xml_document& doc, int chapters) {
         auto copy = root.append_copy(first);
         copy.attribute("id").set_value(("ch" + std::to_string(i)).c_str());
     }
-    CONFIG::Config::setXml(doc);
 }
 
-struct Game {
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::shared_ptr<DisplayObjectContainer> place = std::make_shared<DisplayObjectContainer>();
-    std::unique_ptr<MainController> mc;
-    pugi::xml_document doc;
+struct Game : qfbench::DemoGame {
     std::shared_ptr<Player> player = std::make_shared<Player>();
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "qf_saves_bench";
 
     explicit Game(int chapters = 1) {
-        useScript(doc, chapters);
-        ActionsDiary::resetForTests();
-        GlobalVariables::loadFromXML(nullptr);
-        FontRegistry::registerMiniFont();
-        Constants::EXTERNAL_STORAGE_URL = std::filesystem::absolute("assets_external").string() + "/";
+        repeatChapter(doc, chapters);
+        useScript();
         std::filesystem::remove_all(folder);
         ExternalUtils::setSaveFolder(folder.string());
         player->name = "Bench";
@@ -71,36 +64,16 @@ struct Game {
         PlayerManager::instance().resetForTests();
         PlayerManager::instance().addPlayer(player);
         player->setActive(true);
-        InteractiveAbstractClass::mainJuggler = stage->clock();
-        stage->addChild(place);
-        mc = std::make_unique<MainController>();
-        mc->setWorkingPlace(place);
-        mc->configurePlaces();
-        mc->gameCore = std::make_shared<GameCore>();
-        // Every chapter read, as in a game far along.
-        for (int i = 2; i <= chapters; ++i) mc->gameCore->gameMap->loadFromXMLAndConfigure("ch" + std::to_string(i));
-        mc->openChapter("ch1", "sc_hall");
-        stage->advanceTime(0.6);
-        waitFor("sc_hall");
+        openHall([&] {
+            // Every chapter read, as in a game far along.
+            for (int i = 2; i <= chapters; ++i) mc->gameCore->gameMap->loadFromXMLAndConfigure("ch" + std::to_string(i));
+        });
         settle();
     }
     ~Game() {
-        mc.reset();
-        InteractiveAbstractClass::mainJuggler.reset();
+        close();
         PlayerManager::instance().resetForTests();
         std::filesystem::remove_all(folder);
-    }
-    std::string shown() const {
-        const auto& v = mc->currentSceneMovie();
-        return v && v->scene() ? v->scene()->id() : std::string();
-    }
-    void waitFor(const std::string& id) {
-        MainThread::pumpUntil([&] { return shown() == id && !mc->loadingScene; });
-    }
-    void settle() {
-        Locker::resetActionLocks();
-        Locker::resetTouchLocks();
-        mc->actionsQueue.clear();
     }
     // After the request: the cover's fade untimed, then the hall's load up to its
     // showing; the settling after it untimed again.

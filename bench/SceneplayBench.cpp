@@ -37,6 +37,7 @@
 #include "platform/text/BitmapFont.h"
 #include "platform/util/MainThread.h"
 #include "utils/LibraryParser.h"
+#include "support/DemoGame.h"
 
 using namespace platform;
 
@@ -129,27 +130,11 @@ void BM_HallFrameDuringADragWithTheTrail(benchmark::State& state) {
     Application app(o);
     if (!app.open()) return state.SkipWithError("no offscreen display");
     Renderer renderer;
-    auto stage = std::make_shared<Stage>();
-    auto place = std::make_shared<DisplayObjectContainer>();
-    pugi::xml_document doc;
-    doc.load_file("app/config/Config.xml");
-    CONFIG::Config::setXml(doc);
-    ActionsDiary::resetForTests();
-    GlobalVariables::loadFromXML(nullptr);
-    FontRegistry::registerMiniFont();
-    Constants::EXTERNAL_STORAGE_URL = std::filesystem::absolute("assets_external").string() + "/";
-    InteractiveAbstractClass::mainJuggler = stage->clock();
-    stage->addChild(place);
-    auto mc = std::make_unique<MainController>();
-    mc->setWorkingPlace(place);
-    mc->configurePlaces();
-    mc->gameCore = std::make_shared<GameCore>();
-    mc->openChapter("ch1", "sc_hall");
-    stage->advanceTime(0.6);
-    MainThread::pumpUntil([&] {
-        const auto& v = mc->currentSceneMovie();
-        return v && v->scene() && v->scene()->id() == "sc_hall" && !mc->loadingScene;
-    });
+    qfbench::DemoGame game;
+    game.start();
+    auto& stage = game.stage;
+    auto& place = game.place;
+    auto& mc = game.mc;
     auto view = std::dynamic_pointer_cast<SceneMovie>(mc->currentSceneMovie());
     std::string error;
     auto ifc = anim::Library::loadNow("assets_external/ui_ingame.zip", 1, error);
@@ -208,8 +193,7 @@ void BM_HallFrameDuringADragWithTheTrail(benchmark::State& state) {
     state.counters["draw_calls"] = renderer.drawCalls();
     EngineVars::inventoryItemInHand.reset();
     EngineVars::interfaceLibrary.reset();
-    mc.reset();
-    InteractiveAbstractClass::mainJuggler.reset();
+    game.close();
 }
 BENCHMARK(BM_HallFrameDuringADragWithTheTrail)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
