@@ -7,6 +7,7 @@
 //  - the well: a tap at a time on the token whose slide is a step on a shortest way home.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "MinigameWinRun.h"
@@ -21,67 +22,47 @@
 
 namespace {
 
-struct Doctor {
-    using Game = MG_mg_doctor;
-    using Solver = qftest::DoctorSolver;
-    static constexpr const char* id = "mg_doctor";
-    static constexpr int frames = 2400;
-    static int moves(const Solver& s) { return s.moves(); }
-    static constexpr int fewestMoves = 1;
+// One game's run with a fresh solver of its own; `moves` gets the taps or moves it gave.
+template <class Game, class Solver, int (Solver::*count)() const>
+qftest::MinigameWin playToWin(const char* id, int frames, int& moves) {
+    Solver solver;
+    auto r = qftest::winMinigame<Game>(id, solver, frames);
+    moves = (solver.*count)();
+    return r;
+}
+
+struct TapGame {
+    const char* id;
+    int frames;
+    int fewestMoves;
+    qftest::MinigameWin (*play)(const char* id, int frames, int& moves);
 };
 
-struct Dagger {
-    using Game = MG_mg_dagger;
-    using Solver = qftest::DaggerSolver;
-    static constexpr const char* id = "mg_dagger";
-    static constexpr int frames = 2800;
-    static int moves(const Solver& s) { return s.moves(); }
-    static constexpr int fewestMoves = 1;
-};
+void PrintTo(const TapGame& game, std::ostream* os) { *os << game.id; }
 
-struct Rings {
-    using Game = MG_mg_rings;
-    using Solver = qftest::RingsSolver;
-    static constexpr const char* id = "mg_rings";
-    static constexpr int frames = 1800;
-    static int moves(const Solver& s) { return s.taps(); }
-    // Ring 0 always lands a quarter turn past upright: three taps at least.
-    static constexpr int fewestMoves = 3;
-};
+class TapWinPlaythrough : public ::testing::TestWithParam<TapGame> {};
 
-struct Well {
-    using Game = MG_mg_well;
-    using Solver = qftest::WellSolver;
-    static constexpr const char* id = "mg_well";
-    static constexpr int frames = 3000;
-    static int moves(const Solver& s) { return s.taps(); }
-    static constexpr int fewestMoves = 1;
-};
-
-template <class Case>
-class TapWinPlaythrough : public ::testing::Test {};
-
-struct CaseName {
-    template <class Case>
-    static std::string GetName(int) {
-        return Case::id;
-    }
-};
-
-using Cases = ::testing::Types<Doctor, Dagger, Rings, Well>;
-TYPED_TEST_SUITE(TapWinPlaythrough, Cases, CaseName);
-
-TYPED_TEST(TapWinPlaythrough, ThePlayerWinsByTapsAndTheReplayWinsTheSameGame) {
-    using Case = TypeParam;
-    typename Case::Solver solver;
-    const auto r = qftest::winMinigame<typename Case::Game>(Case::id, solver, Case::frames);
+TEST_P(TapWinPlaythrough, ThePlayerWinsByTapsAndTheReplayWinsTheSameGame) {
+    const TapGame game = GetParam();
+    int moves = 0;
+    const auto r = game.play(game.id, game.frames, moves);
     ASSERT_EQ(r.rc, 0) << r.log;
     ASSERT_GE(r.openedAt, 0) << "the game never opened\n" << r.log;
     EXPECT_TRUE(r.wonEvent);
     EXPECT_EQ(r.wonLines, 1) << r.log;
     EXPECT_GE(r.closedAt, 0) << "the host closed the game after the win";
-    EXPECT_GE(Case::moves(solver), Case::fewestMoves);
-    qftest::expectReplayWon(r, Case::id);
+    EXPECT_GE(moves, game.fewestMoves);
+    qftest::expectReplayWon(r, game.id);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, TapWinPlaythrough,
+    ::testing::Values(
+        TapGame{"mg_doctor", 2400, 1, &playToWin<MG_mg_doctor, qftest::DoctorSolver, &qftest::DoctorSolver::moves>},
+        TapGame{"mg_dagger", 2800, 1, &playToWin<MG_mg_dagger, qftest::DaggerSolver, &qftest::DaggerSolver::moves>},
+        // Ring 0 always lands a quarter turn past upright: three taps at least.
+        TapGame{"mg_rings", 1800, 3, &playToWin<MG_mg_rings, qftest::RingsSolver, &qftest::RingsSolver::taps>},
+        TapGame{"mg_well", 3000, 1, &playToWin<MG_mg_well, qftest::WellSolver, &qftest::WellSolver::taps>}),
+    [](const ::testing::TestParamInfo<TapGame>& info) { return std::string(info.param.id); });
 
 }  // namespace
