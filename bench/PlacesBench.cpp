@@ -5,35 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
-#include <pugixml.hpp>
 
-#include "CONFIG/Config.h"
-#include "Constants.h"
-#include "Core/ActionsDiary.h"
 #include "Core/EngineVars.h"
-#include "Core/GameCore.h"
-#include "Core/GlobalVariables.h"
-#include "Core/Locker.h"
-#include "Interactive/InteractiveAbstractClass.h"
 #include "MainController.h"
 #include "Scroller.h"
 #include "UI/ISceneMovie.h"
 #include "UI/SceneMovie.h"
 #include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Stage.h"
-#include "platform/display/StageFit.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/text/BitmapFont.h"
-#include "platform/util/MainThread.h"
 #include "utils/LibraryParser.h"
 #include "support/BenchFixture.h"
 #include "support/DemoGame.h"
@@ -77,13 +63,8 @@ BENCHMARK(BM_LibraryLoadAndParseAlone)->Unit(benchmark::kMillisecond)->MinTime(2
 // the HUD art over it and a glint emitter, drawn by the software renderer.
 void BM_BusiestSceneFrameAtScale2(benchmark::State& state) {
     if (!demoHere()) return state.SkipWithError("run from the build folder: the demo content is not here");
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "8", 0);
-    AppOptions o;
-    o.headless = true;
-    Application app(o);
-    if (!app.open()) return state.SkipWithError("no offscreen display");
-    Renderer renderer;
+    // The run's one window, with eight rasteriser threads unless the environment says otherwise.
+    Renderer& renderer = *qfbench::headlessScreen().renderer;
     Game g;
     g.stage->addChild(g.place);
     g.mc->processLoadScene("sc_library");
@@ -110,13 +91,10 @@ void BM_BusiestSceneFrameAtScale2(benchmark::State& state) {
         }
     Scroller::instance()->zoom(2, 0, Point{683, 384});
     g.stage->advanceTime(0.1);
-    StageFit fit = StageFit::compute(1366, 768);
-    renderer.renderStage(*g.stage, fit, 1366, 768);
-    glFinish();
+    qfbench::renderFrame(*g.stage);
     for (auto _ : state) {
         g.stage->advanceTime(1.0 / 60);
-        renderer.renderStage(*g.stage, fit, 1366, 768);
-        glFinish();
+        qfbench::renderFrame(*g.stage);
     }
     state.counters["scale"] = Scroller::instance()->scale();
     state.counters["particles"] = glints ? 1 : 0;

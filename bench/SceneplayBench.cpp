@@ -6,37 +6,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
-#include <pugixml.hpp>
 
-#include "CONFIG/Config.h"
-#include "Constants.h"
-#include "Core/ActionsDiary.h"
 #include "Core/EngineVars.h"
-#include "Core/GameCore.h"
-#include "Core/GlobalVariables.h"
-#include "Core/Locker.h"
-#include "Interactive/InteractiveAbstractClass.h"
 #include "MainController.h"
 #include "UI/SceneMovie.h"
 #include "UI/UIInventoryItem.h"
 #include "platform/anim/Library.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
-#include "platform/display/StageFit.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/text/BitmapFont.h"
-#include "platform/util/MainThread.h"
 #include "utils/LibraryParser.h"
+#include "support/BenchFixture.h"
 #include "support/DemoGame.h"
 
 using namespace platform;
@@ -123,13 +110,8 @@ BENCHMARK(BM_ItemUnderTheDraggedIconOf300)->Unit(benchmark::kMicrosecond);
 void BM_HallFrameDuringADragWithTheTrail(benchmark::State& state) {
     if (!std::filesystem::exists("assets_external/sc_hall.zip"))
         return state.SkipWithError("run from the build folder: the demo content is not here");
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "8", 0);
-    AppOptions o;
-    o.headless = true;
-    Application app(o);
-    if (!app.open()) return state.SkipWithError("no offscreen display");
-    Renderer renderer;
+    // The run's one window, with eight rasteriser threads unless the environment says otherwise.
+    Renderer& renderer = *qfbench::headlessScreen().renderer;
     qfbench::DemoGame game;
     game.start();
     auto& stage = game.stage;
@@ -159,7 +141,6 @@ void BM_HallFrameDuringADragWithTheTrail(benchmark::State& state) {
     stage->addChild(trail);
     stage->addChild(held->inhandIcon);
     mc->interfaceJuggler->add(trail);
-    StageFit fit = StageFit::compute(1366, 768);
     // 0: the same drag with the trail kept off, for comparison.
     const bool withTrail = state.range(0) != 0;
     double t = 0;
@@ -181,13 +162,11 @@ void BM_HallFrameDuringADragWithTheTrail(benchmark::State& state) {
         move();
         stage->advanceTime(1.0 / 60);
     }
-    renderer.renderStage(*stage, fit, 1366, 768);
-    glFinish();
+    qfbench::renderFrame(*stage);
     for (auto _ : state) {
         move();
         stage->advanceTime(1.0 / 60);
-        renderer.renderStage(*stage, fit, 1366, 768);
-        glFinish();
+        qfbench::renderFrame(*stage);
     }
     state.counters["trail_on_share"] = frames ? double(framesOn) / frames : 0;
     state.counters["draw_calls"] = renderer.drawCalls();
