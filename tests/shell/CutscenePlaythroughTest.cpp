@@ -12,24 +12,12 @@
 #include <unistd.h>
 
 #include "support/PngFile.h"
+#include "support/ShellRun.h"
 #include "support/TestPaths.h"
 
 namespace {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    int channel(int x, int y, int c) const { return px[std::size_t((y * w + x) * 4 + c)]; }
-    int red(int x, int y) const { return channel(x, y, 0); }
-    int green(int x, int y) const { return channel(x, y, 1); }
-    int blue(int x, int y) const { return channel(x, y, 2); }
-    int brightest(int y0, int y1) const {
-        int best = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < w; ++x) best = std::max(best, red(x, y));
-        return best;
-    }
-};
+using Shot = qftest::Screenshot;
 
 }  // namespace
 
@@ -54,7 +42,7 @@ TEST(Shell, TheCutscenesPlayInTheirFrameAndTheDiaryOpensSwipesAndShowsAPicture) 
 
     auto load = [&](const char* name) {
         Shot s;
-        EXPECT_TRUE(qftest::readPngFile(dir + name + ".png", s.w, s.h, s.px)) << name << "\n" << log.str();
+        EXPECT_TRUE(s.load(dir + name + ".png")) << name << "\n" << log.str();
         return s;
     };
     Shot intro = load("intro"), tower = load("tower"), back = load("back"), diary = load("diary"),

@@ -12,17 +12,7 @@
 
 namespace {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    int red(int x, int y) const { return px[std::size_t((y * w + x) * 4)]; }
-    int brightest(int x0, int y0, int x1, int y1) const {
-        int best = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) best = std::max(best, red(x, y));
-        return best;
-    }
-};
+using Shot = qftest::Screenshot;
 
 struct Playthrough {
     std::string dir, log;
@@ -43,7 +33,7 @@ struct Playthrough {
     }
     Shot shot(const std::string& name) const {
         Shot s;
-        EXPECT_TRUE(qftest::readPngFile(dir + name + ".png", s.w, s.h, s.px)) << name << "\n" << log;
+        EXPECT_TRUE(s.load(dir + name + ".png")) << name << "\n" << log;
         return s;
     }
     ~Playthrough() { std::filesystem::remove_all(dir); }

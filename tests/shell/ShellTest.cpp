@@ -12,9 +12,12 @@
 #include <unistd.h>
 
 #include "support/PngFile.h"
+#include "support/ShellRun.h"
 #include "support/TestPaths.h"
 
 namespace {
+
+using Shot = qftest::Screenshot;
 
 int runQuenfell(const std::string& args, std::string* output = nullptr, const std::string& prefix = "") {
     // Tests run in parallel processes: the name must be unique per process and call.
@@ -121,23 +124,9 @@ TEST(Shell, TapsSkipBothSplashesAndTheIntroAndEscapeAsksBeforeLeaving) {
                           &log, "SDL_AUDIODRIVER=dummy "),
               0)
         << log;
-    struct Shot {
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        int at(int x, int y) const {
-            const std::uint8_t* p = px.data() + (y * w + x) * 4;
-            return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
-        }
-        int brightest(int y0, int y1) const {
-            int best = 0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = 0; x < w; ++x) best = std::max(best, int(px[std::size_t((y * w + x) * 4)]));
-            return best;
-        }
-    };
     auto load = [&](const char* name) {
         Shot s;
-        EXPECT_TRUE(qftest::readPngFile(dir + name, s.w, s.h, s.px)) << name << "\n" << log;
+        EXPECT_TRUE(s.load(dir + name)) << name << "\n" << log;
         return s;
     };
     Shot studio = load("studio.png"), intro = load("intro.png"), menu = load("menu.png"), named = load("named.png"),
@@ -172,17 +161,9 @@ TEST(Shell, ANewGameEntersTheHallAndTheLibraryPansAndZooms) {
                           &log, "SDL_AUDIODRIVER=dummy "),
               0)
         << log;
-    struct Shot {
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        int at(int x, int y) const {
-            const std::uint8_t* p = px.data() + (y * w + x) * 4;
-            return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
-        }
-    };
     auto load = [&](const char* name) {
         Shot s;
-        EXPECT_TRUE(qftest::readPngFile(dir + name + ".png", s.w, s.h, s.px)) << name << "\n" << log;
+        EXPECT_TRUE(s.load(dir + name + ".png")) << name << "\n" << log;
         return s;
     };
     Shot offer = load("offer"), hall = load("hall"), library = load("library"), twice = load("double"),
@@ -220,14 +201,9 @@ TEST(Shell, TheHudShowsOverTheHallAndItsHintClockCountsDownAfterAUse) {
                           &log, "SDL_AUDIODRIVER=dummy "),
               0)
         << log;
-    struct Shot {
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        int red(int x, int y) const { return px[std::size_t((y * w + x) * 4)]; }
-    };
     auto load = [&](const char* name) {
         Shot s;
-        EXPECT_TRUE(qftest::readPngFile(dir + name, s.w, s.h, s.px)) << name << "\n" << log;
+        EXPECT_TRUE(s.load(dir + name)) << name << "\n" << log;
         return s;
     };
     Shot hall = load("hall.png"), clock = load("clock.png");

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real executable headless for a playthrough and reads back its screenshots.
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,17 @@ struct Screenshot {
         const std::uint8_t* p = px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
         return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
     }
+    int red(int x, int y) const { return at(x, y) >> 16; }
+    int green(int x, int y) const { return (at(x, y) >> 8) & 0xFF; }
+    int blue(int x, int y) const { return at(x, y) & 0xFF; }
+    // The highest red of the box [x0, x1) by [y0, y1), or of whole rows [y0, y1).
+    int brightest(int x0, int y0, int x1, int y1) const {
+        int best = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) best = std::max(best, red(x, y));
+        return best;
+    }
+    int brightest(int y0, int y1) const { return brightest(0, y0, w, y1); }
     // How many pixels of the box [x0, x1) by [y0, y1) satisfy `test`.
     template <class Test>
     int count(int x0, int y0, int x1, int y1, Test test) const {
