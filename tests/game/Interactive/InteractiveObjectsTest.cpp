@@ -24,9 +24,8 @@ namespace {
 class InteractiveObjectsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("sceneview"), 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::loadLibraryFixture("sceneview");
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
     void SetUp() override { InteractiveAbstractClass::mainJuggler = clock; }

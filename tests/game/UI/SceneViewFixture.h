@@ -30,9 +30,8 @@
 class SceneViewFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("sceneview"), 1, error);
-        ASSERT_TRUE(library) << error;
+        library = qftest::loadLibraryFixture("sceneview");
+        ASSERT_TRUE(library);
     }
     static void TearDownTestSuite() { library.reset(); }
 

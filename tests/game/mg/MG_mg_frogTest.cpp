@@ -339,9 +339,8 @@ TEST_F(FrogGames, ClearShotsWinBothGames) {
 
 TEST(FrogSpider, DriftStaysNearHomeAndStopsOnRequest) {
     auto clock = std::make_shared<platform::AnimationClock>();
-    std::string error;
-    auto lib = platform::anim::Library::loadNow(qftest::libraryFixture("mg_frog"), 1, error);
-    ASSERT_NE(lib, nullptr) << error;
+    auto lib = qftest::loadLibraryFixture("mg_frog");
+    ASSERT_TRUE(lib);
     auto movie = lib->createMovie("mc_spider");
     movie->setPosition(100, 100);
     auto spider = std::make_shared<frog::Spider>(movie);

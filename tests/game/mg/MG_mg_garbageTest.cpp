@@ -69,9 +69,8 @@ TEST(GarbageRules, TheTailIsConfiguredInCode) {
 struct GarbageGame : ::testing::Test {
     void SetUp() override {
         Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("mg_garbage"), 1, error);
-        ASSERT_NE(library, nullptr) << error;
+        library = qftest::loadLibraryFixture("mg_garbage");
+        ASSERT_TRUE(library);
     }
     void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
 

@@ -90,9 +90,8 @@ TEST(LabyrinthMap, AddressingHalvesRoundUpAndEverythingOffTheMapIsAWall) {
 struct LabyrinthGame : ::testing::Test {
     void SetUp() override {
         Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("mg_labyrinth"), 1, error);
-        ASSERT_NE(library, nullptr) << error;
+        library = qftest::loadLibraryFixture("mg_labyrinth");
+        ASSERT_TRUE(library);
     }
     void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
 

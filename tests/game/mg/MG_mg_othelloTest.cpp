@@ -70,9 +70,8 @@ Coin* greedy(MG_mg_othello& game) {
 struct OthelloGame : ::testing::Test {
     void SetUp() override {
         Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("mg_othello"), 1, error);
-        ASSERT_NE(library, nullptr) << error;
+        library = qftest::loadLibraryFixture("mg_othello");
+        ASSERT_TRUE(library);
         MG_mg_othello::_STUPIDCOMPPROB = 0.6;
         qx::QXMath::seed(2026);
     }

@@ -27,9 +27,8 @@ struct Rings : MG_mg_rings {
 struct RingsGame : ::testing::Test {
     void SetUp() override {
         Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("mg_rings"), 1, error);
-        ASSERT_NE(library, nullptr) << error;
+        library = qftest::loadLibraryFixture("mg_rings");
+        ASSERT_TRUE(library);
     }
     void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
 

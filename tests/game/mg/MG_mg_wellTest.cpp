@@ -73,9 +73,8 @@ const std::unordered_map<std::uint64_t, int>& distances() {
 struct WellGame : ::testing::Test {
     void SetUp() override {
         Constants::EXTERNAL_STORAGE_URL = qftest::binaryDir() + "/no-such-folder/";
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("mg_well"), 1, error);
-        ASSERT_NE(library, nullptr) << error;
+        library = qftest::loadLibraryFixture("mg_well");
+        ASSERT_TRUE(library);
     }
     void TearDown() override { Constants::EXTERNAL_STORAGE_URL = ""; }
 

@@ -29,9 +29,7 @@ public:
     // of its scene clock.
     template <class G>
     std::shared_ptr<G> openGame(const std::string& fixture, bool normal, double settle) {
-        std::string error;
-        auto lib = platform::anim::Library::loadNow(qftest::libraryFixture(fixture), 1, error);
-        EXPECT_NE(lib, nullptr) << error;
+        auto lib = qftest::loadLibraryFixture(fixture);
         auto game = std::make_shared<G>();
         host.open(game, lib, normal);
         if (settle > 0) host.advance(settle);

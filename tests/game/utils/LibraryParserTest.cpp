@@ -111,9 +111,8 @@ protected:
         Locale::instance().load();
         platform::ParticleSystem::setDefaultRandomSeed(7);
 
-        std::string error;
-        library_ = Library::loadNow(qftest::libraryFixture("parser"), 1, error);
-        ASSERT_TRUE(library_) << error;
+        library_ = qftest::loadLibraryFixture("parser");
+        ASSERT_TRUE(library_);
         clock_ = std::make_shared<platform::AnimationClock>();
     }
     void TearDown() override {
@@ -321,9 +320,8 @@ TEST_F(LibraryParserTest, ConvertedLayersCarryTheirSettings) {
 }
 
 TEST_F(LibraryParserTest, ParticleTextureFromTheStuffLibraryElseTheFallback) {
-    std::string error;
-    auto other = Library::loadNow(qftest::libraryFixture("basic"), 1, error);
-    ASSERT_TRUE(other) << error;
+    auto other = qftest::loadLibraryFixture("basic");
+    ASSERT_TRUE(other);
     auto fallback = assets_->getTexture("par_mainmenu");
     struct Case {
         const char* what;

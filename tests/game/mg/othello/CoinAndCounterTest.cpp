@@ -13,9 +13,8 @@ namespace {
 
 struct Board : ::testing::Test {
     void SetUp() override {
-        std::string error;
-        library = platform::anim::Library::loadNow(qftest::libraryFixture("mg_othello"), 1, error);
-        ASSERT_NE(library, nullptr) << error;
+        library = qftest::loadLibraryFixture("mg_othello");
+        ASSERT_TRUE(library);
     }
 
     std::shared_ptr<Coin> coin(const std::string& name) {
