@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/render/Renderer.h"
 #include "support/GoldenImage.h"
+#include "support/GoldenWindow.h"
 
 namespace {
 class SceneViewContentTest : public SceneViewFixture {
@@ -74,13 +75,9 @@ TEST_F(SceneViewContentTest, EveryDemoSceneBindsEveryItemToItsArt) {
 }
 
 TEST_F(SceneViewContentTest, GoldenOfTheHallsBuiltView) {
-    platform::AppOptions o;
-    o.headless = true;
-    o.windowWidth = 64;
-    o.windowHeight = 64;
-    platform::Application app(o);
-    if (!app.open()) GTEST_SKIP() << "no GL context here";
-    platform::Renderer renderer;
+    qftest::GoldenWindow window;
+    if (!window.open()) GTEST_SKIP() << "no GL context here";
+    platform::Renderer& renderer = *window.renderer;
     ASSERT_TRUE(renderer.valid());
     auto lib = demo("sc_hall");
     ASSERT_TRUE(lib);

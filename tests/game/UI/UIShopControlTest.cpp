@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "support/GoldenImage.h"
 #include "support/TestPaths.h"
+#include "support/GoldenWindow.h"
 
 using namespace platform;
 
@@ -421,13 +422,9 @@ namespace {
 class ShopGolden : public ShopTest {};
 
 TEST_F(ShopGolden, TheOtherViewsStillGlowAfterAPurchase) {
-    platform::AppOptions o;
-    o.headless = true;
-    o.windowWidth = 64;
-    o.windowHeight = 64;
-    platform::Application app(o);
-    if (!app.open()) GTEST_SKIP() << "no GL context here";
-    platform::Renderer renderer;
+    qftest::GoldenWindow window;
+    if (!window.open()) GTEST_SKIP() << "no GL context here";
+    platform::Renderer& renderer = *window.renderer;
     ASSERT_TRUE(renderer.valid());
     activate("10");
     bind(shop);

@@ -29,6 +29,7 @@
 #include "support/GoldenImage.h"
 #include "support/LibraryFixtures.h"
 #include "support/LogCapture.h"
+#include "support/GoldenWindow.h"
 
 namespace fs = std::filesystem;
 using platform::DisplayObject;
@@ -450,13 +451,9 @@ TEST_F(LibraryParserTest, DebugTraceLines) {
 
 // One parsed screen drawn by the renderer.
 TEST_F(LibraryParserTest, GoldenOfAParsedScreen) {
-    platform::AppOptions o;
-    o.headless = true;
-    o.windowWidth = 64;
-    o.windowHeight = 64;
-    platform::Application app(o);
-    if (!app.open()) GTEST_SKIP() << "no GL context here";
-    platform::Renderer renderer;
+    qftest::GoldenWindow window;
+    if (!window.open()) GTEST_SKIP() << "no GL context here";
+    platform::Renderer& renderer = *window.renderer;
     ASSERT_TRUE(renderer.valid());
     LibraryParser::stuffLibrary = library_;
     auto root = parse();
