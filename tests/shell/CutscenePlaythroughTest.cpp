@@ -22,27 +22,19 @@ using Shot = qftest::Screenshot;
 }  // namespace
 
 TEST(Shell, TheCutscenesPlayInTheirFrameAndTheDiaryOpensSwipesAndShowsAPicture) {
-    const std::string dir = qftest::binaryDir() + "/shell_cutscene_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/cutscene_playthrough.txt";
-    const std::pair<const char*, int> frames[] = {{"intro", 250},  {"tower", 1200}, {"back", 1470},
-                                                  {"diary", 1570}, {"swiped", 1590}, {"picture", 1630},
-                                                  {"closed", 1700}};
-    std::string shots;
-    for (auto [name, frame] : frames) shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
-    const std::string out = dir + "log.txt";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + qftest::quenfellExe() +
-                            " --headless --window 320x180 --frames 1710 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                            script + shots + " > " + out + " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::stringstream log;
-    log << std::ifstream(out).rdbuf();
-    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << log.str();
+    qftest::ScriptedRun run("cutscene");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
+    ASSERT_EQ(run.run("cutscene_playthrough.txt", 1710,
+                      {{"intro", 250}, {"tower", 1200}, {"back", 1470}, {"diary", 1570}, {"swiped", 1590},
+                       {"picture", 1630}, {"closed", 1700}},
+                      "--window 320x180"),
+              0)
+        << log;
 
     auto load = [&](const char* name) {
         Shot s;
-        EXPECT_TRUE(s.load(dir + name + ".png")) << name << "\n" << log.str();
+        EXPECT_TRUE(s.load(dir + name + ".png")) << name << "\n" << log;
         return s;
     };
     Shot intro = load("intro"), tower = load("tower"), back = load("back"), diary = load("diary"),

@@ -16,20 +16,12 @@ bool darkGround(int rgb) { return ((rgb >> 16) & 0xFF) < 0x40 && ((rgb >> 8) & 0
 }  // namespace
 
 TEST(HoPanelPlaythrough, TheLibraryShowsTheHiddenObjectPanelWithSixKindsAndTheCount) {
-    const std::string dir = qftest::binaryDir() + "/shell_hopanel_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/hopanel_playthrough.txt";
-    std::string log;
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 900 --fixed-dt 16 --seed 1 --save-dir " + dir +
-                                            "save --input " + script + " --screenshot " + dir + "hall.png@690" +
-                                            " --screenshot " + dir + "library.png@890",
-                                        log),
-              0)
-        << log;
+    qftest::ScriptedRun run("hopanel");
+    const std::string& log = run.log;
+    ASSERT_EQ(run.run("hopanel_playthrough.txt", 900, {{"hall", 690}, {"library", 890}}), 0) << log;
     qftest::Screenshot hall, library;
-    ASSERT_TRUE(hall.load(dir + "hall.png")) << log;
-    ASSERT_TRUE(library.load(dir + "library.png")) << log;
+    ASSERT_TRUE(run.load(hall, "hall")) << log;
+    ASSERT_TRUE(run.load(library, "library")) << log;
     EXPECT_NE(log.find("[CHEAT] Library load_scene"), std::string::npos) << log;
 
     // The six entries: two rows of three under the panel's frame, each with its label.
@@ -48,5 +40,5 @@ TEST(HoPanelPlaythrough, TheLibraryShowsTheHiddenObjectPanelWithSixKindsAndTheCo
     // The panel's ground between the entries, over the scene.
     EXPECT_TRUE(darkGround(library.at(300, 745))) << std::hex << library.at(300, 745);
     EXPECT_TRUE(darkGround(library.at(1050, 715))) << std::hex << library.at(1050, 715);
-    std::filesystem::remove_all(dir);
+    run.remove();
 }

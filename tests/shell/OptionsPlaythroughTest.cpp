@@ -16,19 +16,12 @@ int blue(const qftest::Screenshot& s, int x, int y) { return s.at(x, y) & 0xFF; 
 }  // namespace
 
 TEST(OptionsPlaythrough, TheTutorialPageLetsTheKeyThroughAndTheOptionsKeepTheNewMusicVolume) {
-    const std::string dir = qftest::binaryDir() + "/shell_options_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/options_playthrough.txt";
-    std::string shots;
-    for (auto [name, frame] : {std::pair{"page", 700}, std::pair{"hall", 760}, std::pair{"options", 870},
-                               std::pair{"dragged", 900}, std::pair{"closed", 940}})
-        shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
-    std::string log;
+    qftest::ScriptedRun run("options");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
     // The run ends on the exit question's OK, before its last frame.
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 1600 --fixed-dt 16 --seed 1 --save-dir " + dir +
-                                            "save --input " + script + shots,
-                                        log),
+    ASSERT_EQ(run.run("options_playthrough.txt", 1600,
+                      {{"page", 700}, {"hall", 760}, {"options", 870}, {"dragged", 900}, {"closed", 940}}),
               0)
         << log;
     qftest::Screenshot page, hall, options, dragged, closed;

@@ -24,19 +24,13 @@ int reddest(const Shot& s, int x0, int y0, int x1, int y1) {
 }  // namespace
 
 TEST(SceneplayPlaythrough, ChapterOneFromTheKeyToTheLastFindInTheLibrary) {
-    const std::string dir = qftest::binaryDir() + "/shell_sceneplay_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/sceneplay_playthrough.txt";
-    std::string shots;
-    for (auto [name, frame] : {std::pair{"chest", 1130}, std::pair{"library", 1780}, std::pair{"flood", 1865},
-                               std::pair{"pointer", 2090}, std::pair{"found", 2310}})
-        shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
-    std::string log;
+    qftest::ScriptedRun run("sceneplay");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
     // A small window draws the frames fast; screenshots show the whole stage.
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --window 320x180 --frames 2330 --fixed-dt 16 --seed 1 --save-dir " +
-                                            dir + "save --input " + script + shots,
-                                        log),
+    ASSERT_EQ(run.run("sceneplay_playthrough.txt", 2330,
+                      {{"chest", 1130}, {"library", 1780}, {"flood", 1865}, {"pointer", 2090}, {"found", 2310}},
+                      "--window 320x180"),
               0)
         << log;
 

@@ -111,17 +111,11 @@ TEST(Shell, WithoutADisplayAWindowedRunSaysSoAndPointsAtHeadless) {
 }
 
 TEST(Shell, TapsSkipBothSplashesAndTheIntroAndEscapeAsksBeforeLeaving) {
-    const std::string dir = qftest::binaryDir() + "/shell_launch_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/launch_playthrough.txt";
-    std::string log;
-    const std::string shots = " --screenshot " + dir + "studio.png@110 --screenshot " + dir + "intro.png@240" +
-                              " --screenshot " + dir + "menu.png@370 --screenshot " + dir + "named.png@470" +
-                              " --screenshot " + dir + "exit.png@539";
-    ASSERT_EQ(runQuenfell("--headless --frames 540 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              script + shots,
-                          &log, "SDL_AUDIODRIVER=dummy "),
+    qftest::ScriptedRun run("launch");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
+    ASSERT_EQ(run.run("launch_playthrough.txt", 540,
+                      {{"studio", 110}, {"intro", 240}, {"menu", 370}, {"named", 470}, {"exit", 539}}),
               0)
         << log;
     auto load = [&](const char* name) {
@@ -147,18 +141,11 @@ TEST(Shell, TapsSkipBothSplashesAndTheIntroAndEscapeAsksBeforeLeaving) {
 }
 
 TEST(Shell, ANewGameEntersTheHallAndTheLibraryPansAndZooms) {
-    const std::string dir = qftest::binaryDir() + "/shell_places_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/places_playthrough.txt";
-    std::string log;
-    std::string shots;
-    for (auto [name, frame] : {std::pair{"offer", 640}, std::pair{"hall", 690}, std::pair{"library", 830},
-                               std::pair{"double", 870}, std::pair{"back", 912}, std::pair{"pinch", 950}})
-        shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
-    ASSERT_EQ(runQuenfell("--headless --frames 960 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              script + shots,
-                          &log, "SDL_AUDIODRIVER=dummy "),
+    qftest::ScriptedRun run("places");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
+    ASSERT_EQ(run.run("places_playthrough.txt", 960,
+                      {{"offer", 640}, {"hall", 690}, {"library", 830}, {"double", 870}, {"back", 912}, {"pinch", 950}}),
               0)
         << log;
     auto load = [&](const char* name) {
@@ -191,16 +178,10 @@ TEST(Shell, ANewGameEntersTheHallAndTheLibraryPansAndZooms) {
 }
 
 TEST(Shell, TheHudShowsOverTheHallAndItsHintClockCountsDownAfterAUse) {
-    const std::string dir = qftest::binaryDir() + "/shell_hud_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/hud_playthrough.txt";
-    std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 1260 --fixed-dt 16 --seed 1 --save-dir " + dir + "save --input " +
-                              script + " --screenshot " + dir + "hall.png@1000 --screenshot " + dir + "clock.png@1250",
-                          &log, "SDL_AUDIODRIVER=dummy "),
-              0)
-        << log;
+    qftest::ScriptedRun run("hud");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
+    ASSERT_EQ(run.run("hud_playthrough.txt", 1260, {{"hall", 1000}, {"clock", 1250}}), 0) << log;
     auto load = [&](const char* name) {
         Shot s;
         EXPECT_TRUE(s.load(dir + name)) << name << "\n" << log;

@@ -25,22 +25,15 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 TEST(ShopPlaythrough, TheBoughtHatIsWornKeptInThePlayersFileAndDressesTheCatAgainNextRun) {
-    const std::string dir = qftest::binaryDir() + "/shell_shop_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
+    qftest::ScriptedRun run("shop");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
     {
         std::ofstream players(dir + "save/players.xml");
         players << "<data lastPlayer=\"shopper01\"><player name=\"Shopper\" filename=\"shopper01\">"
                    "<VAR name=\"VAR_GL_COLLECT_HAVE\" value=\"10\"/></player></data>\n";
     }
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/shop_playthrough.txt";
-    std::string log;
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 1000 --fixed-dt 16 --seed 1 --save-dir " + dir +
-                                            "save --input " + script + " --screenshot " + dir +
-                                            "offer.png@500 --screenshot " + dir + "shop.png@640 --screenshot " +
-                                            dir + "achievements.png@760",
-                                        log),
-              0)
+    ASSERT_EQ(run.run("shop_playthrough.txt", 1000, {{"offer", 500}, {"shop", 640}, {"achievements", 760}}), 0)
         << log;
     auto load = [&](const std::string& name) {
         qftest::Screenshot s;
@@ -67,11 +60,7 @@ TEST(ShopPlaythrough, TheBoughtHatIsWornKeptInThePlayersFileAndDressesTheCatAgai
         std::ofstream f(again);
         f << "at 40 tap 683 384\nat 130 tap 683 384\nat 300 tap 1276 45\nat 420 tap 683 445\n";
     }
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 500 --fixed-dt 16 --seed 1 --save-dir " + dir +
-                                            "save --input " + again + " --screenshot " + dir + "again.png@480",
-                                        log),
-              0)
-        << log;
+    ASSERT_EQ(run.run(again, 500, {{"again", 480}}), 0) << log;
     qftest::Screenshot second = load("again.png");
     if (second.px.empty()) return;
     EXPECT_TRUE(blue(second.at(300, 130))) << std::hex << second.at(300, 130);

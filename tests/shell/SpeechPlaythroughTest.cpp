@@ -18,18 +18,10 @@ bool button(const qftest::Screenshot& s, int x, int y) {
 }  // namespace
 
 TEST(SpeechPlaythrough, TheCatsDialogueShowsItsLineAndAnswersAndEndsOnGoodbye) {
-    const std::string dir = qftest::binaryDir() + "/shell_speech_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
-    const std::string script = qftest::sourceDir() + "/shell/fixtures/speech_playthrough.txt";
-    std::string shots;
-    for (auto [name, frame] : {std::pair{"opened", 950}, std::pair{"answered", 1030}, std::pair{"ended", 1190}})
-        shots += " --screenshot " + dir + name + ".png@" + std::to_string(frame);
-    std::string log;
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 1200 --fixed-dt 16 --seed 1 --save-dir " + dir +
-                                            "save --input " + script + shots,
-                                        log),
-              0)
+    qftest::ScriptedRun run("speech");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
+    ASSERT_EQ(run.run("speech_playthrough.txt", 1200, {{"opened", 950}, {"answered", 1030}, {"ended", 1190}}), 0)
         << log;
     qftest::Screenshot opened, answered, ended;
     ASSERT_TRUE(opened.load(dir + "opened.png")) << log;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/PngFile.h"
@@ -68,6 +69,41 @@ struct Screenshot {
             for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
         return n;
     }
+};
+
+// A scripted headless run of the executable over a save folder of its own, in the shape
+// of the shell playthroughs: "--fixed-dt 16 --seed 1", a script of shell/fixtures/, and
+// screenshots of chosen frames written into the run's folder as <name>.png.
+class ScriptedRun {
+public:
+    // A fresh folder shell_<topic>_<pid>/ with an empty "save" folder in it.
+    explicit ScriptedRun(const std::string& topic)
+        : dir_(binaryDir() + "/shell_" + topic + "_" + std::to_string(getpid()) + "/") {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ + "save");
+    }
+
+    // The run's folder, ending in "/".
+    const std::string& dir() const { return dir_; }
+    // The exit code; what the run printed goes to `log`. `script`: a file of shell/fixtures/,
+    // or a whole path. `options` go first ("--window WxH").
+    int run(const std::string& script, int frames, const std::vector<std::pair<std::string, int>>& shots = {},
+            const std::string& options = "") {
+        std::string args = "--headless " + (options.empty() ? "" : options + " ") + "--frames " +
+                           std::to_string(frames) + " --fixed-dt 16 --seed 1 --save-dir " + dir_ + "save --input " +
+                           (script.front() == '/' ? script : sourceDir() + "/shell/fixtures/" + script);
+        for (const auto& [name, frame] : shots) args += " --screenshot " + dir_ + name + ".png@" + std::to_string(frame);
+        return runQuenfellSilent(args, log);
+    }
+    // The screenshot `name` of the run into `shot`; false when it cannot be read.
+    bool load(Screenshot& shot, const std::string& name) const { return shot.load(dir_ + name + ".png"); }
+    // The folder gone (a failed test keeps it to look at).
+    void remove() const { std::filesystem::remove_all(dir_); }
+
+    std::string log;
+
+private:
+    std::string dir_;
 };
 
 }  // namespace qftest
