@@ -67,6 +67,19 @@ struct FrogGames : MinigameFixture {
         return {game.frogMc->x(), game.frogMc->y()};
     }
 
+    // The frog's game with one spider left, just to the right of the frog.
+    std::shared_ptr<Frog> lastSpiderBeforeTheFrog() {
+        auto game = open<Frog>("mg_frog");
+        clearBoard(*game);
+        while (game->spiders.size() > 1) {
+            game->spiders.back()->remove();
+            game->spiders.pop_back();
+        }
+        const auto f = frogAt(*game);
+        game->spiders[0]->mc->setPosition(f.x + 16, f.y);
+        return game;
+    }
+
     // Shoots to the right of the frog.
     template <class G>
     void shootRight(G& game) {
@@ -263,14 +276,7 @@ TEST_F(FrogGames, ASkipDuringAShotRemovesEachSpiderOnceAndEndsOnce) {
 }
 
 TEST_F(FrogGames, ASkipDuringAShotThatEatsTheLastSpiderEndsWithTheSkip) {
-    auto game = open<Frog>("mg_frog");
-    clearBoard(*game);
-    while (game->spiders.size() > 1) {
-        game->spiders.back()->remove();
-        game->spiders.pop_back();
-    }
-    const auto f = frogAt(*game);
-    game->spiders[0]->mc->setPosition(f.x + 16, f.y);
+    auto game = lastSpiderBeforeTheFrog();
     shootRight(*game);
     game->handleClickSkip();
     frames(60 * 3);
@@ -279,14 +285,7 @@ TEST_F(FrogGames, ASkipDuringAShotThatEatsTheLastSpiderEndsWithTheSkip) {
 }
 
 TEST_F(FrogGames, TheLastSpiderEatenPlaysTheWinAndASkipThenChangesNothing) {
-    auto game = open<Frog>("mg_frog");
-    clearBoard(*game);
-    while (game->spiders.size() > 1) {
-        game->spiders.back()->remove();
-        game->spiders.pop_back();
-    }
-    const auto f = frogAt(*game);
-    game->spiders[0]->mc->setPosition(f.x + 16, f.y);
+    auto game = lastSpiderBeforeTheFrog();
     shootRight(*game);
     frame();
     EXPECT_EQ(host.count(SND_WIN), 1u);
