@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "MinigameWinRun.h"
 #include "support/ShellRun.h"
 #include "support/TestPaths.h"
 
@@ -52,17 +53,11 @@ std::size_t after(const std::string& log, const std::string& line, std::size_t f
 }  // namespace
 
 TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesInTheHall) {
-    const std::string dir = qftest::binaryDir() + "/shell_saves_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
+    qftest::ScriptedRun run("saves");
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
     const std::string fixtures = qftest::sourceDir() + "/shell/fixtures/";
-    std::string log;
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 3740 --fixed-dt 16 --seed 1 --save-dir " + dir +
-                                            "save --input " + fixtures + "saves_playthrough.txt --screenshot " + dir +
-                                            "game.png@950 --screenshot " + dir + "hall.png@3330",
-                                        log),
-              0)
-        << log;
+    ASSERT_EQ(run.run("saves_playthrough.txt", 3740, {{"game", 950}, {"hall", 3330}}), 0) << log;
 
     // The books game: opened, skipped (not won), torn down, and the hall built again after it.
     const std::size_t opened = after(log, "The mini-game mg_books is open");
@@ -149,34 +144,20 @@ TEST(SavesPlaythrough, TheBooksGameIsSkippedTheMenuSavesAndASecondRunContinuesIn
 class SavesPlaythroughMinigame : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SavesPlaythroughMinigame, OpensShowsItsLibraryAndEndsByItsSkip) {
-    // The cheat panel's buttons after the ten fixed ones, the three scenes, the separator
-    // and the hidden-object completion, twelve to a column of three columns.
-    static const std::vector<std::string> order{"mg_books",  "mg_labyrinth", "mg_doctor",   "mg_garbage", "mg_othello",
-                                                "mg_othello_final", "mg_magefrog", "mg_well", "mg_dagger",
-                                                "mg_rings",  "mg_frog",      "mg_chemistry", "mg_gepa"};
     const std::string id = GetParam();
-    const int index = 15 + int(std::find(order.begin(), order.end(), id) - order.begin());
-    int x = 233 + index / 12 * 300 + 150, y = index % 12 * 64 + 32;
-    // The panel's close button sits over the middle of the bottom row.
-    if (x == 683 && y == 736) x = 560;
+    const platform::Point button = qftest::cheatButtonOf(id);
 
-    const std::string dir = qftest::binaryDir() + "/shell_mg_" + id + "_" + std::to_string(getpid()) + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "save");
+    qftest::ScriptedRun run("mg_" + id);
+    const std::string& dir = run.dir();
+    const std::string& log = run.log;
     const std::string script = dir + "script.txt";
     {
         std::ofstream out(script);
         out << qftest::readTextFile(qftest::sourceDir() + "/shell/fixtures/saves_playthrough_minigame.txt");
         // The skip is charged 30 s after the game opened.
-        out << "at 830 tap " << x << " " << y << "\nat 2900 tap 1295 705\n";
+        out << "at 830 tap " << button.x << " " << button.y << "\nat 2900 tap 1295 705\n";
     }
-    std::string log;
-    ASSERT_EQ(qftest::runQuenfellSilent("--headless --frames 3840 --fixed-dt 16 --seed 1 --save-dir " + dir +
-                                            "save --input " + script + " --screenshot " + dir +
-                                            "game.png@990 --screenshot " + dir + "hall.png@3830",
-                                        log),
-              0)
-        << log;
+    ASSERT_EQ(run.run(script, 3840, {{"game", 990}, {"hall", 3830}}), 0) << log;
     EXPECT_NE(log.find("[CHEAT] " + id + " open_minigame"), std::string::npos) << log;
     const std::size_t opened = after(log, "The mini-game " + id + " is open");
     ASSERT_NE(opened, std::string::npos) << log;
