@@ -49,23 +49,11 @@ struct FakeSceneView : ISceneMovie {
     void doIntercation(platform::Point) override {}
 };
 
-class HudFixture : public InterfaceFixture {
+class HudFixture : public TextInterfaceFixture {
 protected:
-    static void SetUpTestSuite() {
-        InterfaceFixture::SetUpTestSuite();
-        assets = qftest::loadedAppFolder("config");
-        ASSERT_TRUE(assets);
-    }
-    static void TearDownTestSuite() {
-        InterfaceFixture::TearDownTestSuite();
-        assets.reset();
-    }
-
     void SetUp() override {
-        InterfaceFixture::SetUp();
-        qftest::useMiniFonts();
-        LibraryParser::setApplicationAssets(assets);
-        qftest::useLocaleDocument(
+        TextInterfaceFixture::SetUp();
+        useText(
             "<data><localeitem id=\"I_HINT_UNAVAIL\">hint later</localeitem>"
             "<localeitem id=\"I_SKIP_UNAVAIL\">skip later</localeitem>"
             "<localeitem id=\"COLLECT_GOT_FIRST\">first paw</localeitem>"
@@ -105,9 +93,7 @@ protected:
         Variables::difficultNorm = false;
         Variables::collectibleShown = false;
         Locker::resetTouchLocks();
-        LibraryParser::setApplicationAssets(nullptr);
-        Locale::resetForTests();
-        InterfaceFixture::TearDown();
+        TextInterfaceFixture::TearDown();
     }
 
     void build() {
@@ -155,7 +141,6 @@ protected:
         target->events->addEvent(ev);
     }
 
-    static inline std::shared_ptr<platform::AssetStore> assets;
     std::shared_ptr<UIIngame> hud;
     double nowMs = 100000;
     std::vector<std::string> fired, itemEvents;

@@ -32,18 +32,8 @@
 #include "support/TempDir.h"
 #include "utils/LibraryParser.h"
 
-class ProfileScreensFixture : public InterfaceFixture {
+class ProfileScreensFixture : public TextInterfaceFixture {
 protected:
-    static void SetUpTestSuite() {
-        InterfaceFixture::SetUpTestSuite();
-        assets = qftest::loadedAppFolder("config");
-        ASSERT_TRUE(assets);
-    }
-    static void TearDownTestSuite() {
-        InterfaceFixture::TearDownTestSuite();
-        assets.reset();
-    }
-
     static std::shared_ptr<platform::anim::Library> menuLibrary() {
         std::string error;
         auto lib = platform::anim::Library::loadNow(std::string(QF_BUILD_DIR) + "/assets_external/ui_mainmenu.zip", 1,
@@ -53,10 +43,8 @@ protected:
     }
 
     void SetUp() override {
-        InterfaceFixture::SetUp();
-        qftest::useMiniFonts();
-        LibraryParser::setApplicationAssets(assets);
-        qftest::useLocaleDocument(
+        TextInterfaceFixture::SetUp();
+        useText(
             "<data><localeitem id=\"IALERT_WRONGNAME\">The name %username% is not allowed</localeitem>"
             "<localeitem id=\"I_PLAYER\">PLAYER 1</localeitem>"
             "<localeitem id=\"IM_SELECT_PROFILE\">Hello %username%</localeitem></data>");
@@ -92,9 +80,7 @@ protected:
         Locker::resetTouchLocks();
         PlayerManager::instance().resetForTests();
         ExternalUtils::resetForTests();
-        LibraryParser::setApplicationAssets(nullptr);
-        Locale::resetForTests();
-        InterfaceFixture::TearDown();
+        TextInterfaceFixture::TearDown();
     }
 
     std::shared_ptr<Player> addProfile(const std::string& name, bool active = false) {
@@ -143,7 +129,6 @@ protected:
     }
     int count(const std::string& type) const { return int(std::count(fired.begin(), fired.end(), type)); }
 
-    static inline std::shared_ptr<platform::AssetStore> assets;
     qftest::TempDir dir{"profile-screens"};
     std::vector<std::string> fired, messages;
     std::vector<bool> startedNormal;
