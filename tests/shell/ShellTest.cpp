@@ -19,23 +19,6 @@ namespace {
 
 using Shot = qftest::Screenshot;
 
-int runQuenfell(const std::string& args, std::string* output = nullptr, const std::string& prefix = "") {
-    // Tests run in parallel processes: the name must be unique per process and call.
-    static int calls = 0;
-    std::string out = qftest::binaryDir() + "/shell_out_" + std::to_string(getpid()) + "_" +
-                      std::to_string(++calls) + ".txt";
-    std::string cmd = prefix + qftest::quenfellExe() + " " + qftest::playthroughArgs(args) + " > " + out + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    if (output) {
-        std::ifstream f(out);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        *output = ss.str();
-    }
-    std::filesystem::remove(out);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 }  // namespace
 
 TEST(Shell, HeadlessRunShowsTheProgressFlowerAtTheStageCentre) {
@@ -44,7 +27,7 @@ TEST(Shell, HeadlessRunShowsTheProgressFlowerAtTheStageCentre) {
     std::string png = qftest::binaryDir() + "/shell_flower.png";
     std::filesystem::remove(png);
     std::string log;
-    ASSERT_EQ(runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png + "@1", &log), 0) << log;
+    ASSERT_EQ(qftest::runQuenfell("--headless --frames 30 --fixed-dt 16 --screenshot " + png + "@1", log), 0) << log;
     int w = 0, h = 0;
     std::vector<std::uint8_t> px;
     ASSERT_TRUE(qftest::readPngFile(png, w, h, px)) << log;
@@ -59,7 +42,7 @@ TEST(Shell, HeadlessRunShowsTheProgressFlowerAtTheStageCentre) {
 
 TEST(Shell, AMissingApplicationFolderExitsNonZeroNamingIt) {
     std::string out;
-    EXPECT_NE(runQuenfell("--headless --frames 1 --app-dir /nonexistent/quenfell-app", &out), 0);
+    EXPECT_NE(qftest::runQuenfell("--headless --frames 1 --app-dir /nonexistent/quenfell-app", out), 0);
     EXPECT_NE(out.find("/nonexistent/quenfell-app"), std::string::npos) << out;
 }
 
@@ -87,7 +70,7 @@ TEST(Shell, BadOptionsExitNonZeroWithAMessage) {
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_NE(runQuenfell(c.args, &out), 0) << c.args;
+        EXPECT_NE(qftest::runQuenfell(c.args, out), 0) << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << " printed: " << out;
     }
     std::filesystem::remove(fifo);
@@ -96,7 +79,7 @@ TEST(Shell, BadOptionsExitNonZeroWithAMessage) {
 
 TEST(Shell, HelpListsTheOptionsAndSucceeds) {
     std::string out;
-    EXPECT_EQ(runQuenfell("--help", &out), 0);
+    EXPECT_EQ(qftest::runQuenfell("--help", out), 0);
     for (const char* opt : {"--app-dir", "--assets", "--save-dir", "--lang", "--window", "--fullscreen",
                             "--headless", "--frames", "--fixed-dt", "--screenshot", "--input", "--log"})
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
@@ -105,7 +88,7 @@ TEST(Shell, HelpListsTheOptionsAndSucceeds) {
 TEST(Shell, WithoutADisplayAWindowedRunSaysSoAndPointsAtHeadless) {
     std::string out;
     // No X11 or Wayland, and no video driver picked by hand.
-    EXPECT_NE(runQuenfell("--frames 1", &out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "), 0);
+    EXPECT_NE(qftest::runQuenfell("--frames 1", out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "), 0);
     EXPECT_NE(out.find("No display"), std::string::npos) << out;
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }

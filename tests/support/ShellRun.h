@@ -18,12 +18,12 @@
 
 namespace qftest {
 
-// The exit code of `quenfell ARGS` run silent (the dummy sound driver); its output goes to
-// `output`. Parallel tests each get a file of their own.
-inline int runQuenfellSilent(const std::string& args, std::string& output) {
+// The exit code of `PREFIX quenfell ARGS` (`prefix`: an environment, "VAR=value " or
+// "env -u VAR "); its output goes to `output`. Parallel tests each get a file of their own.
+inline int runQuenfell(const std::string& args, std::string& output, const std::string& prefix = "") {
     static int calls = 0;
     const std::string out = binaryDir() + "/shell_run_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".txt";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + quenfellExe() + " " + playthroughArgs(args) + " > " + out + " 2>&1";
+    const std::string cmd = prefix + quenfellExe() + " " + playthroughArgs(args) + " > " + out + " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream f(out);
     std::stringstream ss;
@@ -31,6 +31,11 @@ inline int runQuenfellSilent(const std::string& args, std::string& output) {
     output = ss.str();
     std::filesystem::remove(out);
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The same run silent (the dummy sound driver).
+inline int runQuenfellSilent(const std::string& args, std::string& output) {
+    return runQuenfell(args, output, "SDL_AUDIODRIVER=dummy ");
 }
 
 // A whole file; empty when it cannot be read.
