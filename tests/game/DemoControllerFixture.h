@@ -16,26 +16,20 @@
 #include "Core/Scene.h"
 #include "Core/SoundManager.h"
 #include "game/ControllerFixture.h"
+#include "game/InterfaceFixture.h"
 #include "platform/util/MainThread.h"
 #include "support/BuiltContent.h"
 
-class DemoControllerFixture : public ControllerFixture {
+class DemoControllerFixture : public WithInterfaceLibrary<ControllerFixture> {
 protected:
-    static void SetUpTestSuite() {
-        ifc = qftest::interfaceLibrary();
-        ASSERT_TRUE(ifc);
-    }
-    static void TearDownTestSuite() { ifc.reset(); }
-
     // `firedKinds`: the event ids to gather, e.g. {"on_open", "on_close"}.
     void setUpDemo(std::vector<std::string> firedKinds) {
-        ControllerFixture::SetUp();
+        WithInterfaceLibrary::SetUp();
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((std::string(QF_BUILD_DIR) + "/app/config/Config.xml").c_str()));
         CONFIG::Config::setXml(doc);
         ActionsDiary::resetForTests();
         GlobalVariables::loadFromXML(nullptr);
-        EngineVars::interfaceLibrary = ifc;
         // The effect sounds load for real but play silently: no mixer thread reads them
         // while a test takes its game down.
         SoundManager::instance().setSoundMaker(
@@ -62,8 +56,7 @@ protected:
         EventManager::instance().removeEventListener(EventManager::ON_EVENT, events);
         mc.reset();
         Constants::EXTERNAL_STORAGE_URL = savedUrl;
-        EngineVars::interfaceLibrary.reset();
-        ControllerFixture::TearDown();
+        WithInterfaceLibrary::TearDown();
     }
 
     std::string shownId() const {
@@ -76,7 +69,6 @@ protected:
                                                std::chrono::milliseconds(20000));
     }
 
-    static inline std::shared_ptr<platform::anim::Library> ifc;
     std::string savedUrl;
     std::vector<std::string> fired;
     platform::ListenerId events = 0;
