@@ -177,8 +177,10 @@ void Scroller::zoomSubscene(const std::shared_ptr<platform::DisplayObjectContain
         return;
     }
     const double h = c->getBounds(c.get()).height;
+    // The middle of what the container shows: content laid out away from the
+    // container's origin (a close-up drawn where it stands in its scene) counts too.
     const auto inFrame = c->getBounds(frame.get());
-    const Point at{float(frame->x() + c->x() + inFrame.width / 2), float(frame->y() + c->y() + inFrame.height / 2)};
+    const Point at{float(frame->x() + inFrame.x + inFrame.width / 2), float(frame->y() + inFrame.y + inFrame.height / 2)};
     double target = Constants::ZOOM_SUBSCENE_MAX;
     if (target * h > SUBSCENE_MAX_HEIGHT) target = SUBSCENE_MAX_HEIGHT / h;
     zoom(target, -1, at);

@@ -9,9 +9,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/Library.h"
 #include "platform/anim/LibraryContent.h"
+#include "platform/anim/Movie.h"
 
 namespace {
 
@@ -63,4 +66,70 @@ TEST(SceneLibraries, EveryPlacedObjectOfTheScriptIsInItsScenesLibrary) {
         }
     }
     EXPECT_GT(checked, 20);
+}
+
+namespace {
+
+std::shared_ptr<platform::anim::Library> builtLibrary(const std::string& name) {
+    platform::anim::LibraryContent content;
+    std::string error;
+    const std::string path = std::string(QF_BUILD_DIR) + "/assets_external/" + name + ".zip";
+    EXPECT_TRUE(platform::anim::loadLibraryContentFromFile(path, 1, content, error)) << error;
+    return platform::anim::Library::fromContent(std::move(content), name);
+}
+
+std::shared_ptr<platform::DisplayObject> findNamed(const platform::DisplayObjectContainer& in, const std::string& name) {
+    for (const auto& c : in.children()) {
+        if (c->name() == name) return c;
+        if (const auto* sub = c->asContainer())
+            if (auto found = findNamed(*sub, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The HUD stands over every scene: what a player has to tap must not lie under the parts
+// that are always up (the corner buttons, the hint control, the drawer tucked in at the
+// bottom, and in a hidden-object scene the list that takes the drawer's place).
+TEST(SceneLibraries, WhatAPlayerTapsLiesClearOfTheHud) {
+    pugi::xml_document script;
+    ASSERT_TRUE(script.load_file((std::string(QF_BUILD_DIR) + "/app/config/Config.xml").c_str()));
+    auto ui = builtLibrary("ui_ingame");
+    auto hud = ui->createMovie("mc_ingame_ui");
+    auto hudRect = [&](const char* part) {
+        auto shown = findNamed(*hud, part);
+        EXPECT_TRUE(shown) << part;
+        return shown ? shown->getBounds(hud.get()) : platform::Rect{};
+    };
+    const std::vector<std::pair<std::string, platform::Rect>> always = {
+        {"menu button", hudRect("i_btn_ingame_menu")},  {"diary button", hudRect("i_btn_ingame_diary")},
+        {"show-all button", hudRect("i_btn_ingmame_show")}, {"hint control", hudRect("i_hint_tapzone")}};
+    const platform::Rect drawer = hudRect("i_inventory_panel"), list = hudRect("i_ho_panel");
+    const std::set<std::string> tapped = {"clickable_item", "hiddenobject", "standart_inventory", "active_to_subscene"};
+    int checked = 0;
+    for (auto chapter : script.child("xml").children("chapter"))
+        for (auto scene : chapter.children("scene")) {
+            const std::string id = scene.attribute("id").value(), type = scene.attribute("type").value();
+            if (type == "subscene") continue;
+            SCOPED_TRACE(id);
+            auto lib = builtLibrary(id);
+            auto root = lib->createMovie("mc_graphics");
+            auto parts = always;
+            parts.push_back({type == "hiddenobject" ? "hidden-object list" : "drawer", type == "hiddenobject" ? list : drawer});
+            for (auto item : scene.children("item")) {
+                if (!tapped.count(item.attribute("type").value())) continue;
+                const std::string instance =
+                    item.attribute("instance") ? item.attribute("instance").value() : item.attribute("id").value();
+                auto shown = root->getChildByName(instance);
+                if (!shown) continue;
+                const auto b = shown->getBounds(root.get());
+                const float mx = b.x + b.width / 2, my = b.y + b.height / 2;
+                ++checked;
+                for (const auto& [name, r] : parts)
+                    EXPECT_FALSE(r.contains(mx, my)) << instance << " (middle " << mx << ", " << my << ") lies under the "
+                                                     << name;
+            }
+        }
+    EXPECT_GE(checked, 20);
 }

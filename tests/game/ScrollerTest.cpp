@@ -303,21 +303,28 @@ TEST_F(ScrollerTest, SubsceneZoomFollowsTheContentHeight) {
         const char* frameName;
         float height;
         double scale;
+        Point inside = {0, 0};  // where the content starts inside its container
     };
     for (const Row& r : std::vector<Row>{{"mc_subscene_bg_universal", 600, 1.1},
                                          {"mc_subscene_bg_universal", 400, 1.4},
                                          {"mc_subscene_bg_universal", 800, 1},
-                                         {"mc_subscene_bg_borderless", 400, 1}}) {
-        SCOPED_TRACE(std::string(r.frameName) + " " + std::to_string(r.height));
+                                         {"mc_subscene_bg_borderless", 400, 1},
+                                         // A close-up drawn where it stands in its scene.
+                                         {"mc_subscene_bg_universal", 400, 1.4, {250, 100}},
+                                         {"mc_subscene_bg_universal", 600, 1.1, {-30, 40}}}) {
+        SCOPED_TRACE(std::string(r.frameName) + " " + std::to_string(r.height) + " inside " +
+                     std::to_string(r.inside.x));
         scroller->reset();
         auto frame = std::make_shared<DisplayObjectContainer>();
         frame->setName(r.frameName);
-        // The container's centre sits on the screen centre, where no edge stops the pan.
+        // The content's centre sits on the screen centre, where no edge stops the pan.
         frame->setPosition(400, 0);
         auto container = std::make_shared<DisplayObjectContainer>();
         container->setName("i_container");
-        container->setPosition(33, 384 - r.height / 2);
-        container->addChild(std::make_shared<Quad>(500, r.height));
+        container->setPosition(33 - r.inside.x, 384 - r.height / 2 - r.inside.y);
+        auto content = std::make_shared<Quad>(500, r.height);
+        content->setPosition(r.inside.x, r.inside.y);
+        container->addChild(content);
         frame->addChild(container);
         surface->addChild(frame);
         scroller->zoomSubscene(frame);

@@ -11,6 +11,7 @@ namespace {
 
 // Text on the panel's dark ground, white or coloured; the ground itself is a dark brown.
 bool light(int rgb) { return ((rgb >> 16) & 0xFF) > 0xB0 && ((rgb >> 8) & 0xFF) > 0x80; }
+bool cream(int rgb) { return ((rgb >> 16) & 0xFF) > 0xB0 && ((rgb >> 8) & 0xFF) > 0xB0 && (rgb & 0xFF) > 0xB0; }
 bool darkGround(int rgb) { return ((rgb >> 16) & 0xFF) < 0x40 && ((rgb >> 8) & 0xFF) < 0x30 && (rgb & 0xFF) < 0x28; }
 
 }  // namespace
@@ -31,6 +32,9 @@ TEST(HoPanelPlaythrough, TheLibraryShowsTheHiddenObjectPanelWithSixKindsAndTheCo
         for (int x : columns) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
             EXPECT_GT(library.count(x - 70, y - 12, x + 70, y + 12, light), 40) << "a label in the library";
+            // Every listed object can be found from the start: no label in the colour of
+            // what cannot be found yet.
+            EXPECT_GT(library.count(x - 70, y - 12, x + 70, y + 12, cream), 40) << "in the normal colour";
             EXPECT_EQ(hall.count(x - 70, y - 12, x + 70, y + 12, light), 0) << "the hall's drawer lists nothing";
         }
     // The count of kinds to find, in gold right of the list.

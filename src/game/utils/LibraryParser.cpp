@@ -172,8 +172,15 @@ void LibraryParser::convertButton(const std::shared_ptr<Movie>& movie) {
     auto button = std::make_shared<ButtonQB>(up, getXML(section_, movie->name()), down);
     button->setScaleX(movie->scaleX());
     button->setScaleY(movie->scaleY());
-    button->setPivotX(movie->pivotX());
-    button->setPivotY(movie->pivotY());
+    // The button draws its picture from its own corner; the pivot takes up where the
+    // picture stood in the movie (a centred picture, a shifted keyframe), so the button
+    // covers what the art showed. Only the first child is placed by frame 0: a later
+    // keyframe's picture has not been put in its place yet.
+    const auto* shown = movie->getChildAt(0)->asContainer();
+    const platform::Rect picture =
+        shown->numChildren() > 0 ? shown->getChildAt(0)->getBounds(movie.get()) : shown->getBounds(movie.get());
+    button->setPivotX(movie->pivotX() - picture.x);
+    button->setPivotY(movie->pivotY() - picture.y);
     button->setPosition(movie->x(), movie->y());
     if (DisplayObjectContainer* parent = movie->parent())
         parent->addChildAt(button, parent->getChildIndex(movie.get()));

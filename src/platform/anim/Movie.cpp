@@ -410,12 +410,22 @@ void Movie::removeFromClock() {
 void Movie::onRemovedFromStage() { removeFromClock(); }
 
 Rect Movie::boundsIn(const Matrix& toTarget) const {
+    // A layer's display counts while it is the layer's current one and shows a symbol;
+    // whatever else the movie holds (put in by the game) counts as in any container. A
+    // layer display taken out of the movie (an emptied holder) no longer counts.
+    auto counts = [this](const DisplayObject* child) {
+        for (const Layer& layer : layers_)
+            for (const auto& d : layer.displays)
+                if (d.get() == child)
+                    return !layer.single && layer.current.get() == child &&
+                           layer.data->keyframes[std::size_t(layer.keyframe)].ref.has_value();
+        return true;
+    };
     bool any = false;
     Rect out;
-    for (const Layer& layer : layers_) {
-        if (layer.single || !layer.current) continue;
-        if (!layer.data->keyframes[std::size_t(layer.keyframe)].ref) continue;
-        Rect r = layer.current->boundsIn(layer.current->transformationMatrix().concat(toTarget));
+    for (const auto& child : children()) {
+        if (!counts(child.get())) continue;
+        Rect r = child->boundsIn(child->transformationMatrix().concat(toTarget));
         if (!any) {
             out = r;
             any = true;

@@ -78,7 +78,8 @@ public:
     void addToClock(const std::shared_ptr<AnimationClock>& clock);
     void removeFromClock();
 
-    // Union of the current displays of the layers whose keyframe shows a symbol.
+    // Union of the current displays of the layers whose keyframe shows a symbol, and of
+    // the children the movie holds besides its layers' displays.
     Rect boundsIn(const Matrix& toTarget) const override;
 
     // Named values the game attaches to the movie.

@@ -13,10 +13,15 @@ Timer::Timer(std::shared_ptr<AnimationClock> clock, double delayMs, int repeatCo
 
 Timer::~Timer() = default;
 
-void Timer::start() {
+bool Timer::running() const {
+    if (!running_) return false;
     auto clock = clock_.lock();
-    // Still running unless a purge of the clock dropped it.
-    if (running_ && clock && clock->contains(this)) return;
+    return clock && clock->contains(this);
+}
+
+void Timer::start() {
+    if (running()) return;
+    auto clock = clock_.lock();
     auto self = weak_from_this().lock();
     if (!clock || !self) {
         Log::write("A timer without a clock (or not held by a shared pointer) cannot start");
@@ -45,7 +50,8 @@ void Timer::advanceTime(double seconds) {
     auto keep = weak_from_this().lock();
     // A zero period ticks once per advance rather than without end.
     int guard = delayMs_ > 0 ? -1 : 1;
-    while (running_ && guard != 0 && pendingMs_ >= delayMs_) {
+    // A tick's listener may stop the timer or purge its clock: no later tick of this advance.
+    while (guard != 0 && pendingMs_ >= delayMs_ && running()) {
         pendingMs_ -= delayMs_ > 0 ? delayMs_ : pendingMs_;
         if (guard > 0) --guard;
         ++currentCount_;

@@ -24,7 +24,8 @@ public:
     void stop();
     // Stops and sets the count back to 0.
     void reset();
-    bool running() const { return running_; }
+    // False once the clock has dropped the timer (a purge) or is gone, even without stop().
+    bool running() const;
     double delay() const { return delayMs_; }
     void setDelay(double ms) { delayMs_ = ms; }
     int repeatCount() const { return repeatCount_; }

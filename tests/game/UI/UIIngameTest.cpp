@@ -201,6 +201,23 @@ TEST_F(Hud, TheSameTaskTwiceShowsTheInformerOnce) {
     EXPECT_TRUE(informer->visible());
 }
 
+// The task plate shows below the location plate (both come up on a scene's entry), and
+// its text, lifted 40 units when shown, still lies on the plate.
+TEST_F(Hud, TheTaskPlateStandsClearOfTheLocationPlateWithItsTextOnIt) {
+    auto informer = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(part("i_diary_informer"));
+    ASSERT_TRUE(informer);
+    hud->setDiaryTask(std::make_shared<DiaryTask>("HO_KEY", ""));
+    run(0.35);
+    const auto location = part("i_mc_location")->getBounds(stage.get());
+    const auto plate = informer->getChildByName("back")->getBounds(stage.get());
+    EXPECT_GE(plate.y, location.bottom());
+    const auto words = informer->getChildByName("i_txt_informer_task")->getBounds(stage.get());
+    EXPECT_GE(words.x, plate.x);
+    EXPECT_LE(words.right(), plate.right());
+    EXPECT_GE(words.y, plate.y + 10);
+    EXPECT_LE(words.bottom(), plate.bottom() - 10);
+}
+
 TEST_F(Hud, TheFadedTaskInformerLeavesTouchesToWhatLiesUnderIt) {
     auto informer = part("i_diary_informer");
     hud->setState(UIIngame::UI_INGAME_STATE_MINIGAME);

@@ -354,6 +354,42 @@ TEST_F(LibraryParserTest, ParticleTextureFromTheStuffLibraryElseTheFallback) {
     root->dispose();
 }
 
+// A button covers the rectangle its movie showed, wherever the picture stood inside the
+// movie: centred on the layer's place, shifted by its keyframe, or at the corner.
+TEST_F(LibraryParserTest, ButtonsStayWhereTheirPicturesWere) {
+    std::string error;
+    auto placed = Library::loadNow(qftest::libraryFixture("buttons_placed"), 1, error);
+    ASSERT_TRUE(placed) << error;
+    auto root = LibraryParser::parseGraphicsMovie(placed, nullptr, clock_);
+    struct Case {
+        const char* name;
+        platform::Rect expected;
+        float x, y;  // the layer's place, kept as the button's
+    };
+    const Case cases[] = {
+        {"i_btn_two_layers", {180, 90, 40, 20}, 200, 100},
+        {"i_btn_two_keyframes", {260, 80, 80, 40}, 300, 100},
+        {"i_btn_shifted", {92.5f, 204.5f, 45, 24}, 100, 200},
+        {"i_btn_corner", {50, 50, 30, 16}, 50, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = child<ButtonQB>(*root, c.name);
+        ASSERT_TRUE(button);
+        const auto b = button->getBounds(root.get());
+        EXPECT_NEAR(b.x, c.expected.x, 0.01);
+        EXPECT_NEAR(b.y, c.expected.y, 0.01);
+        EXPECT_NEAR(b.width, c.expected.width, 0.01);
+        EXPECT_NEAR(b.height, c.expected.height, 0.01);
+        EXPECT_FLOAT_EQ(button->x(), c.x);
+        EXPECT_FLOAT_EQ(button->y(), c.y);
+        // A tap on the middle of the picture presses the button.
+        const platform::Point middle{b.x + b.width / 2, b.y + b.height / 2};
+        EXPECT_EQ(root->hitTest(middle), button.get());
+    }
+    root->dispose();
+}
+
 TEST_F(LibraryParserTest, SectionsTouchabilityAndTheReusedContainer) {
     auto given = std::make_shared<platform::Sprite>();
     given->setPosition(100, 50);

@@ -10,6 +10,7 @@
 #include "platform/anim/AnimationClock.h"
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "support/LogCapture.h"
 
@@ -524,6 +525,27 @@ TEST(Movie, BoundsJoinCurrentDisplaysThatShowASymbol) {
     EXPECT_FLOAT_EQ(b.x, 7);
     EXPECT_FLOAT_EQ(b.y, 8);
     EXPECT_FLOAT_EQ(b.width, 0);
+}
+
+// A movie used as a holder: the game empties it and puts its own display in; the bounds
+// are then those of what it holds, not of the placeholder it had.
+TEST(Movie, BoundsFollowWhatTheMovieHoldsNow) {
+    auto lib = makeLibrary(json::array({movie(
+        "holder", json::array({layer("pad", json::array({kf(0, 1, {{"ref", "A"}, {"loc", {0, 0}}, {"pivot", {0, 0}}})})),
+                               layer("none", json::array({kf(0, 1)}))}))}));
+    auto m = lib->createMovie("holder");
+    while (m->numChildren() > 0) m->removeChildAt(0);
+    Rect b = m->getBounds(m.get());
+    EXPECT_FLOAT_EQ(b.width, 0) << "the removed placeholder no longer counts";
+    auto content = std::make_shared<Sprite>();
+    content->addChild(std::make_shared<Quad>(800, 480));
+    content->setPosition(283, 144);
+    m->addChild(content);
+    b = m->getBounds(m.get());
+    EXPECT_FLOAT_EQ(b.x, 283);
+    EXPECT_FLOAT_EQ(b.y, 144);
+    EXPECT_FLOAT_EQ(b.width, 800);
+    EXPECT_FLOAT_EQ(b.height, 480);
 }
 
 TEST(Movie, NamedValues) {

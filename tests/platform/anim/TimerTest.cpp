@@ -2,6 +2,9 @@
 
 #include "platform/anim/Timer.h"
 
+#include <functional>
+#include <vector>
+
 using namespace platform;
 
 TEST(Timer, TicksByClockTimeAndCompletesAfterItsRepeats) {
@@ -51,6 +54,60 @@ TEST(Timer, StopResetAndDelayChange) {
     timer->start();
     clock->advanceTime(0.01);
     EXPECT_EQ(ticks, 7);
+}
+
+// However the clock lets go of a started timer, the timer says it no longer runs and
+// ticks no more until it is started again.
+TEST(Timer, DroppedByItsClockNoLongerRuns) {
+    struct Case {
+        const char* how;
+        std::function<void(std::shared_ptr<AnimationClock>&, std::shared_ptr<AnimationClock>&)> drop;
+    };
+    const std::vector<Case> cases = {
+        {"its clock purged", [](auto&, auto& clock) { clock->purge(); }},
+        {"the clock it is nested in purged", [](auto& outer, auto&) { outer->purge(); }},
+        {"its clock gone", [](auto& outer, auto& clock) {
+             outer->remove(clock.get());
+             clock.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto outer = std::make_shared<AnimationClock>();
+        auto clock = std::make_shared<AnimationClock>();
+        outer->add(clock);
+        auto timer = std::make_shared<Timer>(clock, 10);
+        int ticks = 0;
+        timer->addEventListener(Timer::TIMER, [&](Event&) { ++ticks; });
+        timer->start();
+        outer->advanceTime(0.01);
+        ASSERT_EQ(ticks, 1);
+        ASSERT_TRUE(timer->running());
+        c.drop(outer, clock);
+        EXPECT_FALSE(timer->running());
+        outer->advanceTime(0.05);
+        EXPECT_EQ(ticks, 1);
+        if (!clock) continue;
+        outer->add(clock);
+        timer->start();
+        EXPECT_TRUE(timer->running());
+        outer->advanceTime(0.01);
+        EXPECT_EQ(ticks, 2);
+    }
+}
+
+TEST(Timer, PurgeFromATickEndsTheTicksOfThatAdvance) {
+    auto clock = std::make_shared<AnimationClock>();
+    auto timer = std::make_shared<Timer>(clock, 10);
+    int ticks = 0;
+    timer->addEventListener(Timer::TIMER, [&](Event&) {
+        ++ticks;
+        clock->purge();
+    });
+    timer->start();
+    clock->advanceTime(0.05);  // five periods due, but the first tick drops the timer
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(timer->running());
 }
 
 TEST(RealTimer, FollowsItsTimeSource) {
