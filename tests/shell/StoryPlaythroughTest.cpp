@@ -1,7 +1,9 @@
 // The demo's story end to end: two runs of the real executable over one fresh save folder.
-// Run 1 goes from the first launch through the hall, the library, the books, the shop and
-// the options into the tower, and leaves from the menu; run 2 continues the saved game to
-// the final match, the outro and the game's end. The touches depend on random start states
+// Run 1 goes from the first launch through the menu's credits and achievements, the hall
+// (its diary and the cheat panel), the library, the books, the shop and the options into
+// the tower, and leaves from the menu; run 2 looks at the profiles, continues the saved
+// game to the final match, the outro and the game's end, then opens the menu's shop and
+// options. The touches depend on random start states
 // (the games' boards), so each run is first played in-process by a driver that waits on
 // what the game shows and lets the game solvers play; the recorded script is then replayed
 // by the real program and checked by its log, its screenshots and the files it writes.
@@ -41,6 +43,7 @@
 #include "UI/IUIIngame.h"
 #include "UI/IUIInventory.h"
 #include "UI/IUIMain.h"
+#include "UI/IUIPlayers.h"
 #include "UI/IUITutorial.h"
 #include "UI/IUIWindow.h"
 #include "UI/UICheat.h"
@@ -161,6 +164,7 @@ bool menuUp(Mc& mc) {
     auto* menu = dynamic_cast<UIMain*>(mc.uiMain.get());
     return menu && menu->visible() && menu->built();
 }
+bool profilesUp(Mc& mc) { return menuUp(mc) && mc.uiMain->uiPlayers() && mc.uiMain->uiPlayers()->visible(); }
 bool creditsUp(Mc& mc) {
     auto credits = menuUp(mc) ? mc.uiMain->mcCredits() : nullptr;
     return credits && shownChain(credits.get());
@@ -363,7 +367,7 @@ Cond idleWith(std::string scene, std::string shown) {
 bool menuReady(Mc& mc) {
     return menuUp(mc) && !(mc.uiMain->uiNewPlayer() && mc.uiMain->uiNewPlayer()->visible()) && !alertUp(mc) &&
            !mc.uiMain->isDifficultyVisible() && !optionsUp(mc) && !shopUp(mc) && !achievementsUp(mc) &&
-           !creditsUp(mc) && !Locker::touchLocked() && dynamic_cast<UIMain*>(mc.uiMain.get())->touchable();
+           !creditsUp(mc) && !profilesUp(mc) && !Locker::touchLocked() && dynamic_cast<UIMain*>(mc.uiMain.get())->touchable();
 }
 
 Step at(std::string name, Cond ready, std::vector<Touch> touches, int settle = 12) {
@@ -564,7 +568,10 @@ std::vector<Step> runOne(const std::vector<TowerGame>& tower, bool upToTheHall =
 // line, the outro and the game's end in the main menu; then the program is left.
 std::vector<Step> runTwo(const std::vector<TowerGame>& tower) {
     std::vector<Step> s;
-    s.push_back(at("play", menuReady, {tap(0, 683, 355)}, 20));
+    // The profiles, closed by the Back key.
+    s.push_back(at("change player", menuReady, {tapOn(0, "i_btn_main_changeplayer")}, 20));
+    s.push_back(at("profiles shown", [](Mc& mc) { return profilesUp(mc) && backFree(mc); }, {key(0, "escape")}, 40));
+    s.push_back(at("play", [](Mc& mc) { return menuReady(mc) && backFree(mc); }, {tap(0, 683, 355)}, 20));
     s.push_back(at("tower", idle("sc_tower"), {}, 30));
     // The options' achievements, closed back onto the options.
     s.push_back(at("options", [](Mc& mc) { return idleIn(mc, "sc_tower") && backFree(mc); }, {key(0, "escape")}, 30));
@@ -928,16 +935,19 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     ASSERT_TRUE(two.failure.empty()) << describe(two);
     replay(two, in2, dir, "run2", dir + "save", 30000,
            {{"final", "closing line", 0}, {"outro", "outro", 60}, {"end", "exit question", 0},
+            {"profiles", "profiles shown", 0},
             {"options_achievements", "achievements shown", 0}, {"menu_shop", "menu shop shown", 0},
             {"menu_options", "music down", 20}});
     ASSERT_EQ(two.replayExit, 0) << two.log;
     EXPECT_EQ(two.log.find("could not be loaded"), std::string::npos) << two.log;
     expectEnds(two.log, {"mg_othello_final"}, {"mg_frog", "mg_magefrog", "mg_dagger", "mg_chemistry", "mg_othello"});
     expectRecords(two.log, {"d_mg_frog", "d_mg_magefrog", "d_mg_dagger", "d_mg_chemistry", "d_mg_othello", "d_final"});
-    for (const char* name : {"final", "outro", "end", "options_achievements", "menu_shop", "menu_options"})
+    for (const char* name :
+         {"final", "outro", "end", "options_achievements", "menu_shop", "menu_options", "profiles"})
         ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
     EXPECT_GE(differing(shot["outro"], shot["end"]), 8) << "the menu after the outro";
     EXPECT_LE(differing(shot["menu"], shot["end"]), 4) << "the same main menu as after run 1";
+    EXPECT_GE(differing(shot["profiles"], shot["end"]), 8) << "the profiles over the menu";
     // The options' achievements glow where run 1's menu showed them all faded.
     auto saturated = [](int rgb) {
         return std::max({red(rgb), green(rgb), blue(rgb)}) - std::min({red(rgb), green(rgb), blue(rgb)}) > 150;
