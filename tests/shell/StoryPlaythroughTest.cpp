@@ -54,10 +54,10 @@
 #include "platform/anim/Movie.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "support/BooksSolver.h"
-#include "support/GoldenImage.h"
-#include "support/PngFile.h"
 #include "support/GepaSolver.h"
+#include "support/GoldenImage.h"
 #include "support/OthelloSolver.h"
+#include "support/PngFile.h"
 #include "support/RingsSolver.h"
 #include "support/ShellRun.h"
 #include "support/StageTouch.h"
@@ -182,8 +182,8 @@ bool skipCharged(Mc& mc) {
 bool idleIn(Mc& mc, const std::string& scene) {
     return sceneShown(mc) == scene && !mc._currentMinigame && !alertUp(mc) && !messageBoxUp(mc) &&
            !tutorialUp(mc) && !dialogUp(mc) && !optionsUp(mc) && !shopUp(mc) && !diaryUp(mc) && !videoUp(mc) &&
-           !achievementsUp(mc) && !cheatPanelUp(mc) && !loadingUp(mc) && !(mc.uiMain && mc.uiMain->visible()) && !Locker::touchLocked() &&
-           !Locker::hardLocked() && !Locker::actionsLocked();
+           !achievementsUp(mc) && !cheatPanelUp(mc) && !loadingUp(mc) && !(mc.uiMain && mc.uiMain->visible()) &&
+           !Locker::touchLocked() && !Locker::hardLocked() && !Locker::actionsLocked();
 }
 
 // ---- The sequence driver ----
@@ -367,7 +367,9 @@ Cond idleWith(std::string scene, std::string shown) {
 bool menuReady(Mc& mc) {
     return menuUp(mc) && !(mc.uiMain->uiNewPlayer() && mc.uiMain->uiNewPlayer()->visible()) && !alertUp(mc) &&
            !mc.uiMain->isDifficultyVisible() && !optionsUp(mc) && !shopUp(mc) && !achievementsUp(mc) &&
-           !creditsUp(mc) && !profilesUp(mc) && !Locker::touchLocked() && dynamic_cast<UIMain*>(mc.uiMain.get())->touchable();
+           !creditsUp(mc) && !profilesUp(mc) && !Locker::touchLocked() &&
+           // The menu takes no touch for a while after each of its taps.
+           dynamic_cast<UIMain*>(mc.uiMain.get())->touchable();
 }
 
 Step at(std::string name, Cond ready, std::vector<Touch> touches, int settle = 12) {
@@ -504,7 +506,8 @@ std::vector<Step> runOne(const std::vector<TowerGame>& tower, bool upToTheHall =
         auto paw = findShown(stageOf(mc), "paw_hall");
         if (!panel || !paw) return taps;
         const auto r = panel->getBounds(nullptr), p = paw->getBounds(nullptr);
-        if (r.y < p.y + p.height) taps.push_back(tap(0, std::round(r.x + r.width - 40), std::round(r.y + r.height / 2)));
+        if (r.y < p.y + p.height)
+            taps.push_back(tap(0, std::round(r.x + r.width - 40), std::round(r.y + r.height / 2)));
         return taps;
     };
     s.push_back(drawerIn);
@@ -857,7 +860,8 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     expectRecords(one.log, {"d_key", "d_half1", "d_library", "d_mg_books", "d_tower", "d_mg_rings", "d_mg_well",
                             "d_mg_gepa", "d_mg_labyrinth", "d_mg_garbage", "d_mg_doctor"});
     // The pictures: the intro's subtitle, the tutorial's dimmed page, the hall, the
-    // library, the options with the roller moved, the tower, the main menu.
+    // library, the options with the roller moved, the tower, the main menu, the menu's
+    // credits and achievements, the diary and the cheat panel.
     std::map<std::string, qftest::Screenshot> shot;
     for (const char* name : {"intro", "page", "hall", "library", "options", "tower", "menu", "credits",
                              "achievements", "diary", "cheat"})
@@ -935,9 +939,8 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     ASSERT_TRUE(two.failure.empty()) << describe(two);
     replay(two, in2, dir, "run2", dir + "save", 30000,
            {{"final", "closing line", 0}, {"outro", "outro", 60}, {"end", "exit question", 0},
-            {"profiles", "profiles shown", 0},
-            {"options_achievements", "achievements shown", 0}, {"menu_shop", "menu shop shown", 0},
-            {"menu_options", "music down", 20}});
+            {"profiles", "profiles shown", 0}, {"options_achievements", "achievements shown", 0},
+            {"menu_shop", "menu shop shown", 0}, {"menu_options", "music down", 20}});
     ASSERT_EQ(two.replayExit, 0) << two.log;
     EXPECT_EQ(two.log.find("could not be loaded"), std::string::npos) << two.log;
     expectEnds(two.log, {"mg_othello_final"}, {"mg_frog", "mg_magefrog", "mg_dagger", "mg_chemistry", "mg_othello"});
@@ -969,7 +972,7 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     ASSERT_TRUE(after.load_string(playersAfter.c_str())) << playersAfter;
     const pugi::xml_node kept = after.child("data").child("player");
     EXPECT_STREQ(kept.attribute("name").as_string(), "Mira");
-    // Written after the game's end (the exit's write): the game's variables are gone...
+    // Written after the game's end: the game's variables are gone...
     EXPECT_EQ(varsOf(kept).count("VAR_TOWER_GAMES_DONE"), 0u) << playersAfter;
     // ...but not the achievements, nor the article, which the end takes off.
     for (const char* a : {"achievement_books", "achievement_beginning", "achievement_library", "achievement_amulet",

@@ -71,7 +71,7 @@ platform::PixelImage shrunk(const platform::PixelImage& image, int width, int he
     platform::Application::writePng(actual, image);
     platform::Application::writePng(binaryDir() + "/" + name + ".diff.png", diff);
     return ::testing::AssertionFailure() << name << ": " << bad << " pixels differ by more than " << tolerance
-                                         << " (worst " << worst << ", first at " << firstX << "," << firstY
+                                         << " (" << strayPixels << " may; worst " << worst << ", first at " << firstX << "," << firstY
                                          << "); see " << actual;
 }
 
