@@ -32,6 +32,7 @@
 #include "UI/IUIMain.h"
 #include "UI/IUITutorial.h"
 #include "UI/IUIWindow.h"
+#include "UI/UICheat.h"
 #include "UI/UIIngame.h"
 #include "UI/UIMain.h"
 #include "UI/VideoPlayer.h"
@@ -69,6 +70,7 @@ std::string shownPart(MainController* mc) {
     if (mc->_currentMinigame) return "mini-game opening";
     if (mc->videoplayer) return mc->introPlaying ? "intro" : "cutscene";
     auto up = [](IUIWindow* w) { return w && w->visible(); };
+    if (mc->uiCheats && mc->uiCheats->visible() && mc->uiCheats->stage()) return "cheat panel";
     if (mc->uiAlert && mc->uiAlert->isVisible()) return "alert";
     if (mc->uiMessageBox && mc->uiMessageBox->isVisible()) return "message box";
     if (up(mc->uiShopControl.get())) return "shop";

@@ -987,6 +987,9 @@ void MainController::processGameOver() {
     // must not write its file back, or Play would continue a game already over.
     if (gameCore && gameCore->gameMap) gameCore->gameMap->setCurrentChapter(nullptr);
     currentChapter.reset();
+    // Later saves write no players file either, so the profile's reset goes to disk now:
+    // a window closed in the menu would otherwise leave the finished game in the profile.
+    savePlayers();
 }
 
 void MainController::processZoomAction(const Action& action) {

@@ -8,13 +8,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "Constants.h"
 #include "Core/Dialog.h"
 #include "Core/Dialogs.h"
 #include "Core/EventEx.h"
 #include "Core/ExternalUtils.h"
+#include "Core/GlobalVariables.h"
 #include "Core/Player.h"
 #include "Core/Shop.h"
 #include "Core/ShopItem.h"
@@ -503,4 +507,32 @@ TEST_F(SaveLoadTest, AfterGameOverTheExitsSaveDoesNotBringTheEndedGameBack) {
     // Leaving the program saves, but not the game that is over.
     mc->handleAppExit();
     EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml")) << "Play must start a new game";
+}
+
+// The end takes the profile's game away (its variables, the worn article) at once in the
+// players file: the exit's save after the end writes nothing, so a window closed then
+// would otherwise leave the finished game's profile on disk.
+TEST_F(SaveLoadTest, TheGamesEndReachesThePlayersFileEvenWhenTheWindowIsClosedAfterIt) {
+    auto bell = std::make_shared<ShopItem>("bell");
+    bell->own = true;
+    bell->inUse = true;
+    player->buyedItems.items.add(bell);
+    newGameInTheHall();
+    GlobalVariables::instance().setVarValue("VAR_CAT_MOOD", "purring");
+    mc->saveGame();
+    auto profile = [&] {
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_file((dir / "Quenfell/players.xml").c_str()));
+        const pugi::xml_node p = doc.child("data").child("player");
+        const pugi::xml_node si = p.find_child_by_attribute("si", "id", "bell");
+        return std::make_tuple(bool(p.find_child_by_attribute("VAR", "name", "VAR_CAT_MOOD")), bool(si),
+                               std::string(si.attribute("inUse").as_string()));
+    };
+    EXPECT_EQ(profile(), std::make_tuple(true, true, std::string("true"))) << "the game's profile";
+    dispatch("game_over");
+    run(0.2);
+    mc->handleAppExit();
+    EXPECT_FALSE(ExternalUtils::fileExists("annsgame01.xml"));
+    EXPECT_EQ(profile(), std::make_tuple(false, true, std::string("false")))
+        << "the variables gone, the article kept but taken off";
 }

@@ -1,7 +1,9 @@
 // The demo's story end to end: two runs of the real executable over one fresh save folder.
-// Run 1 goes from the first launch through the hall, the library, the books, the shop and
-// the options into the tower, and leaves from the menu; run 2 continues the saved game to
-// the final match, the outro and the game's end. The touches depend on random start states
+// Run 1 goes from the first launch through the menu's credits and achievements, the hall
+// (its diary and the cheat panel), the library, the books, the shop and the options into
+// the tower, and leaves from the menu; run 2 looks at the profiles, continues the saved
+// game to the final match, the outro and the game's end, then opens the menu's shop and
+// options. The touches depend on random start states
 // (the games' boards), so each run is first played in-process by a driver that waits on
 // what the game shows and lets the game solvers play; the recorded script is then replayed
 // by the real program and checked by its log, its screenshots and the files it writes.
@@ -41,8 +43,10 @@
 #include "UI/IUIIngame.h"
 #include "UI/IUIInventory.h"
 #include "UI/IUIMain.h"
+#include "UI/IUIPlayers.h"
 #include "UI/IUITutorial.h"
 #include "UI/IUIWindow.h"
+#include "UI/UICheat.h"
 #include "UI/UIHintControl.h"
 #include "UI/UIMain.h"
 #include "UI/VideoPlayer.h"
@@ -51,7 +55,9 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "support/BooksSolver.h"
 #include "support/GepaSolver.h"
+#include "support/GoldenImage.h"
 #include "support/OthelloSolver.h"
+#include "support/PngFile.h"
 #include "support/RingsSolver.h"
 #include "support/ShellRun.h"
 #include "support/StageTouch.h"
@@ -150,11 +156,18 @@ bool dialogUp(Mc& mc) { return mc.uiDialog && mc.uiDialog->visible(); }
 bool optionsUp(Mc& mc) { return mc.uiOptions && mc.uiOptions->visible(); }
 bool shopUp(Mc& mc) { return mc.uiShopControl && mc.uiShopControl->visible(); }
 bool diaryUp(Mc& mc) { return mc.uiDiary && mc.uiDiary->visible(); }
+bool achievementsUp(Mc& mc) { return mc.uiAchievements && mc.uiAchievements->visible(); }
+bool cheatPanelUp(Mc& mc) { return mc.uiCheats && mc.uiCheats->visible() && mc.uiCheats->stage(); }
 bool videoUp(Mc& mc) { return mc.videoplayer != nullptr; }
 bool loadingUp(Mc& mc) { return mc.loadingScreen && mc.loadingScreen->stage() && mc.loadingScreen->visible(); }
 bool menuUp(Mc& mc) {
     auto* menu = dynamic_cast<UIMain*>(mc.uiMain.get());
     return menu && menu->visible() && menu->built();
+}
+bool profilesUp(Mc& mc) { return menuUp(mc) && mc.uiMain->uiPlayers() && mc.uiMain->uiPlayers()->visible(); }
+bool creditsUp(Mc& mc) {
+    auto credits = menuUp(mc) ? mc.uiMain->mcCredits() : nullptr;
+    return credits && shownChain(credits.get());
 }
 std::string sceneShown(Mc& mc) {
     return mc.currentSceneMovie() && mc.currentSceneMovie()->scene() ? mc.currentSceneMovie()->scene()->id() : "";
@@ -169,8 +182,8 @@ bool skipCharged(Mc& mc) {
 bool idleIn(Mc& mc, const std::string& scene) {
     return sceneShown(mc) == scene && !mc._currentMinigame && !alertUp(mc) && !messageBoxUp(mc) &&
            !tutorialUp(mc) && !dialogUp(mc) && !optionsUp(mc) && !shopUp(mc) && !diaryUp(mc) && !videoUp(mc) &&
-           !loadingUp(mc) && !(mc.uiMain && mc.uiMain->visible()) && !Locker::touchLocked() &&
-           !Locker::hardLocked() && !Locker::actionsLocked();
+           !achievementsUp(mc) && !cheatPanelUp(mc) && !loadingUp(mc) && !(mc.uiMain && mc.uiMain->visible()) &&
+           !Locker::touchLocked() && !Locker::hardLocked() && !Locker::actionsLocked();
 }
 
 // ---- The sequence driver ----
@@ -353,7 +366,10 @@ Cond idleWith(std::string scene, std::string shown) {
 }
 bool menuReady(Mc& mc) {
     return menuUp(mc) && !(mc.uiMain->uiNewPlayer() && mc.uiMain->uiNewPlayer()->visible()) && !alertUp(mc) &&
-           !mc.uiMain->isDifficultyVisible() && !optionsUp(mc) && !Locker::touchLocked();
+           !mc.uiMain->isDifficultyVisible() && !optionsUp(mc) && !shopUp(mc) && !achievementsUp(mc) &&
+           !creditsUp(mc) && !profilesUp(mc) && !Locker::touchLocked() &&
+           // The menu takes no touch for a while after each of its taps.
+           dynamic_cast<UIMain*>(mc.uiMain.get())->touchable();
 }
 
 Step at(std::string name, Cond ready, std::vector<Touch> touches, int settle = 12) {
@@ -407,6 +423,32 @@ Step puzzleSwap(const std::string& name) {
     return s;
 }
 
+// A step that taps what `target` finds when the step starts: objects without a name (the
+// cheat panel's opener and its close button).
+Step tapFound(std::string name, Cond ready, std::function<std::shared_ptr<platform::DisplayObject>(Mc&)> target,
+              int settle) {
+    Step s = at(std::move(name), std::move(ready), {}, settle);
+    s.plan = [target](Mc& mc) {
+        std::vector<Touch> taps;
+        if (auto o = target(mc); o && shownChain(o.get())) {
+            const auto p = tapPoint(*o);
+            taps.push_back(tap(0, p.x, p.y));
+        }
+        return taps;
+    };
+    return s;
+}
+
+// The cheat panel opened over a scene and closed again without a press on it.
+void lookAtCheatPanel(std::vector<Step>& steps, const std::string& scene) {
+    steps.push_back(tapFound("cheat panel", idle(scene), [](Mc&) { return UICheat::btnShow; }, 20));
+    steps.push_back(tapFound("cheat panel shown", cheatPanelUp,
+                             [](Mc& mc) -> std::shared_ptr<platform::DisplayObject> {
+                                 return mc.uiCheats ? mc.uiCheats->closeButton() : nullptr;
+                             },
+                             20));
+}
+
 // Leaves the game from its options' menu button (the game is saved), then the program
 // from the menu's exit question (the options and players files are written).
 void leave(std::vector<Step>& steps, const std::string& scene) {
@@ -428,6 +470,13 @@ void playTowerGames(std::vector<Step>& steps, const std::vector<TowerGame>& game
 // once the hall stands after its tutorial.
 std::vector<Step> runOne(const std::vector<TowerGame>& tower, bool upToTheHall = false) {
     std::vector<Step> s;
+    if (!upToTheHall) {
+        // The menu's credits and achievements, each closed by its own button.
+        s.push_back(at("credits", menuReady, {tapOn(0, "i_btn_main_credits")}, 20));
+        s.push_back(at("credits shown", creditsUp, {tapOn(0, "i_btn_credits_ok")}, 40));
+        s.push_back(at("achievements", menuReady, {tapOn(0, "i_btn_main_achievements")}, 20));
+        s.push_back(at("achievements shown", achievementsUp, {tapOn(0, "i_btn_achieve_ok")}, 40));
+    }
     s.push_back(at("play", menuReady, {tap(0, 683, 355)}, 20));
     s.push_back(at("casual", [](Mc& mc) { return menuUp(mc) && mc.uiMain->isDifficultyVisible(); },
                    {tap(0, 483, 460)}, 60));
@@ -436,15 +485,32 @@ std::vector<Step> runOne(const std::vector<TowerGame>& tower, bool upToTheHall =
     s.push_back(at("tutorial page", tutorialUp, {tap(0, 920, 662)}, 25));
     s.push_back(at("hall", idle("sc_hall"), {}, 30));
     if (upToTheHall) return s;
+    // The diary from the HUD, with the key's record; then the cheat panel, left unused.
+    s.push_back(at("diary", idle("sc_hall"), {tapOn(0, "i_btn_ingame_diary")}, 20));
+    s.push_back(at("diary shown", [](Mc& mc) { return diaryUp(mc) && !Locker::touchLocked(); },
+                   {tapOn(0, "i_btn_close_diary")}, 40));
+    lookAtCheatPanel(s, "sc_hall");
     s.push_back(at("chest", idle("sc_hall"), {tapOn(0, "chest")}, 10));
     s.push_back(at("chest question", alertUp, {tapOn(0, "i_btn_ok")}, 30));
     // The key from its slot onto the chest.
     s.push_back(at("key in hand", idle("sc_hall"), {tapOn(0, "key_floor_")}, 30));
     s.push_back(at("key on the chest", inHand, {tapOn(0, "chest")}, 2));
     s.push_back(at("amulet half", idleWith("sc_hall", "amulet_half1"), {tapOn(0, "amulet_half1")}, 20));
-    // The paw under the chest lies where the drawer stands rolled out: a tap on the
-    // drawer's empty end rolls it in first.
-    s.push_back(at("drawer in", idle("sc_hall"), {tap(0, 1060, 625)}, 20));
+    // The paw under the chest lies where the inventory's drawer stands rolled out (it
+    // rolls out as a taken item comes in and back after a while): a tap on the drawer's
+    // empty end rolls it in first, when it is still out.
+    Step drawerIn = at("drawer in", idle("sc_hall"), {}, 20);
+    drawerIn.plan = [](Mc& mc) {
+        std::vector<Touch> taps;
+        auto panel = findShown(stageOf(mc), "i_inventory_panel");
+        auto paw = findShown(stageOf(mc), "paw_hall");
+        if (!panel || !paw) return taps;
+        const auto r = panel->getBounds(nullptr), p = paw->getBounds(nullptr);
+        if (r.y < p.y + p.height)
+            taps.push_back(tap(0, std::round(r.x + r.width - 40), std::round(r.y + r.height / 2)));
+        return taps;
+    };
+    s.push_back(drawerIn);
     for (const char* p : {"paw_hall", "paw_hall_wall", "paw_hall_floor"}) paw(s, "sc_hall", p);
     s.push_back(at("cat", idle("sc_hall"), {tapOn(0, "cat_art")}, 20));
     // "Who are you?", then the key question (a said answer moves down a button), "Goodbye".
@@ -505,14 +571,32 @@ std::vector<Step> runOne(const std::vector<TowerGame>& tower, bool upToTheHall =
 // line, the outro and the game's end in the main menu; then the program is left.
 std::vector<Step> runTwo(const std::vector<TowerGame>& tower) {
     std::vector<Step> s;
-    s.push_back(at("play", menuReady, {tap(0, 683, 355)}, 20));
+    // The profiles, closed by the Back key.
+    s.push_back(at("change player", menuReady, {tapOn(0, "i_btn_main_changeplayer")}, 20));
+    s.push_back(at("profiles shown", [](Mc& mc) { return profilesUp(mc) && backFree(mc); }, {key(0, "escape")}, 40));
+    s.push_back(at("play", [](Mc& mc) { return menuReady(mc) && backFree(mc); }, {tap(0, 683, 355)}, 20));
     s.push_back(at("tower", idle("sc_tower"), {}, 30));
+    // The options' achievements, closed back onto the options.
+    s.push_back(at("options", [](Mc& mc) { return idleIn(mc, "sc_tower") && backFree(mc); }, {key(0, "escape")}, 30));
+    s.push_back(at("options achievements", optionsUp, {tapOn(0, "i_btn_options_achievements")}, 40));
+    s.push_back(at("achievements shown", achievementsUp, {tapOn(0, "i_btn_achieve_ok")}, 40));
+    s.push_back(at("close options", [](Mc& mc) { return optionsUp(mc) && !achievementsUp(mc); },
+                   {tapOn(0, "i_btn_options_close")}, 30));
     playTowerGames(s, tower);
     s.push_back(at("door mg_othello_final", idleWith("sc_tower", "door_final"), {tapOn(0, "door_final")}, 16));
     s.push_back(play("mg_othello_final", solvedBy<qftest::OthelloSolver>()));
     s.push_back(at("closing line", alertUp, {tapOn(0, "i_btn_ok")}, 30));
     s.push_back(at("outro", videoUp, {}, 30));
     s.push_back(at("menu again", menuReady, {}, 30));
+    // After the game's end: the menu's shop, and the menu's options with the music back
+    // down (only the exit writes that).
+    s.push_back(at("menu shop", menuReady, {tapOn(0, "i_btn_main_shop")}, 20));
+    s.push_back(at("menu shop shown", shopUp, {tapOn(0, "i_exit_btn")}, 40));
+    s.push_back(at("menu options", menuReady, {tapOn(0, "i_btn_main_options")}, 20));
+    s.push_back(at("music down", optionsUp,
+                   {down(0, 922, 341), move(2, 900, 341), move(4, 880, 341), move(6, 852, 341), up(8, 852, 341)},
+                   40));
+    s.push_back(at("menu options closed", optionsUp, {tapOn(0, "i_btn_options_close")}, 30));
     s.push_back(at("exit question", [](Mc& mc) { return menuReady(mc) && backFree(mc); }, {key(0, "escape")}, 30));
     s.push_back(at("exit", alertUp, {tapOn(0, "i_btn_ok")}, 30));
     return s;
@@ -710,6 +794,22 @@ void expectRecords(const std::string& log, const std::vector<std::string>& recor
         EXPECT_NE(log.find("The diary record " + r + " is revealed"), std::string::npos) << r;
 }
 
+// A small golden of a screenshot, or of the box of it given: shrunk to about a quarter, so
+// that a pixel's drift of the full picture fades; one pixel in 200 may stray.
+::testing::AssertionResult matchesStoryGolden(const std::string& shot, const std::string& golden, int x = 0,
+                                              int y = 0, int w = 1366, int h = 768) {
+    platform::PixelImage full, box{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+    if (!qftest::readPngFile(shot, full.width, full.height, full.rgba) || full.width < x + w || full.height < y + h)
+        return ::testing::AssertionFailure() << "no picture " << shot;
+    for (int row = 0; row < h; ++row)
+        std::copy_n(full.rgba.begin() + (std::ptrdiff_t(y + row) * full.width + x) * 4, std::size_t(w) * 4,
+                    box.rgba.begin() + std::ptrdiff_t(row) * w * 4);
+    // The whole stage gives 320 by 180.
+    const auto small = qftest::shrunk(box, (w * 320 + 683) / 1366, (h * 320 + 683) / 1366);
+    return qftest::matchesGoldenFile(qftest::sourceDir() + "/shell/golden/" + golden + ".png", golden, small, 16,
+                                     long(small.width) * small.height / 200);
+}
+
 int red(int rgb) { return (rgb >> 16) & 0xFF; }
 int green(int rgb) { return (rgb >> 8) & 0xFF; }
 int blue(int rgb) { return rgb & 0xFF; }
@@ -748,7 +848,9 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     const InProcess in2 = startInProcess(kLaunch, runTwo(towerOfRunTwo()), dir, "run2", dir + "in2", 30000, false);
     replay(one, in1, dir, "run1", dir + "save", 30000,
            {{"intro", "", 240}, {"page", "tutorial page", 0}, {"hall", "chest", 0}, {"library", "library", 0},
-            {"options", "music", 20}, {"tower", "tower", 0}, {"menu", "exit question", 0}});
+            {"options", "music", 20}, {"tower", "tower", 0}, {"menu", "exit question", 0},
+            {"credits", "credits shown", 0}, {"achievements", "achievements shown", 0}, {"diary", "diary shown", 0},
+            {"cheat", "cheat panel shown", 0}});
     Played two = finishInProcess(in2);
 
     // ---- Run 1 ----
@@ -758,9 +860,11 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     expectRecords(one.log, {"d_key", "d_half1", "d_library", "d_mg_books", "d_tower", "d_mg_rings", "d_mg_well",
                             "d_mg_gepa", "d_mg_labyrinth", "d_mg_garbage", "d_mg_doctor"});
     // The pictures: the intro's subtitle, the tutorial's dimmed page, the hall, the
-    // library, the options with the roller moved, the tower, the main menu.
+    // library, the options with the roller moved, the tower, the main menu, the menu's
+    // credits and achievements, the diary and the cheat panel.
     std::map<std::string, qftest::Screenshot> shot;
-    for (const char* name : {"intro", "page", "hall", "library", "options", "tower", "menu"})
+    for (const char* name : {"intro", "page", "hall", "library", "options", "tower", "menu", "credits",
+                             "achievements", "diary", "cheat"})
         ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
     auto brightest = [](const qftest::Screenshot& s, int y0, int y1) {
         int best = 0;
@@ -786,6 +890,20 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
         EXPECT_GT(red(shot["tower"].at(x, y)), 0xD0) << "a door's plate at " << x << ", " << y;
     const int frogDoor = shot["tower"].at(950, 530);
     EXPECT_GT((frogDoor >> 8) & 0xFF, (frogDoor >> 16) + 16) << "the frog's door";
+    // The menu's credits: their parchment where the menu is dark night.
+    EXPECT_GT(red(shot["credits"].at(400, 400)), 0xC0) << "the credits' parchment";
+    EXPECT_LT(red(shot["menu"].at(400, 400)), 0x80) << "the menu's night";
+    // The diary: the key's record written on the left page (nothing that bright there in the hall).
+    auto bright = [](int rgb) { return red(rgb) > 0xD0 && green(rgb) > 0xD0 && blue(rgb) > 0xD0; };
+    EXPECT_GT(shot["diary"].count(90, 100, 560, 200, bright), 500) << "the record's text";
+    EXPECT_EQ(shot["hall"].count(90, 100, 560, 200, bright), 0) << "the hall there";
+    // The cheat panel: its black backdrop beside the columns of buttons.
+    EXPECT_GT(shot["cheat"].count(0, 100, 230, 700, [](int rgb) { return rgb == 0; }), 230 * 600 / 2)
+        << "the cheat panel's backdrop";
+    // Small goldens, deterministic with the fixed seed: the intro's first subtitle and the
+    // menu's achievements, none earned yet.
+    EXPECT_TRUE(matchesStoryGolden(dir + "intro.png", "story_intro"));
+    EXPECT_TRUE(matchesStoryGolden(dir + "achievements.png", "story_achievements"));
 
     // The files after run 1: the save names the tower and holds the progress.
     const std::string saveFile = saveFileIn(dir + "save");
@@ -820,23 +938,53 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     std::printf("run 2: %s\n", describe(two).c_str());
     ASSERT_TRUE(two.failure.empty()) << describe(two);
     replay(two, in2, dir, "run2", dir + "save", 30000,
-           {{"final", "closing line", 0}, {"outro", "outro", 60}, {"end", "exit question", 0}});
+           {{"final", "closing line", 0}, {"outro", "outro", 60}, {"end", "exit question", 0},
+            {"profiles", "profiles shown", 0}, {"options_achievements", "achievements shown", 0},
+            {"menu_shop", "menu shop shown", 0}, {"menu_options", "music down", 20}});
     ASSERT_EQ(two.replayExit, 0) << two.log;
     EXPECT_EQ(two.log.find("could not be loaded"), std::string::npos) << two.log;
     expectEnds(two.log, {"mg_othello_final"}, {"mg_frog", "mg_magefrog", "mg_dagger", "mg_chemistry", "mg_othello"});
     expectRecords(two.log, {"d_mg_frog", "d_mg_magefrog", "d_mg_dagger", "d_mg_chemistry", "d_mg_othello", "d_final"});
-    for (const char* name : {"final", "outro", "end"}) ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
+    for (const char* name :
+         {"final", "outro", "end", "options_achievements", "menu_shop", "menu_options", "profiles"})
+        ASSERT_TRUE(shot[name].load(dir + name + ".png")) << name;
     EXPECT_GE(differing(shot["outro"], shot["end"]), 8) << "the menu after the outro";
     EXPECT_LE(differing(shot["menu"], shot["end"]), 4) << "the same main menu as after run 1";
+    EXPECT_GE(differing(shot["profiles"], shot["end"]), 8) << "the profiles over the menu";
+    // The options' achievements glow where run 1's menu showed them all faded.
+    auto saturated = [](int rgb) {
+        return std::max({red(rgb), green(rgb), blue(rgb)}) - std::min({red(rgb), green(rgb), blue(rgb)}) > 150;
+    };
+    EXPECT_GT(shot["options_achievements"].count(340, 190, 930, 420, saturated), 2000) << "earned ones";
+    EXPECT_LT(shot["achievements"].count(340, 190, 930, 420, saturated), 20) << "none earned";
+    // The menu's shop with its red close button; the menu's options with the music back at half.
+    const int shopClose = shot["menu_shop"].at(683, 622);
+    EXPECT_TRUE(red(shopClose) > 0x90 && green(shopClose) < 0x60) << std::hex << shopClose;
+    EXPECT_GT(red(shot["menu_options"].at(852, 341)), 0xD0) << "the music roller, back at half";
+    EXPECT_LT(red(shot["menu_options"].at(922, 341)), 0xC0);
+    // The closing line's alert, as a small golden of its window (the tower around it is the
+    // scene's, left to the probes above).
+    EXPECT_TRUE(matchesStoryGolden(dir + "final.png", "story_closing_line", 303, 145, 760, 480));
     // The game is over: no save to continue; the profile keeps what it earned.
     EXPECT_TRUE(saveFileIn(dir + "save").empty()) << readFile(saveFileIn(dir + "save"));
+    const std::string playersAfter = readFile(dir + "save/players.xml");
     pugi::xml_document after;
-    ASSERT_TRUE(after.load_file((dir + "save/players.xml").c_str()));
+    ASSERT_TRUE(after.load_string(playersAfter.c_str())) << playersAfter;
     const pugi::xml_node kept = after.child("data").child("player");
+    EXPECT_STREQ(kept.attribute("name").as_string(), "Mira");
+    // Written after the game's end: the game's variables are gone...
+    EXPECT_EQ(varsOf(kept).count("VAR_TOWER_GAMES_DONE"), 0u) << playersAfter;
+    // ...but not the achievements, nor the article, which the end takes off.
     for (const char* a : {"achievement_books", "achievement_beginning", "achievement_library", "achievement_amulet",
                           "achievement_tower"})
-        EXPECT_TRUE(kept.find_child_by_attribute("achi", "id", a)) << a;
-    EXPECT_TRUE(kept.find_child_by_attribute("si", "id", "cat_bell")) << "the article stays the profile's";
-    std::filesystem::remove_all(dir);
+        EXPECT_TRUE(kept.find_child_by_attribute("achi", "id", a)) << a << "\n" << playersAfter;
+    const pugi::xml_node keptBell = kept.find_child_by_attribute("si", "id", "cat_bell");
+    ASSERT_TRUE(keptBell) << "the article stays the profile's\n" << playersAfter;
+    EXPECT_STREQ(keptBell.attribute("inUse").as_string(), "false") << "taken off at the end";
+    // The music moved on the menu after the end: only the exit's write holds it.
+    const std::string optionsAfter = readFile(dir + "save/options");
+    EXPECT_NE(optionsAfter.find("musicVolume=\"0.5\""), std::string::npos) << optionsAfter;
+    // QF_STORY_KEEP=1 keeps the folder: the pictures and the files of both runs.
+    if (!std::getenv("QF_STORY_KEEP")) std::filesystem::remove_all(dir);
 }
 #endif

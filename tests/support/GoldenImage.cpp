@@ -13,8 +13,27 @@ Px pixelAt(const platform::PixelImage& image, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
+platform::PixelImage shrunk(const platform::PixelImage& image, int width, int height) {
+    platform::PixelImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+    if (image.width <= 0 || image.height <= 0) return out;
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * image.height / height, y1 = std::max(y0 + 1, (y + 1) * image.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * image.width / width, x1 = std::max(x0 + 1, (x + 1) * image.width / width);
+            long sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int k = 0; k < 4; ++k) sum[k] += image.rgba[(std::size_t(sy) * image.width + sx) * 4 + k];
+            const long n = long(x1 - x0) * (y1 - y0);
+            for (int k = 0; k < 4; ++k)
+                out.rgba[(std::size_t(y) * width + x) * 4 + k] = std::uint8_t((sum[k] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 ::testing::AssertionResult matchesGoldenFile(const std::string& golden, const std::string& name,
-                                             const platform::PixelImage& image, int tolerance) {
+                                             const platform::PixelImage& image, int tolerance, long strayPixels) {
     const char* update = std::getenv("QF_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {
         if (!platform::Application::writePng(golden, image))
@@ -48,11 +67,11 @@ Px pixelAt(const platform::PixelImage& image, int x, int y) {
         }
         worst = std::max(worst, d);
     }
-    if (!bad) return ::testing::AssertionSuccess();
+    if (bad <= strayPixels) return ::testing::AssertionSuccess();
     platform::Application::writePng(actual, image);
     platform::Application::writePng(binaryDir() + "/" + name + ".diff.png", diff);
     return ::testing::AssertionFailure() << name << ": " << bad << " pixels differ by more than " << tolerance
-                                         << " (worst " << worst << ", first at " << firstX << "," << firstY
+                                         << " (" << strayPixels << " may; worst " << worst << ", first at " << firstX << "," << firstY
                                          << "); see " << actual;
 }
 

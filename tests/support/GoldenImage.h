@@ -11,9 +11,15 @@
 
 namespace qftest {
 
-// `goldenPath` is the PNG to compare with; `name` names the leftovers of a failure.
+// `goldenPath` is the PNG to compare with; `name` names the leftovers of a failure. Up to
+// `strayPixels` pixels may differ by more than `tolerance`.
 ::testing::AssertionResult matchesGoldenFile(const std::string& goldenPath, const std::string& name,
-                                             const platform::PixelImage& image, int tolerance = 2);
+                                             const platform::PixelImage& image, int tolerance = 2,
+                                             long strayPixels = 0);
+
+// `image` averaged down to `width` by `height`, each pixel the mean of the box it covers:
+// a small golden of a whole screen, over which a one-pixel drift of the full picture fades.
+platform::PixelImage shrunk(const platform::PixelImage& image, int width, int height);
 
 // One pixel, straight alpha.
 struct Px {
