@@ -2290,6 +2290,9 @@ void MainController::closeCurrentScene() {
         SoundManager::instance().removeSound(id);
     }
     loadedSounds.clear();
+    // The cached subscene views hold art of this scene's library; they cannot outlive it
+    // (the main menu and a mini-game close the scene without loading another).
+    unloadSubscenes();
     if (!_currentSceneMovie) return;
     // 3.
     if (auto view = asView(_currentSceneMovie)) view->unload();

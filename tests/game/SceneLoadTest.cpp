@@ -199,6 +199,21 @@ TEST_F(SceneLoadTest, SubscenesAreCachedForTheSceneAndReopenWithTheirOpening) {
     EXPECT_NE(view(), drawer) << "built anew after a scene change";
 }
 
+TEST_F(SceneLoadTest, TheMainMenuTakesTheClosedScenesCachedSubscenesWithIt) {
+    // Their art comes from the scene's library, which closes with the scene.
+    enterChapter("sc_hall");
+    mc->processLoadSubscene("ss_drawer");
+    auto drawer = std::dynamic_pointer_cast<SceneMovie>(view());
+    ASSERT_TRUE(drawer && drawer->movie());
+    std::weak_ptr<platform::DisplayObject> art = drawer->movie();
+    mc->closeSubscene();
+    mc->showMainMenu();
+    EXPECT_EQ(mc->openedSubscenes.count(), 0);
+    EXPECT_FALSE(drawer->movie());
+    drawer.reset();
+    EXPECT_TRUE(art.expired());
+}
+
 TEST_F(SceneLoadTest, ASecondSubsceneClosesTheFirst) {
     enterChapter("sc_hall");
     auto hall = view();

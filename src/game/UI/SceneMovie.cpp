@@ -1178,6 +1178,15 @@ void SceneMovie::unload() {
         if (_movie->parent()) _movie->removeFromParent(true);
         _movie.reset();
     }
+    // Whatever still holds this view or the scene's items (the world lives on until the
+    // next game) must not keep the closed scene's art, and with it the library's atlases.
+    backgoundAnimations.clear();
+    backgroundExceptions.clear();
+    glintList.clear();
+    if (scene_)
+        for (const auto& it : scene_->items)
+            if (it && (std::any_cast<DisplayPtr>(&it->data) || std::any_cast<ContainerPtr>(&it->data)))
+                it->data.reset();
 }
 
 void SceneMovie::returnToJuggler(const std::shared_ptr<platform::AnimationClock>& clock, ContainerPtr container) {

@@ -129,5 +129,7 @@ void UIHOBottomMenu::hide() {
     for (const auto& e : uiItems_.items())
         if (e) e->removeFromParent(true);
     uiItems_.clear();
+    // The view listed goes with its scene; held here it would keep the scene's art.
+    sceneMovie_.reset();
     if (movie_) movie_->setVisible(false);
 }

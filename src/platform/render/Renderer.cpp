@@ -69,6 +69,20 @@ void Renderer::renderStage(const DisplayObject& stage, const StageFit& fit, int 
     painter_->beginFrame(fbWidth, fbHeight, fit.viewport, Rect{0, 0, fit.stageWidth, fit.stageHeight});
     drawObject(stage, Matrix{}, 1, gpu::Blend::Normal);
     painter_->endFrame();
+    releaseIdleFilterTargets();
+    ++frame_;
+}
+
+void Renderer::releaseIdleFilterTargets() {
+    for (auto it = filtersDrawn_.begin(); it != filtersDrawn_.end();) {
+        auto filter = it->second.filter.lock();
+        if (filter && frame_ - it->second.frame < kIdleFilterFrames) {
+            ++it;
+            continue;
+        }
+        if (filter) filter->dispose();
+        it = filtersDrawn_.erase(it);
+    }
 }
 
 void Renderer::draw(const DisplayObject& object, const Matrix& toTarget, float alpha, BlendMode blend) {
@@ -86,6 +100,7 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
     if (alpha <= 0) return;
     if (const auto& filter = o.filter()) {
         if (auto* f = dynamic_cast<RenderFilter*>(filter.get())) {
+            filtersDrawn_[filter.get()] = FilterUse{filter, frame_};
             f->effect().render(*painter_, o.boundsIn(m), blend,
                                [&](gpu::Blend b) { drawContent(o, m, alpha, b); });
             return;

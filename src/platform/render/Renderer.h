@@ -9,6 +9,7 @@
 // need the painter itself include platform/render/Painter.h.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/app/PixelImage.h"
 #include "platform/display/DisplayObject.h"
@@ -50,6 +51,10 @@ public:
                              float scale = 1, std::uint32_t background = 0, bool opaque = true);
     // Draw calls of the last frame or picture, every pass counted.
     int drawCalls() const;
+    // A filter keeps its off-screen targets between frames; one not drawn for this many
+    // window frames (its object hidden, off the stage or kept for later) lets them go
+    // and makes them again when it is next drawn.
+    static constexpr std::uint64_t kIdleFilterFrames = 60;
 
     // The shell's side: render() draws `stage` into the window with the application's
     // current fit, and screenshots show the stage at its logical size.
@@ -62,6 +67,14 @@ private:
     void drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend);
     void drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend);
     void drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMaskRoot);
+    void releaseIdleFilterTargets();
+
+    struct FilterUse {
+        std::weak_ptr<Filter> filter;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<const Filter*, FilterUse> filtersDrawn_;
+    std::uint64_t frame_ = 0;
 
     std::unique_ptr<gpu::Painter> painter_;
     Application* app_ = nullptr;

@@ -316,6 +316,41 @@ TEST_F(SceneMovieOperationsTest, HintReachesAnUnlistedObjectThroughAnInteraction
     EXPECT_TRUE(crowbar->casualHintShow);
 }
 
+TEST_F(SceneMovieOperationsTest, AnUnloadedViewStillHeldKeepsNoneOfItsArt) {
+    // The hidden-object list and the world's items outlive a closed scene's view: neither
+    // the glint's binding nor the view's background loops and shadows may keep its art.
+    const struct {
+        const char* scene;
+        const char* symbol;
+    } cases[] = {{"sc_view", "mc_graphics"}, {"sc_ho", "ho_graphics"}};
+    auto bindsArt = [](const SceneItem& it) {
+        return std::any_cast<std::shared_ptr<platform::DisplayObject>>(&it.data) != nullptr;
+    };
+    for (const auto& c : cases) {
+        auto v = build(c.scene, c.symbol);
+        std::vector<std::weak_ptr<platform::DisplayObject>> nodes;
+        std::function<void(const platform::DisplayObjectContainer&)> collect = [&](const auto& container) {
+            for (const auto& ch : container.children()) {
+                nodes.push_back(ch);
+                if (auto* cc = ch->asContainer()) collect(*cc);
+            }
+        };
+        collect(*v->movie());
+        v->doGlint();
+        int bound = 0;
+        for (const auto& it : v->scene()->items) bound += it && bindsArt(*it);
+        ASSERT_EQ(bound, 1) << c.scene << ": the glint binds its object to its item";
+        EXPECT_GT(v->backgoundAnimations.count() + v->backgroundExceptions.count(), 0) << c.scene;
+        v->unload();
+        AnimationManager::purge();
+        uiClock->purge();
+        int alive = 0;
+        for (const auto& n : nodes) alive += !n.expired();
+        EXPECT_EQ(alive, 0) << c.scene;
+        for (const auto& it : v->scene()->items) EXPECT_FALSE(it && bindsArt(*it)) << c.scene << " " << it->id();
+    }
+}
+
 TEST_F(SceneMovieOperationsTest, UnloadReturnsNodeTextureAndClockCountsToWhereTheyWere) {
     const long textures = platform::Texture::liveCount();
     const std::size_t sceneItems = sceneClock->size();

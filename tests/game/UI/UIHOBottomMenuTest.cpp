@@ -53,6 +53,19 @@ TEST_F(HoList, FourKindsMakeTwoRowsAndEightKindsShowSixAndKeepTwoOutOfPlay) {
     EXPECT_EQ(list().tfCount()->text(), "8");  // every kind counts, listed or not
 }
 
+TEST_F(HoList, LeavingTheHiddenObjectStateLetsTheListedViewGo) {
+    add("a0", "k0");
+    list().setSceneMovie(view);
+    list().draw();
+    std::weak_ptr<FakeSceneView> listed = view;
+    view.reset();
+    hud->setState(UIIngame::UI_INGAME_STATE_QUEST);
+    EXPECT_TRUE(listed.expired()) << "the list would keep a closed scene's view, and its art";
+    EXPECT_FALSE(list().sceneMovie());
+    list().itemFound("a0");  // nothing listed: nothing to cross off
+    EXPECT_EQ(list().uiItems().count(), 0);
+}
+
 TEST_F(HoList, LabelsCountWhatIsLeftAndAFinishedKindDims) {
     auto k1 = add("key1", "key"), k2 = add("key2", "key"), k3 = add("key3", "key");
     add("cup1", "cup", "HO_CUP");

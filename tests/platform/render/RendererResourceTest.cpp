@@ -13,6 +13,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
+#include "platform/display/Stage.h"
 
 using namespace platform;
 
@@ -60,6 +61,48 @@ TEST_F(RendererResourceTest, DisposingATreeWithFiltersRenderTexturesAndMasksFree
     }
     EXPECT_EQ(gl::liveTextureCount(), gpuBefore);
     EXPECT_EQ(Texture::liveCount(), rootsBefore);
+}
+
+TEST_F(RendererResourceTest, AFilterNotDrawnForAWhileLetsItsTargetsGoAndMakesThemAgainWhenShown) {
+    // Screens that live for the whole run keep their filters while hidden; the targets
+    // must not stay with them.
+    auto* app = qftest::gpuApp();
+    auto stage = std::make_shared<Stage>();
+    auto glow = std::make_shared<GlowFilter>(0xFFFF00, 1, 1, 0.5f);
+    auto shadow = std::make_shared<DropShadowFilter>();
+    auto hidden = std::make_shared<Quad>(20, 20, 0xFF0000);
+    hidden->setFilter(glow);
+    auto shown = std::make_shared<Quad>(20, 20, 0x00FF00);
+    shown->setX(40);
+    shown->setFilter(shadow);
+    stage->addChild(hidden);
+    stage->addChild(shown);
+    const long gpuBefore = gl::liveTextureCount();
+    auto frames = [&](std::uint64_t n) {
+        for (std::uint64_t i = 0; i < n; ++i)
+            renderer->renderStage(*stage, app->stageFit(), app->drawableWidth(), app->drawableHeight());
+    };
+    frames(2);
+    EXPECT_EQ(glow->targetCount(), 2);
+    EXPECT_EQ(shadow->targetCount(), 2);
+    hidden->setVisible(false);
+    frames(Renderer::kIdleFilterFrames - 1);
+    EXPECT_EQ(glow->targetCount(), 2) << "a short absence keeps them";
+    frames(1);
+    EXPECT_EQ(glow->targetCount(), 0);
+    EXPECT_EQ(shadow->targetCount(), 2) << "drawn every frame";
+    EXPECT_EQ(gl::liveTextureCount(), gpuBefore + 2);
+    hidden->setVisible(true);
+    frames(1);
+    EXPECT_EQ(glow->targetCount(), 2);
+    // Filters that went with their objects are forgotten.
+    stage->removeChildren(0, -1, true);
+    glow.reset();
+    shadow.reset();
+    hidden.reset();
+    shown.reset();
+    frames(Renderer::kIdleFilterFrames);
+    EXPECT_EQ(gl::liveTextureCount(), gpuBefore);
 }
 
 TEST_F(RendererResourceTest, ADisposedRenderTextureFreesItsPictureWhileImagesStillHoldIt) {
