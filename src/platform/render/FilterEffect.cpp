@@ -23,12 +23,23 @@ void ensure(std::unique_ptr<RenderTarget>& t, int w, int h) {
 void FilterEffect::releaseTargets() {
     a_.reset();
     b_.reset();
+    result_ = nullptr;
+    signature_ = 0;
 }
 
 void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent) {
     if (!std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
         !std::isfinite(bounds.height))
         return;
+    if (painter.signing()) {
+        // Inside a subject being signed: this filter's own settings and subject say it all.
+        const float own[] = {bounds.x, bounds.y, bounds.width, bounds.height, params_.blurX, params_.blurY,
+                             params_.resolution, params_.alpha, params_.distance, params_.angle, float(params_.color),
+                             float(int(params_.kind)), float(int(blend))};
+        painter.addToSignature(own, sizeof own);
+        drawContent(Blend::Normal);
+        return;
+    }
     const bool isBlur = params_.kind == FilterParams::Kind::Blur;
     // Settings are data: nonsense values fall back to no effect rather than failing.
     float blurX = std::clamp(finiteOr(params_.blurX, 0), 0.0f, kMaxBlur);
@@ -56,35 +67,55 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
     // The box grows to whole pixels so that units map onto pixels exactly.
     r = Rect{left, top, float(w) / ppuX, float(h) / ppuY};
 
-    ensure(a_, w, h);
-    painter.pushTarget(*a_, r, true);
+    // A subject that would come out as last time keeps last time's off-screen result:
+    // a still screen of glowing labels costs a composite per label, not three passes.
+    painter.beginSignature();
     drawContent(Blend::Normal);
-    painter.popTarget();
-
+    std::uint64_t signature = painter.endSignature();
+    if (signature) {
+        const float own[] = {r.x, r.y, r.width, r.height, float(w), float(h), blurX, blurY, res};
+        painter.beginSignature();
+        painter.addToSignature(&signature, sizeof signature);
+        painter.addToSignature(own, sizeof own);
+        signature = painter.endSignature();
+    }
     float sx = sigmaUx * ppuX, sy = sigmaUy * ppuY;
-    if (isBlur) {
+    const bool reuse = signature && signature == signature_ && result_ && result_->width() == w &&
+                       result_->height() == h;
+    if (!reuse) {
+        signature_ = 0;
+        result_ = nullptr;
+        ensure(a_, w, h);
+        painter.pushTarget(*a_, r, true);
+        drawContent(Blend::Normal);
+        painter.popTarget();
         RenderTarget* cur = a_.get();
-        if (sx > 0.05f) {
+        if (isBlur) {
+            if (sx > 0.05f) {
+                ensure(b_, w, h);
+                painter.blurPass(*cur, *b_, true, sx);
+                cur = b_.get();
+            }
+            if (sy > 0.05f) {
+                RenderTarget* dst = cur == a_.get() ? (ensure(b_, w, h), b_.get()) : a_.get();
+                painter.blurPass(*cur, *dst, false, sy);
+                cur = dst;
+            }
+        } else if (sx > 0.05f) {
+            // The subject's picture is only needed for its alpha: the blur goes back into it.
             ensure(b_, w, h);
-            painter.blurPass(*cur, *b_, true, sx);
-            cur = b_.get();
+            painter.blurPass(*a_, *b_, true, sx);
+            painter.blurPass(*b_, *a_, false, sy);
         }
-        if (sy > 0.05f) {
-            RenderTarget* dst = cur == a_.get() ? (ensure(b_, w, h), b_.get()) : a_.get();
-            painter.blurPass(*cur, *dst, false, sy);
-            cur = dst;
-        }
-        painter.drawTarget(*cur, r, blend, 1.0f);
+        result_ = cur;
+        signature_ = signature;
+    }
+    if (isBlur) {
+        painter.drawTarget(*result_, r, blend, 1.0f);
         return;
     }
-    if (sx > 0.05f) {
-        // The subject's picture is only needed for its alpha: the blur goes back into it.
-        ensure(b_, w, h);
-        painter.blurPass(*a_, *b_, true, sx);
-        painter.blurPass(*b_, *a_, false, sy);
-    }
     float strength = std::max(0.0f, finiteOr(params_.alpha, 1));
-    painter.drawTargetTinted(*a_, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend);
+    painter.drawTargetTinted(*result_, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend);
     drawContent(blend);
 }
 

@@ -47,6 +47,9 @@ public:
 private:
     FilterParams params_;
     std::unique_ptr<RenderTarget> a_, b_;
+    // The finished off-screen picture (a_ or b_) and the signature of what it shows.
+    RenderTarget* result_ = nullptr;
+    std::uint64_t signature_ = 0;
 };
 
 }  // namespace platform::gpu

@@ -48,23 +48,25 @@ void main() {
 )";
 }
 
+// The Gaussian's weights come from the caller, folded in pairs: one linear fetch between
+// two texels gives both their weighted sum, so the software rasteriser does half the
+// fetches and no exponentials per pixel.
 const char* kBlur = R"(#version 330 core
 uniform sampler2D uTex;
 uniform vec2 uDir;
-uniform float uSigma;
-uniform int uRadius;
+uniform int uPairs;
+uniform float uWeights[33];
+uniform float uOffsets[33];
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 sum = vec4(0.0);
-    float total = 0.0;
-    for (int i = -uRadius; i <= uRadius; ++i) {
-        float w = exp(-float(i * i) / (2.0 * uSigma * uSigma));
-        sum += texture(uTex, vUv + uDir * float(i)) * w;
-        total += w;
+    vec4 sum = texture(uTex, vUv) * uWeights[0];
+    for (int i = 1; i <= uPairs; ++i) {
+        vec2 d = uDir * uOffsets[i];
+        sum += (texture(uTex, vUv + d) + texture(uTex, vUv - d)) * uWeights[i];
     }
-    fragColor = sum / total;
+    fragColor = sum;
 }
 )";
 
@@ -80,6 +82,15 @@ void main() {
     fragColor = vec4(uColor * a, a) * vColor.a;
 }
 )";
+
+// FNV-1a: cheap, and a changed picture changes the signature.
+std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
 
 std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -98,8 +109,9 @@ Painter::Painter() {
     blurProj_ = blur_.uniform("uProj");
     tintProj_ = tint_.uniform("uProj");
     blurDir_ = blur_.uniform("uDir");
-    blurSigma_ = blur_.uniform("uSigma");
-    blurRadius_ = blur_.uniform("uRadius");
+    blurPairs_ = blur_.uniform("uPairs");
+    blurWeights_ = blur_.uniform("uWeights");
+    blurOffsets_ = blur_.uniform("uOffsets");
     tintColor_ = tint_.uniform("uColor");
     tintStrength_ = tint_.uniform("uStrength");
 
@@ -170,6 +182,10 @@ void Painter::endFrame() {
 }
 
 void Painter::pushTarget(RenderTarget& target, Rect units, bool clear, const Rgba& clearColor) {
+    if (signing_) {
+        signatureUnknown_ = true;
+        return;
+    }
     flush();
     if (targets_.empty()) {
         glDisable(GL_DEPTH_TEST);
@@ -191,6 +207,7 @@ void Painter::pushTarget(RenderTarget& target, Rect units, bool clear, const Rgb
 }
 
 void Painter::popTarget() {
+    if (signing_) return;
     flush();
     if (targets_.empty()) return;
     targets_.pop_back();
@@ -321,9 +338,47 @@ GLuint Painter::textureIdOf(Texture& texture) {
     return id;
 }
 
+void Painter::beginSignature() {
+    signing_ = true;
+    signatureUnknown_ = false;
+    signature_ = kHashSeed;
+}
+
+std::uint64_t Painter::endSignature() {
+    signing_ = false;
+    if (signatureUnknown_) return 0;
+    return signature_ ? signature_ : 1;
+}
+
+void Painter::addToSignature(const void* data, std::size_t size) {
+    if (signing_) signature_ = hashBytes(signature_, data, size);
+}
+
 void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend,
                    bool trilinear) {
     if (targets_.empty()) return;
+    if (signing_) {
+        struct {
+            std::uint64_t serial;
+            Affine m;
+            Rect local;
+            UvRect uv;
+            Rgba color;
+            int blend;
+            bool trilinear, repeat, mask;
+        } q{texture ? texture->contentSerial() : 0, m, local, uv, color, int(blend), trilinear,
+            texture && texture->root()->repeat, maskMode_};
+        // Field by field: the padding between them holds no value.
+        addToSignature(&q.serial, sizeof q.serial);
+        addToSignature(&q.m, sizeof q.m);
+        addToSignature(&q.local, sizeof q.local);
+        addToSignature(&q.uv, sizeof q.uv);
+        addToSignature(&q.color, sizeof q.color);
+        addToSignature(&q.blend, sizeof q.blend);
+        const bool flags[3] = {q.trilinear, q.repeat, q.mask};
+        addToSignature(flags, sizeof flags);
+        return;
+    }
     GLuint id = texture ? textureIdOf(*texture) : white_;
     if (!id) return;
     const bool mipmaps = texture && texture->root()->mipMapped;
@@ -337,6 +392,11 @@ void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* textu
 
 void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
                       Program program) {
+    // Off-screen pictures are not known by content: what draws them cannot be signed.
+    if (signing_) {
+        signatureUnknown_ = true;
+        return;
+    }
     // In the mask pass the blend mode does not matter: nothing reaches the colour buffer.
     if (program == Program::MaskWrite) blend = batchBlend_;
     if (!vertices_.empty() &&
@@ -377,8 +437,9 @@ void Painter::useProgram(Program p) {
             blur_.use();
             glUniform4fv(blurProj_, 1, proj);
             glUniform2f(blurDir_, passDirX_, passDirY_);
-            glUniform1f(blurSigma_, passSigma_);
-            glUniform1i(blurRadius_, passRadius_);
+            glUniform1i(blurPairs_, passPairs_);
+            glUniform1fv(blurWeights_, passPairs_ + 1, passWeights_);
+            glUniform1fv(blurOffsets_, passPairs_ + 1, passOffsets_);
             break;
         case Program::Tint:
             tint_.use();
@@ -390,6 +451,8 @@ void Painter::useProgram(Program p) {
 }
 
 void Painter::flush() {
+    // Signing draws nothing; what was queued before stays queued.
+    if (signing_) return;
     if (vertices_.empty() || targets_.empty()) {
         vertices_.clear();
         return;
@@ -415,6 +478,13 @@ void Painter::flush() {
 
 void Painter::pushClip(const Affine& m, Rect local) {
     if (targets_.empty()) return;
+    if (signing_) {
+        const char mark = 'C';
+        addToSignature(&mark, 1);
+        addToSignature(&m, sizeof m);
+        addToSignature(&local, sizeof local);
+        return;
+    }
     flush();
     TargetState& s = top();
     ClipEntry e;
@@ -458,6 +528,14 @@ void Painter::pushClip(const Affine& m, Rect local) {
 
 void Painter::pushMask(const std::function<void()>& drawMask, bool inverted) {
     if (targets_.empty()) return;
+    if (signing_) {
+        const char mark = inverted ? 'I' : 'M';
+        addToSignature(&mark, 1);
+        maskMode_ = true;
+        drawMask();
+        maskMode_ = false;
+        return;
+    }
     flush();
     TargetState& s = top();
     ClipEntry e;
@@ -479,6 +557,11 @@ void Painter::pushMask(const std::function<void()>& drawMask, bool inverted) {
 }
 
 void Painter::popClip() {
+    if (signing_) {
+        const char mark = 'P';
+        addToSignature(&mark, 1);
+        return;
+    }
     if (targets_.empty() || top().clips.empty()) return;
     flush();
     TargetState& s = top();
@@ -523,8 +606,22 @@ void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, fl
     pushTarget(dst, Rect{0, 0, float(dst.width()), float(dst.height())}, true);
     passDirX_ = horizontal ? 1.0f / float(src.width()) : 0.0f;
     passDirY_ = horizontal ? 0.0f : 1.0f / float(src.height());
-    passSigma_ = std::max(sigma, 0.01f);
-    passRadius_ = int(std::min(float(kMaxBlurRadius), std::ceil(passSigma_ * 3.0f)));
+    const float s = std::max(sigma, 0.01f);
+    const int radius = int(std::min(float(kMaxBlurRadius), std::ceil(s * 3.0f)));
+    float w[kMaxBlurRadius + 2] = {};
+    float total = 0;
+    for (int i = 0; i <= radius; ++i) {
+        w[i] = std::exp(-float(i * i) / (2.0f * s * s));
+        total += i ? 2 * w[i] : w[i];
+    }
+    passPairs_ = (radius + 1) / 2;
+    passWeights_[0] = w[0] / total;
+    passOffsets_[0] = 0;
+    for (int k = 1; k <= passPairs_; ++k) {
+        const float wa = w[2 * k - 1], wb = w[2 * k], sum = wa + wb;
+        passWeights_[k] = sum / total;
+        passOffsets_[k] = sum > 0 ? (float(2 * k - 1) * wa + float(2 * k) * wb) / sum : float(2 * k - 1);
+    }
     Point c[4];
     rectCorners(Rect{0, 0, float(dst.width()), float(dst.height())}, c);
     rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, Blend::None, Program::Blur);

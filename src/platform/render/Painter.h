@@ -73,6 +73,17 @@ public:
     void drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha);
     void drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend);
 
+    // Signing: between the two calls nothing is drawn; what would be drawn (quads with
+    // the pictures of their textures, clips, masks) is folded into a signature instead,
+    // so that a caller can tell whether a subject would come out as it did before.
+    void beginSignature();
+    // The signature, never 0; 0 when the drawing cannot be signed (it drew off-screen
+    // pictures, whose content is not known).
+    std::uint64_t endSignature();
+    bool signing() const { return signing_; }
+    // Folds more of the caller's own state in (ignored when not signing).
+    void addToSignature(const void* data, std::size_t size);
+
     void flush();
     // Draw calls issued since the last beginFrame (all passes counted).
     int drawCalls() const { return drawCalls_; }
@@ -132,7 +143,7 @@ private:
     bool valid_ = false;
     gl::ShaderProgram textured_, maskWrite_, blur_, tint_;
     GLint texturedProj_ = -1, maskProj_ = -1, blurProj_ = -1, tintProj_ = -1;
-    GLint blurDir_ = -1, blurSigma_ = -1, blurRadius_ = -1, tintColor_ = -1, tintStrength_ = -1;
+    GLint blurDir_ = -1, blurPairs_ = -1, blurWeights_ = -1, blurOffsets_ = -1, tintColor_ = -1, tintStrength_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<TargetState> targets_;
@@ -148,11 +159,15 @@ private:
     bool discardDraws_ = false;
     int drawCalls_ = 0;
     // Uniforms of the pass programs, read by flush().
-    float passDirX_ = 0, passDirY_ = 0, passSigma_ = 1, passStrength_ = 1;
-    int passRadius_ = 0;
+    float passDirX_ = 0, passDirY_ = 0, passStrength_ = 1;
+    // The blur's centre weight, then one weight and texel offset per pair of texels.
+    int passPairs_ = 0;
+    float passWeights_[33] = {1}, passOffsets_[33] = {0};
     float passColor_[3] = {0, 0, 0};
     Blend glBlend_ = Blend::Normal;
     bool glBlendKnown_ = false;
+    bool signing_ = false, signatureUnknown_ = false;
+    std::uint64_t signature_ = 0;
 };
 
 }  // namespace platform::gpu

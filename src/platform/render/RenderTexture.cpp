@@ -41,6 +41,7 @@ void RenderTexture::draw(const DisplayObject& object, std::optional<Matrix> matr
     r.painter().pushTarget(*target_, Rect{0, 0, pxW, pxH}, false);
     r.draw(object, matrix ? *matrix : object.transformationMatrix(), alpha);
     r.painter().popTarget();
+    texture_->markContentChanged();
 }
 
 void RenderTexture::clear() {
@@ -48,6 +49,7 @@ void RenderTexture::clear() {
     Renderer& r = *Renderer::current();
     r.painter().pushTarget(*target_, Rect{0, 0, width_, height_}, true);
     r.painter().popTarget();
+    texture_->markContentChanged();
 }
 
 void RenderTexture::dispose() {

@@ -5,6 +5,7 @@
 namespace platform {
 namespace {
 std::atomic<long> g_liveRoots{0};
+std::atomic<std::uint64_t> g_contentSerials{0};
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba,
@@ -15,6 +16,7 @@ std::shared_ptr<Texture> Texture::fromPixels(int pixelWidth, int pixelHeight, st
     t->scale_ = scale > 0 ? scale : 1.0f;
     t->pixels_ = std::move(rgba);
     t->region_ = Rect{0, 0, pixelWidth / t->scale_, pixelHeight / t->scale_};
+    t->markContentChanged();
     ++g_liveRoots;
     return t;
 }
@@ -42,15 +44,20 @@ float Texture::scale() const { return root()->scale_; }
 void Texture::setGpu(std::uint32_t id, void (*release)(std::uint32_t)) {
     Texture* r = root();
     if (r->gpuId_ && r->gpuRelease_ && r->gpuId_ != id) r->gpuRelease_(r->gpuId_);
+    // A first GPU copy shows the picture the texture had; another one or none may not.
+    if (r->gpuId_ && r->gpuId_ != id) r->markContentChanged();
     r->gpuId_ = id;
     r->gpuRelease_ = release;
 }
+
+void Texture::markContentChanged() { root()->contentSerial_ = ++g_contentSerials; }
 
 void Texture::replacePixels(std::vector<std::uint8_t> rgba) {
     Texture* r = root();
     if (rgba.size() != std::size_t(r->pixelWidth_) * std::size_t(r->pixelHeight_) * 4) return;
     r->pixels_ = std::move(rgba);
     r->pixelsChanged_ = true;
+    r->markContentChanged();
 }
 
 long Texture::liveCount() { return g_liveRoots.load(); }

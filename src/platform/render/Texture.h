@@ -48,6 +48,10 @@ public:
     // GPU object of the root, managed by the renderer: an id and the function that frees it.
     std::uint32_t gpuId() const { return root()->gpuId_; }
     void setGpu(std::uint32_t id, void (*release)(std::uint32_t));
+    // Tells the root's pictures apart: a new value, never given to any other texture,
+    // whenever its picture may have changed (new pixels, a GPU object, drawn into).
+    std::uint64_t contentSerial() const { return root()->contentSerial_; }
+    void markContentChanged();
     bool mipMapped = false;
     bool repeat = false;
 
@@ -64,6 +68,7 @@ private:
     float scale_ = 1.0f;
     std::vector<std::uint8_t> pixels_;
     bool pixelsChanged_ = false;
+    std::uint64_t contentSerial_ = 0;
     std::uint32_t gpuId_ = 0;
     void (*gpuRelease_)(std::uint32_t) = nullptr;
 };
