@@ -20,6 +20,7 @@
 #include "platform/video/VideoPicture.h"
 #include "platform/video/VideoStream.h"
 #include "qx/QXGeom.h"
+#include "utils/BakedHalo.h"
 #include "utils/LibraryParser.h"
 
 VideoPlayer::~VideoPlayer() {
@@ -46,6 +47,16 @@ void VideoPlayer::playVideo(const std::string& fileName, std::shared_ptr<SubTitl
         return;
     }
     currentTitle_.reset();
+    // The stream starts first: its worker decodes the first picture while the frame is built.
+    stream_ = std::make_shared<platform::VideoStream>();
+    std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
+    // The stream reports its stop between frames, never from inside play().
+    stream_->onStatus = [weak](platform::VideoStream::Status status) {
+        if (status != platform::VideoStream::Status::Stopped) return;
+        if (auto me = std::static_pointer_cast<VideoPlayer>(weak.lock())) me->end();
+    };
+    stream_->setVolume(EngineVars::musicVolume());
+    stream_->play(Constants::EXTERNAL_STORAGE_URL + "video/" + fileName);
     auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
     try {
         LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler, frameSymbol);
@@ -53,6 +64,9 @@ void VideoPlayer::playVideo(const std::string& fileName, std::shared_ptr<SubTitl
         Tracer::show("VideoPlayer: no frame", frameSymbol, ":", e.what());
     }
     btnSkip_ = getChildByName("i_btn_skip");
+    // The skip button stays as it is for the whole video: its text's halo is drawn once
+    // instead of through a live filter in every frame.
+    BakedHalo::replaceFiltersIn(btnSkip_);
     tfTitles_ = LibraryParser::getTextField(this, "i_txt_subtitle");
     container_ = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(getChildByName("i_mc_flv_container"));
     if (!container_) {
@@ -63,15 +77,6 @@ void VideoPlayer::playVideo(const std::string& fileName, std::shared_ptr<SubTitl
     addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) { onTouch(e); });
     titles_ = std::move(titles);
 
-    stream_ = std::make_shared<platform::VideoStream>();
-    std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
-    // The stream reports its stop between frames, never from inside play().
-    stream_->onStatus = [weak](platform::VideoStream::Status status) {
-        if (status != platform::VideoStream::Status::Stopped) return;
-        if (auto me = std::static_pointer_cast<VideoPlayer>(weak.lock())) me->end();
-    };
-    stream_->setVolume(EngineVars::musicVolume());
-    stream_->play(Constants::EXTERNAL_STORAGE_URL + "video/" + fileName);
     picture_ = std::make_shared<platform::VideoPicture>(stream_, float(Constants::STAGE_WIDTH),
                                                         float(Constants::STAGE_HEIGHT));
     container_->addChild(picture_);

@@ -10,6 +10,7 @@
 #include "platform/input/TouchEvent.h"
 #include "platform/render/Filters.h"
 #include "qx/QXGeom.h"
+#include "utils/BakedHalo.h"
 #include "qx/QXMath.h"
 #include "qx/QXUtils.h"
 #include "qx/debug/Trace.h"
@@ -107,6 +108,8 @@ void MGAbstractFrog::getStage() {
             continue;
         }
         ring->setFilter(shadow(8, 1, 0.3f));
+        // A ring's picture only turns: its shadow is drawn once, not blurred again each frame.
+        if (auto halo = BakedHalo::replaceFilterOf(ring)) ringShadows_.push_back(halo);
         rings.push_back(ring);
     }
 
@@ -346,6 +349,8 @@ void MGAbstractFrog::destructor() {
     spiders.clear();
     if (tongueSpider) tongueSpider->dispose();
     tongueSpider.reset();
+    for (const auto& halo : ringShadows_) halo->removeFromParent(true);
+    ringShadows_.clear();
     rings.clear();
     hitLines.clear();
     frogMc.reset(), frogMcHead.reset(), ringsContainer.reset(), tongueMc.reset(), tongueTipMc.reset(),

@@ -17,6 +17,7 @@ class Spider;
 namespace platform {
 class Tween;
 }
+class BakedHalo;
 
 class MGAbstractFrog : public MGAbstractSkipCat {
 public:
@@ -88,4 +89,5 @@ protected:
     bool winning_ = false;
     platform::ListenerId touchListener_ = 0;
     platform::ListenerId frameListener_ = 0;
+    std::vector<std::shared_ptr<BakedHalo>> ringShadows_;
 };

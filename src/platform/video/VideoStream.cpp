@@ -242,7 +242,9 @@ void VideoStream::play(const std::string& path) {
     width_ = decoder->width();
     height_ = decoder->height();
     duration_ = decoder->duration();
-    texture_ = Texture::fromPixels(width_, height_, std::vector<std::uint8_t>(std::size_t(width_) * height_ * 4, 0));
+    // No pixels until the first picture: the picture shows nothing (as a transparent one
+    // would) and the first upload is the first picture's, not a frame of zeros.
+    texture_ = Texture::fromPixels(width_, height_, {});
     frameRate_ = decoder->frameRate();
     followsFrames_ = RealTime::fixedStep();
     if (decoder->hasSound() && !followsFrames_) {

@@ -22,7 +22,7 @@ TEST(VideoPictureRenderTest, TheUploadedPictureFollowsTheStreamOnOneTexture) {
     platform::VideoPicture picture(stream, 32, 24);
     EXPECT_FLOAT_EQ(picture.width(), 32);
 
-    // Before the first picture: the black the texture starts with.
+    // Before the first picture nothing shows: the texture has no pixels yet.
     const long texturesBefore = platform::gl::liveTextureCount();
     auto image = renderer.renderToImage(picture, platform::Matrix{}, 32, 24);
     EXPECT_EQ(image.rgba[(12 * 32 + 16) * 4 + 2], 0);
