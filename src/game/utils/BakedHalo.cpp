@@ -71,7 +71,8 @@ std::shared_ptr<BakedHalo> BakedHalo::replaceFilterOf(const std::shared_ptr<plat
     bool drawn = false;
     effect.render(painter, bounds, platform::gpu::Blend::Normal, [&](platform::gpu::Blend) {
         if (drawn) return;
-        drawn = true;
+        // A pass that only signs what would be drawn is not the halo's drawing.
+        if (!painter.signing()) drawn = true;
         renderer->draw(*subject, platform::Matrix{}, 1);
     });
     painter.popTarget();

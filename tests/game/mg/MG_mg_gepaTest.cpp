@@ -138,7 +138,9 @@ TEST_F(GepaGame, ATurnSwapsSixToEightTimesOnCasualAndEightToTenOnNormalMovingThe
             while (!guessing()) {
                 host.advance(1.0 / 60);
                 if (game->shufflesCount + 1 != left || guessing()) {
-                    if (left >= 6) EXPECT_NE(coin->x(), from) << "swap with " << left << " left";
+                    if (left >= 6) {
+                        EXPECT_NE(coin->x(), from) << "swap with " << left << " left";
+                    }
                     left = game->shufflesCount + 1;
                     from = coin->x();
                 }
