@@ -9,6 +9,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/util/Heap.h"
 #include "qx/QXMath.h"
 
 Utils::Token Utils::getToken(const std::string& source, char delimiter) {
@@ -96,7 +97,9 @@ std::shared_ptr<platform::Image> Utils::getCopy(const platform::DisplayObject& o
     return std::make_shared<platform::Image>(canvas.texture());
 }
 
-void Utils::clear_memory(double) {}
+// Without a collector there is nothing pending: what was released is freed already. What
+// is left to reclaim is the allocator's hold on the pages the unload freed.
+void Utils::clear_memory(double) { platform::Heap::trim(); }
 
 qx::Value Utils::getObjectProperty(const Consts& object, const std::string& name) {
     auto value = object.getProperty(name);
