@@ -70,23 +70,6 @@ Display findShown(Mc& mc, const std::string& name) {
     return found;
 }
 
-// A point of the object that a touch reaches, nearest its middle.
-std::optional<platform::Point> reachable(platform::DisplayObject& object) {
-    const auto r = object.getBounds(nullptr);
-    std::optional<platform::Point> best;
-    double bestDistance = 1e18;
-    for (int i = 1; i < 10; ++i)
-        for (int j = 1; j < 10; ++j) {
-            const platform::Point p{std::round(r.x + r.width * float(i) / 10), std::round(r.y + r.height * float(j) / 10)};
-            const double d = (i - 5) * (i - 5) + (j - 5) * (j - 5);
-            if (d < bestDistance && qftest::touchReaches(object, p)) {
-                bestDistance = d;
-                best = p;
-            }
-        }
-    return best;
-}
-
 bool alertUp(Mc& mc) {
     return (mc.uiAlert && mc.uiAlert->isVisible()) || (mc.uiAlertText && mc.uiAlertText->isVisible());
 }
@@ -163,7 +146,7 @@ public:
     }
     void tapOn(qftest::SolverRun& run, Mc& mc, const std::string& name) {
         auto target = findShown(mc, name);
-        auto point = target ? reachable(*target) : std::nullopt;
+        auto point = target ? qftest::reachablePointOf(*target) : std::nullopt;
         // A clear hit area takes its touches through what lies over it: its middle then.
         if (target && !point) {
             const auto r = target->getBounds(nullptr);

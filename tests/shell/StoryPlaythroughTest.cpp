@@ -125,24 +125,8 @@ std::string shownTree(const std::shared_ptr<platform::DisplayObject>& root) {
 // can, else the nearest of a grid over its bounds; the middle too when no touch reaches it
 // at all (the HUD's slots take theirs through their panel).
 platform::Point tapPoint(platform::DisplayObject& object);
-std::optional<platform::Point> reachablePoint(platform::DisplayObject& object) {
-    const auto r = object.getBounds(nullptr);
-    std::optional<platform::Point> best;
-    double bestDistance = 1e18;
-    for (int i = 1; i < 10; ++i)
-        for (int j = 1; j < 10; ++j) {
-            const platform::Point p{std::round(r.x + r.width * float(i) / 10), std::round(r.y + r.height * float(j) / 10)};
-            if (!qftest::touchReaches(object, p)) continue;
-            const double d = (i - 5) * (i - 5) + (j - 5) * (j - 5);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = p;
-            }
-        }
-    return best;
-}
 platform::Point tapPoint(platform::DisplayObject& object) {
-    if (auto p = reachablePoint(object)) return *p;
+    if (auto p = qftest::reachablePointOf(object)) return *p;
     const auto r = object.getBounds(nullptr);
     return {std::round(r.x + r.width / 2), std::round(r.y + r.height / 2)};
 }
@@ -756,9 +740,10 @@ void replay(Played& p, const InProcess& r, const std::string& dir, const std::st
     p.replayExit = qftest::runQuenfellSilent(args, p.log);
 }
 
-Played playAndReplay(const std::string& prefix, std::vector<Step> steps, const std::string& dir,
-                     const std::string& runName, const std::string& inProcessSave, const std::string& replaySave,
-                     int budget, bool quitAtEnd, const std::vector<Shot>& shots) {
+// The sanitizer build plays and replays in one go; the normal build runs the two halves apart.
+[[maybe_unused]] Played playAndReplay(const std::string& prefix, std::vector<Step> steps, const std::string& dir,
+                                      const std::string& runName, const std::string& inProcessSave, const std::string& replaySave,
+                                      int budget, bool quitAtEnd, const std::vector<Shot>& shots) {
     const InProcess r = startInProcess(prefix, std::move(steps), dir, runName, inProcessSave, budget, quitAtEnd);
     Played p = finishInProcess(r);
     if (p.failure.empty()) replay(p, r, dir, runName, replaySave, budget, shots);

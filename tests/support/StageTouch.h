@@ -4,6 +4,7 @@
 // as a player would, or moves to a point nearby that reaches the game.
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
@@ -46,6 +47,25 @@ inline platform::Point nearestTouchOn(platform::DisplayObject& object, platform:
             if (touchReaches(object, q)) return q;
         }
     return p;
+}
+
+// The point of a grid over the object's bounds nearest their middle where a finger
+// reaches `object`; none when no point of the grid does.
+inline std::optional<platform::Point> reachablePointOf(platform::DisplayObject& object) {
+    const auto r = object.getBounds(nullptr);
+    std::optional<platform::Point> best;
+    double bestDistance = 1e18;
+    for (int i = 1; i < 10; ++i)
+        for (int j = 1; j < 10; ++j) {
+            const platform::Point p{std::round(r.x + r.width * float(i) / 10), std::round(r.y + r.height * float(j) / 10)};
+            if (!touchReaches(object, p)) continue;
+            const double d = (i - 5) * (i - 5) + (j - 5) * (j - 5);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = p;
+            }
+        }
+    return best;
 }
 
 }  // namespace qftest
