@@ -95,6 +95,8 @@ std::string shownPart(MainController* mc) {
 struct RunFigures {
     std::map<std::string, double> slowestMs;
     std::map<std::string, int> frames;
+    std::map<std::string, int> overBudget;  // frames over 16.7 ms
+    std::map<std::string, int> slowestAt;   // the slowest frame's number in its run
     // At the main menu: the first time it stands (before any game) and the last.
     long firstMenuTextures = -1, firstMenuKb = -1, lastMenuTextures = -1, lastMenuKb = -1;
     bool gameStarted = false;
@@ -105,7 +107,8 @@ struct RunFigures {
 // waited for outside the measured span (a player's frame does not wait for them).
 class TimedGame : public platform::AppDelegate {
 public:
-    TimedGame(Main& game, RunFigures& figures) : game_(game), figures_(figures) {}
+    // QF_BENCH_TRACE=prefix writes every frame's time to prefix<run>.tsv for a closer look.
+    TimedGame(Main& game, RunFigures& figures, FILE* trace) : game_(game), figures_(figures), trace_(trace) {}
     void onStart() override {
         game_.onStart();
         last_ = Clock::now();
@@ -120,8 +123,12 @@ public:
         const std::string part = shownPart(mc);
         const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
         double& slowest = figures_.slowestMs[part];
+        if (ms > slowest) figures_.slowestAt[part] = frame_;
         slowest = std::max(slowest, ms);
         ++figures_.frames[part];
+        if (ms > 1000.0 / 60) ++figures_.overBudget[part];
+        if (trace_) std::fprintf(trace_, "%d\t%s\t%.2f\n", frame_, part.c_str(), ms);
+        ++frame_;
         if (part.rfind("mg ", 0) == 0 || (mc && mc->currentSceneMovie())) figures_.gameStarted = true;
         if (part == "main menu") {
             if (!figures_.gameStarted) {
@@ -139,6 +146,8 @@ public:
 private:
     Main& game_;
     RunFigures& figures_;
+    FILE* trace_;
+    int frame_ = 0;
     Clock::time_point last_;
 };
 
@@ -176,7 +185,7 @@ Root::ControllerFactory gameControllers(platform::Application& app) {
 
 // One replay in a forked process (the game's singletons are the process's); its figures
 // come back as lines "part<TAB>slowest<TAB>frames" and "menu<TAB>...".
-bool replay(const std::vector<std::string>& args, RunFigures& out) {
+bool replay(const std::vector<std::string>& args, int run, RunFigures& out) {
     std::string text;
     const bool ok = inChild(
         [&](std::string& result) {
@@ -191,11 +200,16 @@ bool replay(const std::vector<std::string>& args, RunFigures& out) {
             if (!app.open()) return false;
             Main game(app, gameControllers(app));
             RunFigures figures;
-            TimedGame timed(game, figures);
+            FILE* trace = nullptr;
+            if (const char* prefix = std::getenv("QF_BENCH_TRACE"))
+                trace = std::fopen((std::string(prefix) + std::to_string(run) + ".tsv").c_str(), "w");
+            TimedGame timed(game, figures, trace);
             app.run(timed);
+            if (trace) std::fclose(trace);
             std::ostringstream o;
             for (const auto& [part, ms] : figures.slowestMs)
-                o << part << "\t" << ms << "\t" << figures.frames[part] << "\n";
+                o << part << "\t" << ms << "\t" << figures.frames[part] << "\t" << figures.overBudget[part] << "\t"
+                  << figures.slowestAt[part] << "\n";
             o << "menu\t" << figures.firstMenuTextures << "\t" << figures.firstMenuKb << "\t"
               << figures.lastMenuTextures << "\t" << figures.lastMenuKb << "\n";
             result = o.str();
@@ -214,10 +228,12 @@ bool replay(const std::vector<std::string>& args, RunFigures& out) {
             continue;
         }
         double ms = 0;
-        int frames = 0;
-        l >> ms >> frames;
+        int frames = 0, over = 0, at = 0;
+        l >> ms >> frames >> over >> at;
+        if (ms > out.slowestMs[part]) out.slowestAt[part] = at;
         out.slowestMs[part] = std::max(out.slowestMs[part], ms);
         out.frames[part] += frames;
+        out.overBudget[part] += over;
     }
     return true;
 }
@@ -242,7 +258,7 @@ void BM_PlaythroughSlowestFrames(benchmark::State& state) {
             std::ifstream frames(scripts + "run" + std::to_string(i + 1) + ".frames");
             std::string count;
             if (frames >> count) args.insert(args.end(), {"--frames", count});
-            if (!replay(args, runs[i])) {
+            if (!replay(args, i + 1, runs[i])) {
                 state.SkipWithError("a replay failed");
                 return;
             }
@@ -250,12 +266,18 @@ void BM_PlaythroughSlowestFrames(benchmark::State& state) {
         fs::remove_all(save);
     }
     std::map<std::string, double> slowest;
-    for (const auto& run : runs)
-        for (const auto& [part, ms] : run.slowestMs) slowest[part] = std::max(slowest[part], ms);
-    std::fprintf(stderr, "%-28s %10s %8s\n", "shown", "slowest ms", "frames");
+    std::map<std::string, std::string> where;
+    for (int i = 0; i < 2; ++i)
+        for (const auto& [part, ms] : runs[i].slowestMs)
+            if (ms > slowest[part]) {
+                slowest[part] = ms;
+                where[part] = std::to_string(i + 1) + ":" + std::to_string(runs[i].slowestAt[part]);
+            }
+    std::fprintf(stderr, "%-28s %10s %8s %8s %10s\n", "shown", "slowest ms", "frames", "> 16.7", "run:frame");
     for (const auto& [part, ms] : slowest) {
-        std::fprintf(stderr, "%-28s %10.2f %8d\n", part.c_str(), ms,
-                     runs[0].frames[part] + runs[1].frames[part]);
+        std::fprintf(stderr, "%-28s %10.2f %8d %8d %10s\n", part.c_str(), ms,
+                     runs[0].frames[part] + runs[1].frames[part],
+                     runs[0].overBudget[part] + runs[1].overBudget[part], where[part].c_str());
         state.counters[part] = ms;
     }
     std::fprintf(stderr, "main menu, run 1 before the first game: %ld textures, %ld kB resident\n",
