@@ -129,7 +129,15 @@ public:
         game_.onStart();
         last_ = Clock::now();
     }
-    void onInput(const platform::InputEvent& e) override { game_.onInput(e); }
+    void onInput(const platform::InputEvent& e) override {
+        game_.onInput(e);
+        // A tap may start a load (the diary's library); the fixed-step loop waits for it
+        // before the frame goes on, which a player's frame never does: that wait is not
+        // the frame's.
+        const auto waitStart = Clock::now();
+        platform::BackgroundWorker::shared().waitIdle();
+        last_ += Clock::now() - waitStart;
+    }
     void onFrame(double seconds) override { game_.onFrame(seconds); }
     void onRender() override {
         game_.onRender();
