@@ -49,6 +49,7 @@ private:
     std::unique_ptr<RenderTarget> a_, b_;
     // The finished off-screen picture (a_ or b_) and the signature of what it shows.
     RenderTarget* result_ = nullptr;
+    int resultW_ = 0, resultH_ = 0;  // the part of result_ it fills
     std::uint64_t signature_ = 0;
 };
 

@@ -109,6 +109,63 @@ TEST_F(FilterEffectTest, AStillSubjectKeepsItsPictureAndEveryVisibleChangeDrawsI
     }
 }
 
+// What a subject's filter must show after each pose: the same as a fresh filter (nothing
+// kept), whether the kept picture was reused (`kept`) or drawn again.
+struct Pose {
+    const char* name;
+    float x, y, rotation, scale;
+    bool kept;
+};
+
+TEST_F(FilterEffectTest, AMovedSubjectKeepsItsPictureAndATurnedOneDrawsItAgainIntoItsKeptTargets) {
+    using MakeFilter = std::function<std::shared_ptr<Filter>()>;
+    const std::pair<const char*, MakeFilter> filters[] = {
+        {"glow", [] { return std::make_shared<GlowFilter>(0xFFFF00, 1.5f, 1.0f, 0.5f); }},
+        {"shadow", [] { return std::make_shared<DropShadowFilter>(6.0f, 0.7f, 0x000000, 0.8f, 0.5f, 1.0f); }},
+        {"blur", [] { return std::make_shared<BlurFilter>(1.0f, 0.5f, 1.0f); }},
+    };
+    // Moves of whole and of part pixels keep the picture; a turn, a scale and a move that
+    // takes the subject against the picture's edge (its box is cut there) draw again. The
+    // turned poses leave the targets larger than the later, smaller boxes need.
+    const Pose poses[] = {
+        {"start", 50, 30, 0, 1, false},          {"moved whole pixels", 53, 28, 0, 1, true},
+        {"moved part pixels", 55.375f, 31.6f, 0, 1, true}, {"turned", 55.375f, 31.6f, 0.6f, 1, false},
+        {"turned further", 60, 30, 0.9f, 1, false}, {"straight again", 60, 30, 0, 1, false},
+        {"moved after the turn", 48.5f, 33, 0, 1, true}, {"scaled down", 48.5f, 33, 0, 0.7f, false},
+        {"against the edge", -12, 33, 0, 0.7f, false},
+    };
+    for (const auto& [kind, makeFilter] : filters) {
+        auto picture = Texture::fromPixels(8, 8, solidPixels(8, 8, 200, 40, 40));
+        auto root = std::make_shared<Sprite>();
+        auto subject = std::make_shared<Sprite>();
+        subject->addChild(std::make_shared<Quad>(30, 20, 0x40C040));
+        auto image = std::make_shared<Image>(picture);
+        image->setPosition(34, 4);
+        subject->addChild(image);
+        root->addChild(subject);
+        subject->setFilter(makeFilter());
+        int fullCalls = 0;
+        for (const Pose& pose : poses) {
+            subject->setPosition(pose.x, pose.y);
+            subject->setRotation(pose.rotation);
+            subject->setScale(pose.scale);
+            const PixelImage shown = draw(*root);
+            const int calls = renderer->drawCalls();
+            auto kept = subject->filter();
+            subject->setFilter(makeFilter());
+            const PixelImage fresh = draw(*root);
+            const int freshCalls = renderer->drawCalls();
+            subject->setFilter(kept);
+            fullCalls = std::max(fullCalls, freshCalls);
+            EXPECT_EQ(differingPixels(shown, fresh), 0) << kind << ", " << pose.name;
+            if (pose.kept)
+                EXPECT_LT(calls, freshCalls) << kind << ", " << pose.name << ": drawn off-screen again";
+            else
+                EXPECT_EQ(calls, freshCalls) << kind << ", " << pose.name << ": an old picture was shown";
+        }
+    }
+}
+
 TEST_F(FilterEffectTest, ChangedSettingsOfTheFilterItselfDrawItAgain) {
     auto root = std::make_shared<Sprite>();
     auto subject = std::make_shared<Quad>(30, 20, 0x40C040);
