@@ -31,10 +31,17 @@ void FilterEffect::releaseTargets() {
 }
 
 void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent) {
+    render(painter, bounds, blend, 1.0f, [&](Blend b, float) { drawContent(b); });
+}
+
+void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, float alpha,
+                          const std::function<void(Blend, float)>& drawSubject) {
     if (!std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
         !std::isfinite(bounds.height))
         return;
+    auto drawContent = [&](Blend b) { drawSubject(b, alpha); };
     if (painter.signing()) {
+        painter.markSignatureNonlinear();
         // Inside a subject being signed: this filter's own settings and subject say it all.
         const float own[] = {bounds.width, bounds.height, params_.blurX, params_.blurY,
                              params_.resolution, params_.alpha, params_.distance, params_.angle, float(params_.color),
@@ -75,11 +82,27 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
     // a still screen of glowing labels costs a composite per label, not three passes.
     // The subject is signed from the box's corner, so one that only moved (and its box
     // with it) keeps its picture too: the off-screen picture is the same, drawn elsewhere.
-    painter.beginSignature(Point{r.x, r.y});
-    drawContent(Blend::Normal);
-    std::uint64_t signature = painter.endSignature();
+    // A faded subject is drawn off-screen at full alpha and its halo faded in the composite,
+    // where that gives the same picture: its parts do not overlap, the halo cannot saturate.
+    const float strength = std::max(0.0f, finiteOr(params_.alpha, 1));
+    // A blur keeps its colours through two rounded passes: faded afterwards it can differ
+    // by more than a step, so it is always drawn faded.
+    const bool fadeable = alpha > 0 && alpha < 1 && !isBlur && strength <= 1;
+    float offAlpha = alpha;
+    std::uint64_t signature = 0;
+    if (fadeable) {
+        painter.beginSignature(Point{r.x, r.y});
+        drawSubject(Blend::Normal, 1.0f);
+        signature = painter.endSignature();
+        if (signature && painter.signedLinearInAlpha()) offAlpha = 1;
+    }
+    if (!fadeable || offAlpha != 1) {
+        painter.beginSignature(Point{r.x, r.y});
+        drawContent(Blend::Normal);
+        signature = painter.endSignature();
+    }
     if (signature) {
-        const float own[] = {r.width, r.height, float(w), float(h), blurX, blurY, res};
+        const float own[] = {r.width, r.height, float(w), float(h), blurX, blurY, res, offAlpha};
         painter.beginSignature();
         painter.addToSignature(&signature, sizeof signature);
         painter.addToSignature(own, sizeof own);
@@ -98,7 +121,7 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
             return b_.get();
         };
         painter.pushTargetRegion(*a_, w, h, r, true);
-        drawContent(Blend::Normal);
+        drawSubject(Blend::Normal, offAlpha);
         painter.popTarget();
         RenderTarget* cur = a_.get();
         if (isBlur) {
@@ -122,13 +145,13 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
         signature_ = signature;
     }
     const UvRect uv = Painter::regionUv(*result_, w, h);
+    const float fade = offAlpha == 1 ? alpha : 1.0f;
     if (isBlur) {
-        painter.drawTarget(*result_, r, blend, 1.0f, uv);
+        painter.drawTarget(*result_, r, blend, std::min(fade, 1.0f), uv);
         return;
     }
-    float strength = std::max(0.0f, finiteOr(params_.alpha, 1));
     painter.drawTargetTinted(*result_, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend,
-                             uv);
+                             uv, std::min(fade, 1.0f));
     drawContent(blend);
 }
 

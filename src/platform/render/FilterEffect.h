@@ -40,6 +40,12 @@ public:
     // draw the subject itself straight onto the target, over the halo, so a low
     // resolution softens only the halo.
     void render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent);
+    // The same for a subject faded to `alpha`: `drawContent(blend, a)` draws it at alpha a.
+    // Where the result is provably the faded result of the subject at full alpha (see
+    // Painter::signedLinearInAlpha; a glow or shadow that cannot saturate), a fade keeps
+    // the off-screen picture and only the composite is faded.
+    void render(Painter& painter, Rect bounds, Blend blend, float alpha,
+                const std::function<void(Blend, float)>& drawContent);
     // Frees the off-screen targets (they are made again on the next render).
     void releaseTargets();
     int targetCount() const { return (a_ ? 1 : 0) + (b_ ? 1 : 0); }

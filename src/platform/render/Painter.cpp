@@ -365,6 +365,8 @@ GLuint Painter::textureIdOf(Texture& texture) {
 void Painter::beginSignature(Point origin) {
     signing_ = true;
     signatureOrigin_ = origin;
+    signedLinear_ = true;
+    signedBoxes_.clear();
     signatureUnknown_ = false;
     signature_ = kHashSeed;
 }
@@ -420,6 +422,7 @@ void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* textu
         addToSignature(&q.blend, sizeof q.blend);
         const bool flags[3] = {q.trilinear, q.repeat, q.mask};
         addToSignature(flags, sizeof flags);
+        if (signedLinear_ && !maskMode_) noteSignedQuad(m, local, blend);
         return;
     }
     GLuint id = texture ? textureIdOf(*texture) : white_;
@@ -434,6 +437,35 @@ void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* textu
     rawQuad(c, uv, id, color, blend, maskMode_ ? Program::MaskWrite : Program::Textured);
     nextMinFilter_ = 0;
     nextNearest_ = false;
+}
+
+void Painter::noteSignedQuad(const Affine& m, Rect local, Blend blend) {
+    constexpr std::size_t kMaxBoxes = 64;  // beyond, the pairwise test costs more than it saves
+    if ((blend != Blend::Normal && blend != Blend::Add) || signedBoxes_.size() >= kMaxBoxes) {
+        signedLinear_ = false;
+        return;
+    }
+    Point c[4];
+    rectCorners(local, c);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (auto& p : c) {
+        const Point q = m.apply(p.x, p.y);
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    if (!(x1 >= x0) || !(y1 >= y0)) {
+        signedLinear_ = false;
+        return;
+    }
+    const Rect box{x0, y0, x1 - x0, y1 - y0};
+    for (const Rect& o : signedBoxes_)
+        if (box.x < o.right() && o.x < box.right() && box.y < o.bottom() && o.y < box.bottom()) {
+            signedLinear_ = false;
+            return;
+        }
+    signedBoxes_.push_back(box);
 }
 
 bool Painter::texelsOnPixels(const Affine& m, Rect local, const UvRect& uv, const Texture& root) const {

@@ -94,6 +94,12 @@ public:
     void addToSignature(const void* data, std::size_t size);
     // Folds in a position of the current target, taken from the signature's origin.
     void addPositionToSignature(float x, float y);
+    // Whether what was signed last scales linearly with its alpha: no two of its quads
+    // overlap, each is drawn normally or added, and no filter is nested. Then the picture
+    // of the subject faded by k is k times the picture of the subject at full alpha.
+    bool signedLinearInAlpha() const { return signedLinear_; }
+    // A nested filter's halo saturates: not linear in its subject's alpha.
+    void markSignatureNonlinear() { if (signing_) signedLinear_ = false; }
 
     void flush();
     // Draw calls issued since the last beginFrame (all passes counted).
@@ -154,6 +160,7 @@ private:
     // Whether the quad maps its texels one to one onto whole pixels of the current target:
     // there, nearest sampling gives what linear sampling would, at a quarter of the fetches.
     bool texelsOnPixels(const Affine& m, Rect local, const UvRect& uv, const Texture& root) const;
+    void noteSignedQuad(const Affine& m, Rect local, Blend blend);
     TargetState& top() { return targets_.back(); }
     const TargetState& top() const { return targets_.back(); }
 
@@ -188,6 +195,8 @@ private:
     bool signing_ = false, signatureUnknown_ = false;
     std::uint64_t signature_ = 0;
     Point signatureOrigin_;
+    bool signedLinear_ = true;
+    std::vector<Rect> signedBoxes_;
 };
 
 }  // namespace platform::gpu

@@ -209,3 +209,64 @@ TEST_F(FilterEffectTest, SigningDrawsNothingAndKeepsWhatWasQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+class FilterFadeTest : public FilterEffectTest {};
+
+// A faded subject keeps its off-screen halo where the faded halo is provably the halo
+// faded; where its parts overlap, the halo saturates or it is a blur, it is drawn again.
+TEST_F(FilterFadeTest, AFadedSubjectKeepsItsPictureOnlyWhereFadingTheResultGivesTheSamePicture) {
+    using MakeFilter = std::function<std::shared_ptr<Filter>()>;
+    struct Case {
+        const char* name;
+        MakeFilter filter;
+        bool overlapping, kept;
+    } cases[] = {
+        {"shadow", [] { return std::make_shared<DropShadowFilter>(24.0f, 0.7f, 0xFFFFFF, 1.0f, 0.25f, 1.0f); }, false, true},
+        {"glow", [] { return std::make_shared<GlowFilter>(0xFFFF00, 1.0f, 1.0f, 0.5f); }, false, true},
+        {"blur", [] { return std::make_shared<BlurFilter>(1.0f, 0.5f, 1.0f); }, false, false},
+        {"saturating glow", [] { return std::make_shared<GlowFilter>(0xFFFF00, 2.0f, 1.0f, 0.5f); }, false, false},
+        {"shadow of overlapping parts", [] { return std::make_shared<DropShadowFilter>(24.0f, 0.7f, 0xFFFFFF, 1.0f, 0.25f, 1.0f); }, true, false},
+        {"blur of overlapping parts", [] { return std::make_shared<BlurFilter>(1.0f, 0.5f, 1.0f); }, true, false},
+    };
+    for (const auto& c : cases) {
+        auto root = std::make_shared<Sprite>();
+        auto subject = std::make_shared<Sprite>();
+        subject->setPosition(40, 30);
+        auto box = std::make_shared<Quad>(30, 20, 0x40C040);
+        box->setAlpha(0.8f);
+        subject->addChild(box);
+        auto image = std::make_shared<Image>(Texture::fromPixels(8, 8, solidPixels(8, 8, 200, 40, 40)));
+        // Overlapping, the picture lies wholly on the box.
+        image->setPosition(c.overlapping ? 10 : 34, 6);
+        subject->addChild(image);
+        root->addChild(subject);
+        subject->setFilter(c.filter());
+        draw(*root);
+        const float fades[] = {0.6f, 0.25f, 1.0f};
+        for (float fade : fades) {
+            root->setAlpha(fade);
+            const PixelImage shown = draw(*root);
+            const int calls = renderer->drawCalls();
+            // The truth: a fresh filter over a subject at full alpha whose parts carry the fade.
+            auto kept = subject->filter();
+            subject->setFilter(c.filter());
+            root->setAlpha(1);
+            box->setAlpha(0.8f * fade);
+            image->setAlpha(fade);
+            const PixelImage fresh = draw(*root);
+            const int freshCalls = renderer->drawCalls();
+            box->setAlpha(0.8f);
+            image->setAlpha(1);
+            subject->setFilter(kept);
+            EXPECT_EQ(differingPixels(shown, fresh), 0) << c.name << " at " << fade;
+            if (c.kept)
+                EXPECT_LT(calls, freshCalls) << c.name << " at " << fade << ": drawn off-screen again";
+            else
+                EXPECT_EQ(calls, freshCalls) << c.name << " at " << fade << ": a faded picture was kept";
+        }
+    }
+}
+
+}  // namespace
