@@ -31,11 +31,21 @@ void FilterEffect::releaseTargets() {
 }
 
 void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent) {
-    render(painter, bounds, blend, 1.0f, [&](Blend b, float) { drawContent(b); });
+    draw(painter, bounds, blend, 1.0f, [&](Blend b, float) { drawContent(b); }, true);
 }
 
 void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, float alpha,
                           const std::function<void(Blend, float)>& drawSubject) {
+    draw(painter, bounds, blend, alpha, drawSubject, true);
+}
+
+void FilterEffect::renderHalo(Painter& painter, Rect bounds, Blend blend,
+                              const std::function<void(Blend)>& drawContent) {
+    draw(painter, bounds, blend, 1.0f, [&](Blend b, float) { drawContent(b); }, false);
+}
+
+void FilterEffect::draw(Painter& painter, Rect bounds, Blend blend, float alpha,
+                        const std::function<void(Blend, float)>& drawSubject, bool withSubject) {
     if (!std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
         !std::isfinite(bounds.height))
         return;
@@ -152,7 +162,7 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, float alph
     }
     painter.drawTargetTinted(*result_, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend,
                              uv, std::min(fade, 1.0f));
-    drawContent(blend);
+    if (withSubject) drawContent(blend);
 }
 
 }  // namespace platform::gpu
