@@ -1,9 +1,11 @@
 #include "platform/render/Painter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/util/Log.h"
 
@@ -156,6 +158,7 @@ Painter::Painter() {
 
 Painter::~Painter() {
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
+    releaseWarmResources();
     if (white_) gl::deleteTexture(white_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -752,6 +755,238 @@ void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, 
     rectCorners(dest, c);
     rawQuad(c, uv, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Tint);
     flush();
+}
+
+}  // namespace platform::gpu
+
+namespace platform::gpu {
+namespace {
+
+// What the warm-up touches, put back afterwards: the caller's frame must not notice.
+struct SavedGlState {
+    GLint fbo = 0, viewport[4] = {}, scissorBox[4] = {}, program = 0, texture = 0, activeTexture = 0, vao = 0,
+          arrayBuffer = 0, unpackAlignment = 4;
+    GLboolean scissor = 0, stencil = 0, blend = 0, depth = 0, cull = 0, colorMask[4] = {1, 1, 1, 1};
+    struct Face {
+        GLint func = 0, ref = 0, valueMask = 0, writeMask = 0, fail = 0, depthFail = 0, pass = 0;
+    } front, back;
+    GLint blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0, blendEqRgb = 0, blendEqAlpha = 0;
+
+    void save() {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+        scissor = glIsEnabled(GL_SCISSOR_TEST);
+        stencil = glIsEnabled(GL_STENCIL_TEST);
+        blend = glIsEnabled(GL_BLEND);
+        depth = glIsEnabled(GL_DEPTH_TEST);
+        cull = glIsEnabled(GL_CULL_FACE);
+        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        saveFace(front, GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK, GL_STENCIL_WRITEMASK, GL_STENCIL_FAIL,
+                 GL_STENCIL_PASS_DEPTH_FAIL, GL_STENCIL_PASS_DEPTH_PASS);
+        saveFace(back, GL_STENCIL_BACK_FUNC, GL_STENCIL_BACK_REF, GL_STENCIL_BACK_VALUE_MASK,
+                 GL_STENCIL_BACK_WRITEMASK, GL_STENCIL_BACK_FAIL, GL_STENCIL_BACK_PASS_DEPTH_FAIL,
+                 GL_STENCIL_BACK_PASS_DEPTH_PASS);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
+    }
+    static void saveFace(Face& f, GLenum func, GLenum ref, GLenum valueMask, GLenum writeMask, GLenum fail,
+                         GLenum depthFail, GLenum pass) {
+        glGetIntegerv(func, &f.func);
+        glGetIntegerv(ref, &f.ref);
+        glGetIntegerv(valueMask, &f.valueMask);
+        glGetIntegerv(writeMask, &f.writeMask);
+        glGetIntegerv(fail, &f.fail);
+        glGetIntegerv(depthFail, &f.depthFail);
+        glGetIntegerv(pass, &f.pass);
+    }
+    static void enable(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
+    void restore() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+        glUseProgram(GLuint(program));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        glActiveTexture(GLenum(activeTexture));
+        glBindVertexArray(GLuint(vao));
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+        enable(GL_SCISSOR_TEST, scissor);
+        enable(GL_STENCIL_TEST, stencil);
+        enable(GL_BLEND, blend);
+        enable(GL_DEPTH_TEST, depth);
+        enable(GL_CULL_FACE, cull);
+        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+        for (auto [face, f] : {std::pair{GL_FRONT, front}, std::pair{GL_BACK, back}}) {
+            glStencilFuncSeparate(face, GLenum(f.func), f.ref, GLuint(f.valueMask));
+            glStencilMaskSeparate(face, GLuint(f.writeMask));
+            glStencilOpSeparate(face, GLenum(f.fail), GLenum(f.depthFail), GLenum(f.pass));
+        }
+        glBlendFuncSeparate(GLenum(blendSrcRgb), GLenum(blendDstRgb), GLenum(blendSrcAlpha), GLenum(blendDstAlpha));
+        glBlendEquationSeparate(GLenum(blendEqRgb), GLenum(blendEqAlpha));
+    }
+};
+
+// Sides of the warm-up's pictures: a power of two or not, in both directions.
+constexpr int kWarmSides[4][2] = {{4, 4}, {3, 3}, {3, 4}, {4, 3}};
+constexpr int kWarmTargetSide = 4;
+
+}  // namespace
+
+const std::vector<Painter::WarmState>& Painter::warmStates() {
+    static const std::vector<WarmState> states = [] {
+        std::vector<WarmState> v;
+        const bool targets[2] = {false, true};
+        // The likeliest first: plain pictures in the normal blend, then the filters' passes,
+        // clips and masks, then the other blends.
+        for (bool off : targets)
+            for (int t = 0; t <= 4; ++t) v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::None});
+        for (bool off : targets)
+            for (int t = 1; t <= 4; ++t)
+                v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::None, true});
+        for (bool off : targets)
+            for (int t = 1; t <= 4; ++t) v.push_back({off, Program::Tint, Blend::Normal, t, WarmStencil::None});
+        for (int t = 1; t <= 4; ++t) v.push_back({true, Program::Blur, Blend::None, t, WarmStencil::None});
+        for (bool off : targets) {
+            for (int t = 0; t <= 4; ++t) v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::Test});
+            for (WarmStencil op : {WarmStencil::Raise, WarmStencil::Lower}) {
+                v.push_back({off, Program::Textured, Blend::Normal, 0, op});
+                for (int t = 1; t <= 4; ++t) v.push_back({off, Program::MaskWrite, Blend::Normal, t, op});
+            }
+        }
+        const Blend others[] = {Blend::Add, Blend::Screen, Blend::Multiply, Blend::Erase, Blend::None};
+        for (Blend b : others)
+            for (bool off : targets)
+                for (int t = 0; t <= 4; ++t) v.push_back({off, Program::Textured, b, t, WarmStencil::None});
+        for (Blend b : others)
+            for (bool off : targets)
+                for (int t = 1; t <= 4; ++t) v.push_back({off, Program::Tint, b, t, WarmStencil::None});
+        return v;
+    }();
+    return states;
+}
+
+bool Painter::warmUp(double budgetSeconds) {
+    if (!valid_ || warmedUp()) return true;
+    if (!targets_.empty() || signing_) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    SavedGlState saved;
+    saved.save();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!warmPrepared_) {
+        warmPrepared_ = true;
+        const std::vector<std::uint8_t> zeros(std::size_t(kWarmTargetSide) * kWarmTargetSide * 4, 0);
+        for (int i = 0; i < 4; ++i) {
+            glGenTextures(1, &warmTextures_[i]);
+            glBindTexture(GL_TEXTURE_2D, warmTextures_[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWarmSides[i][0], kWarmSides[i][1], 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         zeros.data());
+            // As the painter's own pictures and off-screen targets are sampled.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        // The same formats as a RenderTarget's.
+        glGenTextures(1, &warmColor_);
+        glBindTexture(GL_TEXTURE_2D, warmColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWarmTargetSide, kWarmTargetSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenRenderbuffers(1, &warmDepthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, warmDepthStencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWarmTargetSide, kWarmTargetSide);
+        glGenFramebuffers(1, &warmFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, warmDepthStencil_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Only the window's states can be warmed; the rest come when first drawn, as before.
+            glDeleteFramebuffers(1, &warmFbo_);
+            warmFbo_ = 0;
+        }
+    }
+    const auto& states = warmStates();
+    const bool canOffscreen = warmFbo_ != 0;
+    do {
+        const WarmState& w = states[warmNext_++];
+        if (w.offscreen && !canOffscreen) continue;
+        drawWarmState(w);
+    } while (warmNext_ < states.size() &&
+             std::chrono::duration<double>(Clock::now() - start).count() < budgetSeconds);
+    targets_.clear();
+    vertices_.clear();
+    saved.restore();
+    glBlendKnown_ = false;
+    gl::checkErrors("draw-state warm-up");
+    if (warmedUp()) releaseWarmResources();
+    return warmedUp();
+}
+
+void Painter::drawWarmState(const WarmState& w) {
+    targets_.clear();
+    TargetState s;
+    if (w.offscreen) {
+        s.fbo = warmFbo_;
+        s.fbWidth = s.fbHeight = kWarmTargetSide;
+    } else {
+        // The window is only ever touched through an empty scissor box: the state is built,
+        // not a pixel is written.
+        s.fbo = 0;
+        s.window = true;
+        s.fbWidth = s.fbHeight = 1;
+        s.scissor = ScissorBox{true, 0, 0, 0, 0};
+    }
+    s.viewport = Rect{0, 0, float(s.fbWidth), float(s.fbHeight)};
+    s.units = s.viewport;
+    s.stencilLevel = w.stencil == WarmStencil::Test ? 1 : 0;
+    targets_.push_back(s);
+    applyTarget();
+    Point c[4];
+    rectCorners(s.units, c);
+    const GLuint texture = w.texture == 0 ? white_ : warmTextures_[w.texture - 1];
+    nextMinFilter_ = 0;
+    if (w.stencil == WarmStencil::Raise || w.stencil == WarmStencil::Lower) {
+        // As writeStencil draws a clip's shape or a mask.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, w.stencil == WarmStencil::Raise ? GL_INCR : GL_DECR);
+        rawQuad(c, UvRect{}, texture, Rgba{}, w.blend, w.program);
+        flush();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        return;
+    }
+    nextNearest_ = w.nearest;
+    rawQuad(c, UvRect{}, texture, Rgba{}, w.blend, w.program);
+    nextNearest_ = false;
+    flush();
+}
+
+void Painter::releaseWarmResources() {
+    if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+    if (warmDepthStencil_) glDeleteRenderbuffers(1, &warmDepthStencil_);
+    if (warmColor_) glDeleteTextures(1, &warmColor_);
+    for (GLuint& t : warmTextures_)
+        if (t) glDeleteTextures(1, &t);
+    warmFbo_ = warmDepthStencil_ = warmColor_ = 0;
+    for (GLuint& t : warmTextures_) t = 0;
+    warmPrepared_ = false;
 }
 
 }  // namespace platform::gpu

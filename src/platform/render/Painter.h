@@ -117,12 +117,35 @@ public:
     GLuint textureIdOf(Texture& texture);
     GLuint whiteTexture() const { return white_; }
 
+    // The first draw in a new draw state (program, blend, target format, kind of texture,
+    // stencil use) makes a software rasteriser build a pipeline for it, a pause of up to
+    // tens of milliseconds in whichever frame meets it first. warmUp draws the states this
+    // painter can reach, likeliest first, where nothing shows, until `budgetSeconds` are
+    // spent (at least one state a call); true once every state has been drawn. Between
+    // frames only (no frame or off-screen target open); the GL state is left as it was.
+    bool warmUp(double budgetSeconds);
+    bool warmedUp() const { return warmNext_ >= warmStates().size(); }
+
 private:
     struct Vertex {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
     };
     enum class Program { Textured, MaskWrite, Blur, Tint };
+    // One draw state of the warm-up. Textures: 0 the white pixel, 1-4 sampled pictures whose
+    // sides are a power of two or not (both, neither, only the width, only the height).
+    enum class WarmStencil { None, Test, Raise, Lower };
+    struct WarmState {
+        bool offscreen;
+        Program program;
+        Blend blend;
+        int texture;
+        WarmStencil stencil;
+        bool nearest = false;  // sampled through the nearest sampler (pictures on whole pixels)
+    };
+    static const std::vector<WarmState>& warmStates();
+    void drawWarmState(const WarmState& w);
+    void releaseWarmResources();
     struct ScissorBox {
         bool on = false;
         int x = 0, y = 0, w = 0, h = 0;  // top-down pixels of the target
@@ -197,6 +220,12 @@ private:
     Point signatureOrigin_;
     bool signedLinear_ = true;
     std::vector<Rect> signedBoxes_;
+    // Warm-up: the next state to draw, and its own small target and pictures, made on the
+    // first call and let go after the last state (not counted among the game's textures).
+    std::size_t warmNext_ = 0;
+    bool warmPrepared_ = false;
+    GLuint warmFbo_ = 0, warmColor_ = 0, warmDepthStencil_ = 0;
+    GLuint warmTextures_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace platform::gpu

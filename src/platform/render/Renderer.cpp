@@ -65,6 +65,8 @@ bool Renderer::valid() const { return painter_->valid(); }
 
 int Renderer::drawCalls() const { return painter_->drawCalls(); }
 
+bool Renderer::warmUp(double budgetSeconds) { return painter_->warmUp(budgetSeconds); }
+
 void Renderer::renderStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight) {
     painter_->beginFrame(fbWidth, fbHeight, fit.viewport, Rect{0, 0, fit.stageWidth, fit.stageHeight});
     drawObject(stage, Matrix{}, 1, gpu::Blend::Normal);
