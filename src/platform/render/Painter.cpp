@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -146,11 +147,17 @@ Painter::Painter() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     vertices_.reserve(4096);
     gl::checkErrors("painter set-up");
 }
 
 Painter::~Painter() {
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
     releaseWarmResources();
     if (white_) gl::deleteTexture(white_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -207,6 +214,23 @@ void Painter::pushTarget(RenderTarget& target, Rect units, bool clear, const Rgb
     glStencilMask(0xFF);
     if (clear) glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_STENCIL_BUFFER_BIT | (clear ? GL_COLOR_BUFFER_BIT : 0));
+}
+
+void Painter::pushTargetRegion(RenderTarget& target, int width, int height, Rect units, bool clear) {
+    pushTarget(target, units, clear);
+    if (signing_ || targets_.empty()) return;
+    width = std::clamp(width, 1, target.width());
+    height = std::clamp(height, 1, target.height());
+    TargetState& s = top();
+    s.viewport = Rect{0, 0, float(width), float(height)};
+    // The scissor keeps what is drawn inside the region, whatever the rasteriser's guard band.
+    s.scissor = ScissorBox{true, 0, 0, width, height};
+    applyTarget();
+}
+
+UvRect Painter::regionUv(const RenderTarget& target, int width, int height) {
+    if (target.width() <= 0 || target.height() <= 0) return {};
+    return {0, 0, float(width) / float(target.width()), float(height) / float(target.height())};
 }
 
 void Painter::popTarget() {
@@ -341,8 +365,11 @@ GLuint Painter::textureIdOf(Texture& texture) {
     return id;
 }
 
-void Painter::beginSignature() {
+void Painter::beginSignature(Point origin) {
     signing_ = true;
+    signatureOrigin_ = origin;
+    signedLinear_ = true;
+    signedBoxes_.clear();
     signatureUnknown_ = false;
     signature_ = kHashSeed;
 }
@@ -355,6 +382,22 @@ std::uint64_t Painter::endSignature() {
 
 void Painter::addToSignature(const void* data, std::size_t size) {
     if (signing_) signature_ = hashBytes(signature_, data, size);
+}
+
+void Painter::addPositionToSignature(float x, float y) {
+    if (!signing_) return;
+    // Quantised: the same placement reached by other float steps must sign the same.
+    auto step = [](float v, float from) -> std::int64_t {
+        const double d = double(v) - double(from);
+        if (!std::isfinite(d) || std::fabs(d) > 1e12) {
+            std::int64_t bits = 0;
+            std::memcpy(&bits, &v, sizeof v);
+            return bits ^ (std::int64_t(1) << 62);
+        }
+        return std::llround(d * 1024.0);
+    };
+    const std::int64_t at[2] = {step(x, signatureOrigin_.x), step(y, signatureOrigin_.y)};
+    addToSignature(at, sizeof at);
 }
 
 void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend,
@@ -373,24 +416,73 @@ void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* textu
             texture && texture->root()->repeat, maskMode_};
         // Field by field: the padding between them holds no value.
         addToSignature(&q.serial, sizeof q.serial);
-        addToSignature(&q.m, sizeof q.m);
+        const float linear[4] = {q.m.a, q.m.b, q.m.c, q.m.d};
+        addToSignature(linear, sizeof linear);
+        addPositionToSignature(q.m.tx, q.m.ty);
         addToSignature(&q.local, sizeof q.local);
         addToSignature(&q.uv, sizeof q.uv);
         addToSignature(&q.color, sizeof q.color);
         addToSignature(&q.blend, sizeof q.blend);
         const bool flags[3] = {q.trilinear, q.repeat, q.mask};
         addToSignature(flags, sizeof flags);
+        if (signedLinear_ && !maskMode_) noteSignedQuad(m, local, blend);
         return;
     }
     GLuint id = texture ? textureIdOf(*texture) : white_;
     if (!id) return;
     const bool mipmaps = texture && texture->root()->mipMapped;
     nextMinFilter_ = mipmaps ? (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : 0;
+    nextNearest_ = nearestOnPixels_ && texture && !maskMode_ && !texture->root()->repeat &&
+                   texelsOnPixels(m, local, uv, *texture->root());
     Point c[4];
     rectCorners(local, c);
     for (auto& p : c) p = m.apply(p.x, p.y);
     rawQuad(c, uv, id, color, blend, maskMode_ ? Program::MaskWrite : Program::Textured);
     nextMinFilter_ = 0;
+    nextNearest_ = false;
+}
+
+void Painter::noteSignedQuad(const Affine& m, Rect local, Blend blend) {
+    constexpr std::size_t kMaxBoxes = 64;  // beyond, the pairwise test costs more than it saves
+    if ((blend != Blend::Normal && blend != Blend::Add) || signedBoxes_.size() >= kMaxBoxes) {
+        signedLinear_ = false;
+        return;
+    }
+    Point c[4];
+    rectCorners(local, c);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (auto& p : c) {
+        const Point q = m.apply(p.x, p.y);
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    if (!(x1 >= x0) || !(y1 >= y0)) {
+        signedLinear_ = false;
+        return;
+    }
+    const Rect box{x0, y0, x1 - x0, y1 - y0};
+    for (const Rect& o : signedBoxes_)
+        if (box.x < o.right() && o.x < box.right() && box.y < o.bottom() && o.y < box.bottom()) {
+            signedLinear_ = false;
+            return;
+        }
+    signedBoxes_.push_back(box);
+}
+
+bool Painter::texelsOnPixels(const Affine& m, Rect local, const UvRect& uv, const Texture& root) const {
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+    const TargetState& s = top();
+    if (!(s.units.width > 0) || !(s.units.height > 0)) return false;
+    const double ppuX = double(s.viewport.width) / s.units.width, ppuY = double(s.viewport.height) / s.units.height;
+    const double x0 = s.viewport.x + (double(m.a) * local.x + m.tx - s.units.x) * ppuX;
+    const double y0 = s.viewport.y + (double(m.d) * local.y + m.ty - s.units.y) * ppuY;
+    const double w = double(m.a) * local.width * ppuX, h = double(m.d) * local.height * ppuY;
+    const double u0 = double(uv.u0) * root.pixelWidth(), v0 = double(uv.v0) * root.pixelHeight();
+    const double tw = (double(uv.u1) - uv.u0) * root.pixelWidth(), th = (double(uv.v1) - uv.v0) * root.pixelHeight();
+    auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+    return std::fabs(w - tw) < 1e-3 && std::fabs(h - th) < 1e-3 && whole(x0) && whole(y0) && whole(u0) && whole(v0);
 }
 
 void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
@@ -404,9 +496,10 @@ void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, 
     if (program == Program::MaskWrite) blend = batchBlend_;
     if (!vertices_.empty() &&
         (texture != batchTexture_ || blend != batchBlend_ || program != batchProgram_ ||
-         nextMinFilter_ != batchMinFilter_))
+         nextMinFilter_ != batchMinFilter_ || nextNearest_ != batchNearest_))
         flush();
     batchMinFilter_ = nextMinFilter_;
+    batchNearest_ = nextNearest_;
     batchTexture_ = texture;
     batchBlend_ = blend;
     batchProgram_ = program;
@@ -474,7 +567,9 @@ void Painter::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     if (batchMinFilter_) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, batchMinFilter_);
     if (batchProgram_ != Program::MaskWrite) setBlend(batchBlend_);
+    if (batchNearest_) glBindSampler(0, nearestSampler_);
     glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (batchNearest_) glBindSampler(0, 0);
     ++drawCalls_;
     vertices_.clear();
 }
@@ -484,7 +579,9 @@ void Painter::pushClip(const Affine& m, Rect local) {
     if (signing_) {
         const char mark = 'C';
         addToSignature(&mark, 1);
-        addToSignature(&m, sizeof m);
+        const float linear[4] = {m.a, m.b, m.c, m.d};
+        addToSignature(linear, sizeof linear);
+        addPositionToSignature(m.tx, m.ty);
         addToSignature(&local, sizeof local);
         return;
     }
@@ -604,9 +701,17 @@ void Painter::writeStencil(const ClipEntry& e, bool maskShape, GLenum op, int re
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma) {
+void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma, int width, int height) {
     flush();
-    pushTarget(dst, Rect{0, 0, float(dst.width()), float(dst.height())}, true);
+    const bool region = width > 0 && height > 0 && (width < dst.width() || height < dst.height());
+    if (!region) {
+        width = dst.width();
+        height = dst.height();
+    }
+    if (region)
+        pushTargetRegion(dst, width, height, Rect{0, 0, float(width), float(height)}, true);
+    else
+        pushTarget(dst, Rect{0, 0, float(dst.width()), float(dst.height())}, true);
     passDirX_ = horizontal ? 1.0f / float(src.width()) : 0.0f;
     passDirY_ = horizontal ? 0.0f : 1.0f / float(src.height());
     const float s = std::max(sigma, 0.01f);
@@ -626,19 +731,21 @@ void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, fl
         passOffsets_[k] = sum > 0 ? (float(2 * k - 1) * wa + float(2 * k) * wb) / sum : float(2 * k - 1);
     }
     Point c[4];
-    rectCorners(Rect{0, 0, float(dst.width()), float(dst.height())}, c);
-    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, Blend::None, Program::Blur);
+    rectCorners(Rect{0, 0, float(width), float(height)}, c);
+    rawQuad(c, region ? regionUv(src, width, height) : UvRect{}, src.colorTexture(), Rgba{}, Blend::None,
+            Program::Blur);
     flush();
     popTarget();
 }
 
-void Painter::drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha) {
+void Painter::drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha, const UvRect& uv) {
     Point c[4];
     rectCorners(dest, c);
-    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Textured);
+    rawQuad(c, uv, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Textured);
 }
 
-void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend) {
+void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend,
+                               const UvRect& uv, float alpha) {
     flush();
     passColor_[0] = float((rgb >> 16) & 255) / 255.f;
     passColor_[1] = float((rgb >> 8) & 255) / 255.f;
@@ -646,7 +753,7 @@ void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, 
     passStrength_ = strength;
     Point c[4];
     rectCorners(dest, c);
-    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, blend, Program::Tint);
+    rawQuad(c, uv, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Tint);
     flush();
 }
 
@@ -746,6 +853,9 @@ const std::vector<Painter::WarmState>& Painter::warmStates() {
         // clips and masks, then the other blends.
         for (bool off : targets)
             for (int t = 0; t <= 4; ++t) v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::None});
+        for (bool off : targets)
+            for (int t = 1; t <= 4; ++t)
+                v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::None, true});
         for (bool off : targets)
             for (int t = 1; t <= 4; ++t) v.push_back({off, Program::Tint, Blend::Normal, t, WarmStencil::None});
         for (int t = 1; t <= 4; ++t) v.push_back({true, Program::Blur, Blend::None, t, WarmStencil::None});
@@ -862,7 +972,9 @@ void Painter::drawWarmState(const WarmState& w) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         return;
     }
+    nextNearest_ = w.nearest;
     rawQuad(c, UvRect{}, texture, Rgba{}, w.blend, w.program);
+    nextNearest_ = false;
     flush();
 }
 

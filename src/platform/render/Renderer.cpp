@@ -103,8 +103,8 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
     if (const auto& filter = o.filter()) {
         if (auto* f = dynamic_cast<RenderFilter*>(filter.get())) {
             filtersDrawn_[filter.get()] = FilterUse{filter, frame_};
-            f->effect().render(*painter_, o.boundsIn(m), blend,
-                               [&](gpu::Blend b) { drawContent(o, m, alpha, b); });
+            f->effect().render(*painter_, o.boundsIn(m), blend, alpha,
+                               [&](gpu::Blend b, float a) { drawContent(o, m, a, b); });
             return;
         }
     }

@@ -175,6 +175,59 @@ TEST_F(PainterTest, TexturesAreFreedWithTheirOwnerAndTargetsWithTheEffect) {
 
 }  // namespace
 
+namespace {
+
+// A picture whose neighbouring texels all differ, so any sampling shift shows.
+std::shared_ptr<platform::Texture> noisyTexture(int w, int h, bool mipMapped) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint8_t a = std::uint8_t(128 + (seed >> 25));
+        for (int c = 0; c < 3; ++c) px[i + c] = std::uint8_t(((seed >> (8 * c)) & 255) * a / 255);
+        px[i + 3] = a;
+    }
+    auto t = platform::Texture::fromPixels(w, h, std::move(px));
+    t->mipMapped = mipMapped;
+    return t;
+}
+
+TEST_F(PainterTest, PicturesDrawnTexelForPixelLookAsTheyDoSampledLinearly) {
+    struct Case {
+        const char* name;
+        Affine m;
+        Rect local;
+        Rect units;  // of the 64-pixel target
+        bool region, mipMapped;
+    } cases[] = {
+        {"whole pixels", Affine::translation(10, 20), {0, 0, 16, 16}, {0, 0, 64, 64}, false, false},
+        {"atlas region", Affine::translation(7, 3), {0, 0, 16, 16}, {0, 0, 64, 64}, true, false},
+        {"mip-mapped", Affine::translation(30, 30), {0, 0, 16, 16}, {0, 0, 64, 64}, false, true},
+        {"half a pixel off", Affine::translation(10.5f, 20), {0, 0, 16, 16}, {0, 0, 64, 64}, false, false},
+        {"a little off", Affine::translation(10, 20.01f), {0, 0, 16, 16}, {0, 0, 64, 64}, true, false},
+        {"scaled", Affine::scaling(1.5f, 1.5f), {0, 0, 16, 16}, {0, 0, 64, 64}, false, false},
+        {"two pixels a unit", Affine::translation(3, 5), {0, 0, 8, 8}, {0, 0, 32, 32}, true, false},
+        {"half a unit a texel, off", Affine::translation(3.25f, 5), {0, 0, 8, 8}, {0, 0, 32, 32}, false, false},
+        {"mirrored", Affine{-1, 0, 0, 1, 40, 8}, {0, 0, 16, 16}, {0, 0, 64, 64}, false, false},
+    };
+    for (const auto& c : cases) {
+        auto root = noisyTexture(c.region ? 40 : 16, c.region ? 36 : 16, c.mipMapped);
+        auto picture = c.region ? platform::Texture::fromRegion(root, Rect{8, 4, 16, 16}) : root;
+        platform::PixelImage shown[2];
+        for (int nearest = 0; nearest < 2; ++nearest) {
+            painter->setNearestOnPixels(nearest == 1);
+            painter->pushTarget(*target, c.units, true);
+            painter->quad(c.m, c.local, Painter::uvOf(*picture), picture.get(), Rgba{}, Blend::Normal);
+            shown[nearest] = end();
+        }
+        int worst = 0;
+        for (std::size_t i = 0; i < shown[0].rgba.size(); ++i)
+            worst = std::max(worst, std::abs(int(shown[0].rgba[i]) - int(shown[1].rgba[i])));
+        EXPECT_LE(worst, 1) << c.name;
+    }
+}
+
+}  // namespace
 // Warming up the draw states: nothing may show, and nothing the caller set may change.
 namespace {
 
