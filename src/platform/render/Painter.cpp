@@ -896,11 +896,7 @@ bool Painter::warmUp(double budgetSeconds) {
             glBindTexture(GL_TEXTURE_2D, warmTextures_[i]);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWarmSides[i][0], kWarmSides[i][1], 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          zeros.data());
-            // As the painter's own pictures and off-screen targets are sampled.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl::setLinearClamped();
         }
         // The same formats as a RenderTarget's.
         glGenTextures(1, &warmColor_);

@@ -47,7 +47,20 @@ struct VideoStream::Shared {
 
     void run(std::weak_ptr<Shared> self);
     void runForFrames();
+    void open(const std::string& file);
 };
+
+// Reads and probes the file; its decoder (or its error) waits for the main thread.
+void VideoStream::Shared::open(const std::string& file) {
+    auto d = std::make_unique<VideoDecoder>();
+    std::string error;
+    const bool ok = d->open(file, error);
+    std::lock_guard lock(mutex);
+    opened = ok ? std::move(d) : nullptr;
+    openError = error;
+    openDone = true;
+    filled.notify_all();
+}
 
 void VideoStream::Shared::runForFrames() {
     VideoDecoder& d = *decoder;
@@ -238,15 +251,7 @@ void VideoStream::play(const std::string& path, Opening opening) {
     // The external root may be given as a "file://" URL.
     const std::string file = AssetStore::pathOfUrl(path);
     if (opening == Opening::Now) {
-        auto decoder = std::make_unique<VideoDecoder>();
-        std::string error;
-        const bool ok = decoder->open(file, error);
-        {
-            std::lock_guard lock(shared_->mutex);
-            shared_->opened = ok ? std::move(decoder) : nullptr;
-            shared_->openError = error;
-            shared_->openDone = true;
-        }
+        shared_->open(file);
         adoptOpenFile();
         return;
     }
@@ -256,16 +261,7 @@ void VideoStream::play(const std::string& path, Opening opening) {
     std::weak_ptr<Shared> weak = shared_;
     const bool frames = followsFrames_;
     shared_->worker = std::thread([s, weak, file, frames] {
-        auto decoder = std::make_unique<VideoDecoder>();
-        std::string error;
-        const bool ok = decoder->open(file, error);
-        {
-            std::lock_guard lock(s->mutex);
-            s->opened = ok ? std::move(decoder) : nullptr;
-            s->openError = error;
-            s->openDone = true;
-            s->filled.notify_all();
-        }
+        s->open(file);
         MainThread::post([weak] {
             if (auto sh = weak.lock(); sh && sh->owner) sh->owner->adoptOpenFile();
         });
