@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/util/Heap.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
@@ -66,6 +67,9 @@ void Application::pinGraphicsDrivers() {
 
 Application::Application(AppOptions options) : options_(std::move(options)) {
     screenshotDone_.assign(options_.screenshots.size(), false);
+    // Before any library or picture is decoded: their big buffers then leave the
+    // process when they are freed, instead of staying with the decoding thread.
+    Heap::keepLargeBlocksApart();
 }
 
 namespace {

@@ -13,4 +13,11 @@ void Heap::trim() {
 #endif
 }
 
+void Heap::keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    // A fixed bound also stops the allocator from moving it (and the trim bound with it).
+    mallopt(M_MMAP_THRESHOLD, int(kLargeBlockBytes));
+#endif
+}
+
 }  // namespace platform

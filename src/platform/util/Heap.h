@@ -3,15 +3,27 @@
 // the system only now and then; a big unload (a scene's or a game's art, which the
 // software renderer also keeps in process memory) leaves tens of megabytes resident
 // that nothing uses. trim() returns the free pages at once.
+#include <cstddef>
+
 namespace platform {
 
 class Heap {
 public:
     Heap() = delete;
 
+    // Blocks of this size or more are mappings of their own (see keepLargeBlocksApart).
+    static constexpr std::size_t kLargeBlockBytes = 256 * 1024;
+
     // Gives the heap's unused pages back to the system; nothing where the allocator
     // offers no such request.
     static void trim();
+
+    // Every block of kLargeBlockBytes or more comes from the system and goes back to it
+    // when freed. Left alone, the allocator raises that bound to the largest block freed
+    // so far (an atlas, a decoded picture: megabytes), and the next such blocks land in
+    // the decoding thread's own pool, whose free top trim() cannot give back. Costs a few
+    // page faults per large block; called once at start, before the first decode.
+    static void keepLargeBlocksApart();
 };
 
 }  // namespace platform
