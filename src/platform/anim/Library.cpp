@@ -5,6 +5,7 @@
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Image.h"
+#include "platform/render/TextureUploader.h"
 #include "platform/util/MainThread.h"
 
 namespace platform::anim {
@@ -16,11 +17,14 @@ Library::~Library() = default;
 
 void Library::load(const std::string& pathOrUrl, float contentScale, Success onSuccess, Failure onFailure) {
     std::string path = AssetStore::pathOfUrl(pathOrUrl);
-    BackgroundWorker::shared().run([path, contentScale, onSuccess = std::move(onSuccess),
+    void* drawing = TextureUploader::currentDrawingContext();
+    BackgroundWorker::shared().run([path, contentScale, drawing, onSuccess = std::move(onSuccess),
                                     onFailure = std::move(onFailure)]() mutable {
         auto content = std::make_shared<LibraryContent>();
         std::string error;
         bool ok = loadLibraryContentFromFile(path, contentScale, *content, error);
+        // The atlases go to the GPU here, while the loading screen is still up.
+        if (ok) TextureUploader::upload(drawing, content->atlases);
         MainThread::post([ok, content = std::move(content), error, path, onSuccess = std::move(onSuccess),
                           onFailure = std::move(onFailure)]() mutable {
             if (ok) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/render/TextureUploader.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
@@ -77,6 +78,7 @@ constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TI
 Application::~Application() {
     // The mixer goes before SDL does.
     AudioDevice::shutdown();
+    closeLoadingContext();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_QuitSubSystem(kSdlSubsystems);
@@ -134,6 +136,7 @@ bool Application::open() {
     SDL_GL_MakeCurrent(window_, glContext_);
     // Now the driver proper is loaded too.
     pinGraphicsDrivers();
+    openLoadingContext();
     // Headless runs must not wait for a display refresh that never comes.
     SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
     Log::write(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -154,6 +157,36 @@ void Application::bringToFront() {
     if (!window_ || options_.headless) return;
     SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
+}
+
+void Application::openLoadingContext() {
+    // A context of its own for the loading thread, on a window nobody sees (two threads
+    // may not draw into one surface), sharing the textures with the window's context.
+    uploadWindow_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (uploadWindow_) {
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        uploadContext_ = SDL_GL_CreateContext(uploadWindow_);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    }
+    if (uploadContext_) {
+        // Making it current on the loading thread needs it current nowhere else.
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        if (!TextureUploader::attach(glContext_, uploadWindow_, uploadContext_)) closeLoadingContext();
+    } else {
+        Log::write(std::string("Textures go up at first draw: no loading context: ") + SDL_GetError());
+        closeLoadingContext();
+    }
+    SDL_GL_MakeCurrent(window_, glContext_);
+}
+
+void Application::closeLoadingContext() {
+    if (uploadContext_) {
+        TextureUploader::detach(uploadContext_);
+        SDL_GL_DeleteContext(uploadContext_);
+        uploadContext_ = nullptr;
+    }
+    if (uploadWindow_) SDL_DestroyWindow(uploadWindow_);
+    uploadWindow_ = nullptr;
 }
 
 int Application::drawableWidth() const {

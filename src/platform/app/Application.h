@@ -78,10 +78,15 @@ public:
 private:
     void pollEvents(AppDelegate& delegate);
     void takeScreenshots(bool lastFrame);
+    // The second context, lent to the texture uploader while this application is open.
+    void openLoadingContext();
+    void closeLoadingContext();
 
     AppOptions options_;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
+    SDL_Window* uploadWindow_ = nullptr;
+    void* uploadContext_ = nullptr;
     bool sdlStarted_ = false;
     bool quitRequested_ = false;
     long frame_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <mutex>
 #include <unordered_set>
 #include <utility>
 
@@ -11,10 +12,16 @@
 namespace platform::gl {
 namespace {
 
-// Single-threaded like the rest of the renderer.
-std::unordered_set<std::uint32_t>& liveTextures() {
-    static std::unordered_set<std::uint32_t> ids;
-    return ids;
+// Textures are made on the drawing thread and, for pictures loaded in the background,
+// on the loading thread (see TextureUploader).
+struct LiveTextures {
+    std::mutex mutex;
+    std::unordered_set<std::uint32_t> ids;
+};
+
+LiveTextures& liveTextures() {
+    static LiveTextures live;
+    return live;
 }
 
 GLuint compile(GLenum type, const char* source, const char* name) {
@@ -97,19 +104,30 @@ GLint ShaderProgram::uniform(const char* name) const { return glGetUniformLocati
 GLuint createTexture() {
     GLuint id = 0;
     glGenTextures(1, &id);
-    if (id) liveTextures().insert(id);
+    if (id) {
+        std::lock_guard lock(liveTextures().mutex);
+        liveTextures().ids.insert(id);
+    }
     return id;
 }
 
 void deleteTexture(std::uint32_t id) {
     // A texture of a context that is gone was freed with it; GL must not be called then.
     // Without a current context (the window already closed) there is nothing to free.
-    if (liveTextures().erase(id) && SDL_GL_GetCurrentContext()) {
+    bool known = false;
+    {
+        std::lock_guard lock(liveTextures().mutex);
+        known = liveTextures().ids.erase(id) > 0;
+    }
+    if (known && SDL_GL_GetCurrentContext()) {
         GLuint t = id;
         glDeleteTextures(1, &t);
     }
 }
 
-long liveTextureCount() { return long(liveTextures().size()); }
+long liveTextureCount() {
+    std::lock_guard lock(liveTextures().mutex);
+    return long(liveTextures().ids.size());
+}
 
 }  // namespace platform::gl
