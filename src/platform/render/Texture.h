@@ -1,8 +1,7 @@
 #pragma once
-// A texture: either a root holding premultiplied RGBA pixels (uploaded to the GPU by
-// the loading thread, see TextureUploader, or by the renderer on first use) or a region
-// of another texture, with an optional frame (the untrimmed size and the offset of the
-// region inside it).
+// A texture: either a root holding premultiplied RGBA pixels (uploaded to the GPU
+// by the renderer on first use) or a region of another texture, with an optional
+// frame (the untrimmed size and the offset of the region inside it).
 // Sizes are in points: pixels divided by the texture's scale.
 #include <cstdint>
 #include <memory>
