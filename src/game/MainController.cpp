@@ -2046,12 +2046,7 @@ void MainController::openChapter(const std::string& chapterId, const std::string
 
 void MainController::startNewGame() {
     // The old game's queue and waiting actions must not run in the new one.
-    actionsQueue.clear();
-    actionsForSave.clear();
-    for (auto& [id, d] : delayed_)
-        if (auto call = d.call.lock()) call->cancel();
-    delayed_.clear();
-    Variables::runningTweens.clear();
+    forgetQueuedActions();
     // 1-2.
     Diary::currentPage = 0;
     Diary::lastPage = 0;

@@ -133,3 +133,32 @@ TEST(SceneLibraries, WhatAPlayerTapsLiesClearOfTheHud) {
         }
     EXPECT_GE(checked, 20);
 }
+
+// A shadow in a scene's art is an object's ("<instance>_shadow"): the scene shows and
+// hides it with its object. One that no object of the script names lies there for good.
+TEST(SceneLibraries, EveryShadowInASceneBelongsToAnObjectOfTheScript) {
+    pugi::xml_document script;
+    ASSERT_TRUE(script.load_file((std::string(QF_BUILD_DIR) + "/app/config/Config.xml").c_str()));
+    const std::string suffix = "_shadow";
+    int checked = 0;
+    for (auto chapter : script.child("xml").children("chapter"))
+        for (auto scene : chapter.children("scene")) {
+            const std::string id = scene.attribute("id").value();
+            if (std::string(scene.attribute("type").value()) == "subscene") continue;
+            SCOPED_TRACE(id);
+            std::set<std::string> objects;
+            for (auto item : scene.children("item"))
+                objects.insert(*item.attribute("instance").value() ? item.attribute("instance").value()
+                                                                  : item.attribute("id").value());
+            const auto layers = movieLayers(id);
+            ASSERT_TRUE(layers.count("mc_graphics"));
+            for (const auto& layer : layers.at("mc_graphics")) {
+                if (layer.size() <= suffix.size() || layer.compare(layer.size() - suffix.size(), suffix.size(), suffix))
+                    continue;
+                ++checked;
+                EXPECT_TRUE(objects.count(layer.substr(0, layer.size() - suffix.size())))
+                    << "\"" << layer << "\" is the shadow of no object of " << id;
+            }
+        }
+    EXPECT_GE(checked, 8);
+}

@@ -20,6 +20,7 @@
 
 namespace {
 
+using qftest::saveFileIn;
 using Shot = qftest::Screenshot;
 
 Shot loadShot(const std::string& path) {
@@ -37,14 +38,6 @@ int differingPoints(const Shot& a, const Shot& b) {
 }
 
 // The one save file of the folder (its name is the profile's random file name).
-std::string saveFileIn(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "players.xml" && entry.path().extension() == ".xml") return entry.path().string();
-    }
-    return {};
-}
-
 std::size_t after(const std::string& log, const std::string& line, std::size_t from = 0) {
     const std::size_t at = log.find(line, from);
     return at == std::string::npos ? std::string::npos : at + line.size();

@@ -67,6 +67,7 @@
 
 namespace {
 
+using qftest::saveFileIn;
 using qftest::SolverRun;
 using Mc = MainController;
 using Cond = std::function<bool(Mc&)>;
@@ -631,14 +632,6 @@ std::string readFile(const std::string& path) {
 }
 
 // The one save file of the folder (its name is the profile's random file name).
-std::string saveFileIn(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "players.xml" && entry.path().extension() == ".xml") return entry.path().string();
-    }
-    return {};
-}
-
 // Where `line` ends in `log`, searching from `from`; npos when it is not there.
 std::size_t after(const std::string& log, const std::string& line, std::size_t from = 0) {
     if (from == std::string::npos) return from;

@@ -46,6 +46,15 @@ inline std::string readTextFile(const std::string& path) {
     return ss.str();
 }
 
+// The game save in a save folder: its one ".xml" besides "players.xml"; empty when there is none.
+inline std::string saveFileIn(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "players.xml" && entry.path().extension() == ".xml") return entry.path().string();
+    }
+    return {};
+}
+
 struct Screenshot {
     int w = 0, h = 0;
     std::vector<std::uint8_t> px;

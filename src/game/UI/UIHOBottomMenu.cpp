@@ -92,12 +92,19 @@ void UIHOBottomMenu::draw(const std::shared_ptr<ISceneMovie>& view) {
     }
 }
 
+std::shared_ptr<UIHoItem> UIHOBottomMenu::entryOfItem(const HOScene& scene, const std::string& itemId,
+                                                      std::string& kind) const {
+    auto item = scene.getItemById(itemId);
+    if (!item) return nullptr;
+    kind = item->kind;
+    return entryOfKind(kind);
+}
+
 void UIHOBottomMenu::itemFound(const std::string& itemId) {
     auto scene = hoScene();
     if (!scene) return;
-    auto item = scene->getItemById(itemId);
-    if (!item) return;
-    auto entry = entryOfKind(item->kind);
+    std::string kind;
+    auto entry = entryOfItem(*scene, itemId, kind);
     if (!entry) return;
     draw(sceneMovie_);
     AnimationManager::animateFoundHOItemName(entry->movie());
@@ -106,18 +113,17 @@ void UIHOBottomMenu::itemFound(const std::string& itemId) {
 void UIHOBottomMenu::setItemActiveInactive(const std::string& itemId) {
     auto scene = hoScene();
     if (!scene) return;
-    auto item = scene->getItemById(itemId);
-    if (!item) return;
-    auto entry = entryOfKind(item->kind);
+    std::string kind;
+    auto entry = entryOfItem(*scene, itemId, kind);
     if (!entry) return;
     const bool mode = Variables::difficultNorm;
-    if (scene->getNotFoundItemcCountForKind(item->kind, mode) > 0)
+    if (scene->getNotFoundItemcCountForKind(kind, mode) > 0)
         entry->setDefaultState();
     else
         entry->setFoundState();
     entry->colorizeNormal();
-    if (EngineVars::COLORIZE_HIDDEN && scene->isHiddenNotFoundItem(item->kind, mode) &&
-        !scene->isVisibleNotFoundItem(item->kind, mode))
+    if (EngineVars::COLORIZE_HIDDEN && scene->isHiddenNotFoundItem(kind, mode) &&
+        !scene->isVisibleNotFoundItem(kind, mode))
         entry->colorizeHidden();
 }
 

@@ -40,6 +40,8 @@ public:
 
 private:
     std::shared_ptr<HOScene> hoScene() const;
+    // The entry of the scene's item `itemId`, and the item's kind; none when either is missing.
+    std::shared_ptr<UIHoItem> entryOfItem(const HOScene& scene, const std::string& itemId, std::string& kind) const;
 
     std::shared_ptr<platform::DisplayObjectContainer> movie_;
     std::shared_ptr<TextFieldQB> tfCount_;

@@ -11,7 +11,6 @@
 #include "Core/StringList.h"
 #include "Core/Utils.h"
 #include "TextFieldQB.h"
-#include "Tracer.h"
 #include "platform/controls/TextInput.h"
 #include "platform/input/TouchEvent.h"
 #include "platform/text/Utf8.h"
@@ -51,12 +50,8 @@ void UINewPlayer::initialize() {
     }
     removeChildren(0, -1, true);
     auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
-    try {
-        LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler,
-                                          "mc_new_player_creation");
-    } catch (const std::exception& e) {
-        Tracer::show("UINewPlayer: no mc_new_player_creation:", e.what());
-    }
+    LibraryParser::parseScreenSymbol(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler,
+                                     "mc_new_player_creation", "UINewPlayer");
     setName("UINewPlayer");
     btnOK_ = getChildByName("i_btn_ok");
     btnCancel_ = getChildByName("i_btn_cancel");

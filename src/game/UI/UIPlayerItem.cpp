@@ -3,17 +3,12 @@
 #include "ButtonQB.h"
 #include "Core/EngineVars.h"
 #include "Core/Player.h"
-#include "Tracer.h"
 #include "utils/LibraryParser.h"
 
 void UIPlayerItem::initialize() {
     auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
-    try {
-        LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler,
-                                          "mc_player_select_item");
-    } catch (const std::exception& e) {
-        Tracer::show("UIPlayerItem: no mc_player_select_item:", e.what());
-    }
+    LibraryParser::parseScreenSymbol(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler,
+                                     "mc_player_select_item", "UIPlayerItem");
     btnNormal_ = std::dynamic_pointer_cast<ButtonQB>(getChildByName("i_btn_player_norm"));
     btnSelected_ = std::dynamic_pointer_cast<ButtonQB>(getChildByName("i_btn_player_selected"));
 }

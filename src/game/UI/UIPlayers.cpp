@@ -11,7 +11,6 @@
 #include "Core/PlayerManager.h"
 #include "Core/Utils.h"
 #include "TextFieldQB.h"
-#include "Tracer.h"
 #include "UI/UIPlayerItem.h"
 #include "platform/input/TouchEvent.h"
 #include "qx/QXGeom.h"
@@ -20,12 +19,8 @@
 void UIPlayers::initialize() {
     if (numChildren() == 0) {
         auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
-        try {
-            LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler,
-                                              "mc_player_select");
-        } catch (const std::exception& e) {
-            Tracer::show("UIPlayers: no mc_player_select:", e.what());
-        }
+        LibraryParser::parseScreenSymbol(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler,
+                                         "mc_player_select", "UIPlayers");
         setName("UIPlayers");
     }
     mcContainer_ = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(getChildByName("items_cont"));

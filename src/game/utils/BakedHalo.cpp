@@ -53,8 +53,7 @@ std::shared_ptr<BakedHalo> BakedHalo::replaceFilterOf(const std::shared_ptr<plat
     if (p.kind == FilterParams::Kind::DropShadow && std::isfinite(p.distance) && std::isfinite(p.angle))
         halo->offset_ = {p.distance * std::cos(p.angle), p.distance * std::sin(p.angle)};
 
-    // The filter's own effect, as a glow in place, draws the halo; the subject's picture
-    // over it is left out (its second drawing), so the picture holds the halo alone.
+    // The filter's own effect, as a glow in place, draws the halo alone.
     FilterParams glow = p;
     glow.kind = FilterParams::Kind::Glow;
     glow.blurX = glow.blurY = blur;
@@ -68,13 +67,8 @@ std::shared_ptr<BakedHalo> BakedHalo::replaceFilterOf(const std::shared_ptr<plat
     subject->setAlpha(1);
     auto& painter = renderer->painter();
     painter.pushTarget(target, rect, true);
-    bool drawn = false;
-    effect.render(painter, bounds, platform::gpu::Blend::Normal, [&](platform::gpu::Blend) {
-        if (drawn) return;
-        // A pass that only signs what would be drawn is not the halo's drawing.
-        if (!painter.signing()) drawn = true;
-        renderer->draw(*subject, platform::Matrix{}, 1);
-    });
+    effect.renderHalo(painter, bounds, platform::gpu::Blend::Normal,
+                      [&](platform::gpu::Blend) { renderer->draw(*subject, platform::Matrix{}, 1); });
     painter.popTarget();
     subject->setVisible(wasVisible);
     subject->setAlpha(alpha);

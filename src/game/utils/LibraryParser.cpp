@@ -83,6 +83,19 @@ std::shared_ptr<DisplayObjectContainer> LibraryParser::parseGraphicsMovie(
     return container;
 }
 
+bool LibraryParser::parseScreenSymbol(const std::shared_ptr<platform::anim::Library>& library,
+                                      const std::shared_ptr<DisplayObjectContainer>& screen,
+                                      const std::shared_ptr<platform::AnimationClock>& clock,
+                                      const std::string& movieName, const std::string& owner) {
+    try {
+        parseGraphicsMovie(library, screen, clock, movieName);
+        return true;
+    } catch (const std::exception& e) {
+        Tracer::show(owner + ": no " + movieName + ":", e.what());
+        return false;
+    }
+}
+
 void LibraryParser::parseToContainer(const std::shared_ptr<Movie>& movie,
                                      const std::shared_ptr<DisplayObjectContainer>& container,
                                      const std::shared_ptr<platform::AnimationClock>& clock) {

@@ -51,6 +51,13 @@ public:
         std::shared_ptr<platform::DisplayObjectContainer> container,
         const std::shared_ptr<platform::AnimationClock>& clock, std::string movieName = "",
         bool allUntouchable = false);
+    // parseGraphicsMovie for a screen that builds itself from `movieName`: a symbol that
+    // cannot be built is logged in `owner`'s name ("<owner>: no <symbol>: <why>") and the
+    // screen stays as it is. False then.
+    static bool parseScreenSymbol(const std::shared_ptr<platform::anim::Library>& library,
+                                  const std::shared_ptr<platform::DisplayObjectContainer>& screen,
+                                  const std::shared_ptr<platform::AnimationClock>& clock, const std::string& movieName,
+                                  const std::string& owner);
     // Converts a movie in place. `separateMovie`: the movie is a root of its own (put on
     // the clock, its name becomes the ui.xml section).
     static void parseMovie(const std::shared_ptr<platform::anim::Movie>& movie,

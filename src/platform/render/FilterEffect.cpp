@@ -28,6 +28,16 @@ void FilterEffect::releaseTargets() {
 }
 
 void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent) {
+    draw(painter, bounds, blend, drawContent, true);
+}
+
+void FilterEffect::renderHalo(Painter& painter, Rect bounds, Blend blend,
+                              const std::function<void(Blend)>& drawContent) {
+    draw(painter, bounds, blend, drawContent, false);
+}
+
+void FilterEffect::draw(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent,
+                        bool withSubject) {
     if (!std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
         !std::isfinite(bounds.height))
         return;
@@ -116,7 +126,7 @@ void FilterEffect::render(Painter& painter, Rect bounds, Blend blend, const std:
     }
     float strength = std::max(0.0f, finiteOr(params_.alpha, 1));
     painter.drawTargetTinted(*result_, Rect{r.x + offX, r.y + offY, r.width, r.height}, params_.color, strength, blend);
-    drawContent(blend);
+    if (withSubject) drawContent(blend);
 }
 
 }  // namespace platform::gpu

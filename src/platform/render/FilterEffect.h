@@ -40,11 +40,18 @@ public:
     // draw the subject itself straight onto the target, over the halo, so a low
     // resolution softens only the halo.
     void render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent);
+    // The same without the subject's own picture over the result: a glow's or a drop
+    // shadow's halo alone (a blur's result is all it draws anyway), for callers that
+    // keep the halo as a picture of its own.
+    void renderHalo(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent);
     // Frees the off-screen targets (they are made again on the next render).
     void releaseTargets();
     int targetCount() const { return (a_ ? 1 : 0) + (b_ ? 1 : 0); }
 
 private:
+    void draw(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent,
+              bool withSubject);
+
     FilterParams params_;
     std::unique_ptr<RenderTarget> a_, b_;
     // The finished off-screen picture (a_ or b_) and the signature of what it shows.

@@ -80,6 +80,9 @@ BackgroundWorker::BackgroundWorker() : state_(new State) {
                 s->jobs.pop_front();
             }
             job();
+            // What the job holds goes before it counts as done: once waitIdle returns, no
+            // destructor of a job's captures may still be running on this thread.
+            job = nullptr;
             {
                 std::lock_guard lock(s->mutex);
                 if (--s->pending == 0) s->idle.notify_all();

@@ -26,7 +26,8 @@ class BackgroundWorker {
 public:
     static BackgroundWorker& shared();
     void run(std::function<void()> job);
-    // Blocks until every job handed in so far has run (their results are posted, not yet delivered).
+    // Blocks until every job handed in so far has run and let go of what it held (their
+    // results are posted, not yet delivered).
     void waitIdle();
     ~BackgroundWorker();
 

@@ -9,6 +9,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/demo/DemoArt.h"
+#include "platform/render/FilterEffect.h"
 #include "platform/render/Filters.h"
 #include "platform/render/Painter.h"
 #include "platform/render/RenderTarget.h"
@@ -149,6 +150,54 @@ TEST_F(FilterEffectTest, SigningDrawsNothingAndKeepsWhatWasQueued) {
     EXPECT_EQ(left.r, 255);
     EXPECT_EQ(right.g, 0) << "a signed quad was drawn";
     EXPECT_EQ(right.a, 0);
+}
+
+
+// The halo alone is the filtered picture less the subject's own picture over it, also
+// when the effect keeps its result from the last time.
+TEST_F(FilterEffectTest, TheHaloAloneIsTheFilteredPictureWithoutItsSubject) {
+    gpu::FilterParams glow;
+    glow.kind = gpu::FilterParams::Kind::Glow;
+    glow.blurX = glow.blurY = 1;
+    glow.color = 0xFF0000;
+    glow.alpha = 2;
+    gpu::FilterParams shadow = glow;
+    shadow.kind = gpu::FilterParams::Kind::DropShadow;
+    shadow.distance = 6;
+    shadow.angle = 0.5f;
+    const std::pair<const char*, gpu::FilterParams> kinds[] = {{"glow", glow}, {"shadow", shadow}};
+    Quad subject(30, 20, 0x0000FF);
+    const Rect bounds{0, 0, 30, 20}, units{-30, -30, 90, 80};
+    gpu::Painter& painter = renderer->painter();
+    for (const auto& [kind, params] : kinds) {
+        gpu::FilterEffect effect(params);
+        auto drawSubject = [&](gpu::Blend) { renderer->draw(subject, Matrix{}, 1); };
+        auto drawn = [&](bool withSubject) {
+            gpu::RenderTarget target(90, 80);
+            painter.pushTarget(target, units, true);
+            if (withSubject) effect.render(painter, bounds, gpu::Blend::Normal, drawSubject);
+            else effect.renderHalo(painter, bounds, gpu::Blend::Normal, drawSubject);
+            painter.popTarget();
+            return target.read();
+        };
+        const PixelImage full = drawn(true), halo = drawn(false), haloAgain = drawn(false);
+        EXPECT_EQ(differingPixels(halo, haloAgain), 0) << kind;
+        int haloShown = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 90; ++x) {
+                const auto h = qftest::pixelAt(halo, x, y), f = qftest::pixelAt(full, x, y);
+                const bool onSubject = x >= 30 && x < 60 && y >= 30 && y < 50;
+                ASSERT_EQ(h.b, 0) << kind << ": the subject drawn at " << x << "," << y;
+                if (onSubject) {
+                    EXPECT_EQ(f.b, 255) << kind << " at " << x << "," << y;
+                } else {
+                    EXPECT_NEAR(h.r, f.r, 1) << kind << " at " << x << "," << y;
+                    EXPECT_NEAR(h.a, f.a, 1) << kind << " at " << x << "," << y;
+                }
+                haloShown += h.r > 100 ? 1 : 0;
+            }
+        EXPECT_GT(haloShown, 600) << kind << ": no halo";
+    }
 }
 
 }  // namespace
