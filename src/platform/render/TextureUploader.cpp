@@ -103,6 +103,7 @@ int TextureUploader::upload(void* drawing, const std::vector<std::shared_ptr<Tex
         loan->failed = true;
         Log::write(std::string("Textures go up at first draw: the loading context cannot be used: ") +
                    SDL_GetError());
+        SDL_TLSCleanup();
         return 0;
     }
     int done = 0;
@@ -112,6 +113,9 @@ int TextureUploader::upload(void* drawing, const std::vector<std::shared_ptr<Tex
     glFinish();
     gl::checkErrors("texture upload");
     SDL_GL_MakeCurrent(nullptr, nullptr);
+    // SDL keeps its current context per thread in storage of its own, which a thread
+    // SDL did not start never gives back.
+    SDL_TLSCleanup();
     return done;
 }
 
