@@ -11,6 +11,9 @@
 
 #include <epoxy/gl.h>
 #include <sys/wait.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +66,18 @@ long residentKb() {
     return 0;
 }
 
+// What the program holds of the heap (small and large blocks), in kB: the resident figure
+// less this is the libraries' pages, the rasteriser's compiled code and what the allocator
+// keeps free in its arenas.
+long heapInUseKb() {
+#if defined(__GLIBC__)
+    const auto m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
+#else
+    return -1;
+#endif
+}
+
 // What the player looks at: the mini-game, else the screen on top, else the scene.
 std::string shownPart(MainController* mc) {
     if (!mc) return "start-up";
@@ -99,6 +114,7 @@ struct RunFigures {
     std::map<std::string, int> slowestAt;   // the slowest frame's number in its run
     // At the main menu: the first time it stands (before any game) and the last.
     long firstMenuTextures = -1, firstMenuKb = -1, lastMenuTextures = -1, lastMenuKb = -1;
+    long firstMenuHeapKb = -1, lastMenuHeapKb = -1;
     bool gameStarted = false;
 };
 
@@ -113,7 +129,15 @@ public:
         game_.onStart();
         last_ = Clock::now();
     }
-    void onInput(const platform::InputEvent& e) override { game_.onInput(e); }
+    void onInput(const platform::InputEvent& e) override {
+        game_.onInput(e);
+        // A tap may start a load (the diary's library); the fixed-step loop waits for it
+        // before the frame goes on, which a player's frame never does: that wait is not
+        // the frame's.
+        const auto waitStart = Clock::now();
+        platform::BackgroundWorker::shared().waitIdle();
+        last_ += Clock::now() - waitStart;
+    }
     void onFrame(double seconds) override { game_.onFrame(seconds); }
     void onRender() override {
         game_.onRender();
@@ -134,9 +158,11 @@ public:
             if (!figures_.gameStarted) {
                 figures_.firstMenuTextures = platform::gl::liveTextureCount();
                 figures_.firstMenuKb = residentKb();
+                figures_.firstMenuHeapKb = heapInUseKb();
             }
             figures_.lastMenuTextures = platform::gl::liveTextureCount();
             figures_.lastMenuKb = residentKb();
+            figures_.lastMenuHeapKb = heapInUseKb();
         }
         platform::BackgroundWorker::shared().waitIdle();
         last_ = Clock::now();
@@ -211,7 +237,8 @@ bool replay(const std::vector<std::string>& args, int run, RunFigures& out) {
                 o << part << "\t" << ms << "\t" << figures.frames[part] << "\t" << figures.overBudget[part] << "\t"
                   << figures.slowestAt[part] << "\n";
             o << "menu\t" << figures.firstMenuTextures << "\t" << figures.firstMenuKb << "\t"
-              << figures.lastMenuTextures << "\t" << figures.lastMenuKb << "\n";
+              << figures.lastMenuTextures << "\t" << figures.lastMenuKb << "\t" << figures.firstMenuHeapKb << "\t"
+              << figures.lastMenuHeapKb << "\n";
             result = o.str();
             return true;
         },
@@ -224,7 +251,8 @@ bool replay(const std::vector<std::string>& args, int run, RunFigures& out) {
         std::string part;
         std::getline(l, part, '\t');
         if (part == "menu") {
-            l >> out.firstMenuTextures >> out.firstMenuKb >> out.lastMenuTextures >> out.lastMenuKb;
+            l >> out.firstMenuTextures >> out.firstMenuKb >> out.lastMenuTextures >> out.lastMenuKb >>
+                out.firstMenuHeapKb >> out.lastMenuHeapKb;
             continue;
         }
         double ms = 0;
@@ -280,18 +308,20 @@ void BM_PlaythroughSlowestFrames(benchmark::State& state) {
                      runs[0].overBudget[part] + runs[1].overBudget[part], where[part].c_str());
         state.counters[part] = ms;
     }
-    std::fprintf(stderr, "main menu, run 1 before the first game: %ld textures, %ld kB resident\n",
-                 runs[0].firstMenuTextures, runs[0].firstMenuKb);
-    std::fprintf(stderr, "main menu, run 1 after the menu button: %ld textures, %ld kB resident\n",
-                 runs[0].lastMenuTextures, runs[0].lastMenuKb);
-    std::fprintf(stderr, "main menu, run 2 before play:           %ld textures, %ld kB resident\n",
-                 runs[1].firstMenuTextures, runs[1].firstMenuKb);
-    std::fprintf(stderr, "main menu, run 2 after the game's end:  %ld textures, %ld kB resident\n",
-                 runs[1].lastMenuTextures, runs[1].lastMenuKb);
+    std::fprintf(stderr, "main menu, run 1 before the first game: %ld textures, %ld kB resident, %ld kB heap in use\n",
+                 runs[0].firstMenuTextures, runs[0].firstMenuKb, runs[0].firstMenuHeapKb);
+    std::fprintf(stderr, "main menu, run 1 after the menu button: %ld textures, %ld kB resident, %ld kB heap in use\n",
+                 runs[0].lastMenuTextures, runs[0].lastMenuKb, runs[0].lastMenuHeapKb);
+    std::fprintf(stderr, "main menu, run 2 before play:           %ld textures, %ld kB resident, %ld kB heap in use\n",
+                 runs[1].firstMenuTextures, runs[1].firstMenuKb, runs[1].firstMenuHeapKb);
+    std::fprintf(stderr, "main menu, run 2 after the game's end:  %ld textures, %ld kB resident, %ld kB heap in use\n",
+                 runs[1].lastMenuTextures, runs[1].lastMenuKb, runs[1].lastMenuHeapKb);
     state.counters["menu_textures_first"] = double(runs[0].firstMenuTextures);
     state.counters["menu_textures_end"] = double(runs[1].lastMenuTextures);
     state.counters["menu_rss_kb_first"] = double(runs[0].firstMenuKb);
     state.counters["menu_rss_kb_end"] = double(runs[1].lastMenuKb);
+    state.counters["menu_heap_kb_first"] = double(runs[0].firstMenuHeapKb);
+    state.counters["menu_heap_kb_end"] = double(runs[1].lastMenuHeapKb);
 }
 BENCHMARK(BM_PlaythroughSlowestFrames)->Unit(benchmark::kSecond)->Iterations(1);
 

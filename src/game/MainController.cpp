@@ -38,6 +38,7 @@
 #include "platform/controls/TextInput.h"
 #include "platform/display/Image.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Renderer.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
 #include "utils/LibraryParser.h"
@@ -99,6 +100,9 @@
 namespace {
 
 using platform::DisplayObjectContainer;
+
+// What a still splash frame (about 4 ms of its own) spends on the renderer's warm-up.
+constexpr double SPLASH_WARM_UP_SLICE_SECONDS = 0.006;
 
 const Consts& C() { return Consts::instance(); }
 
@@ -1387,6 +1391,13 @@ void MainController::initializeUIIngame() {
             auto fadeIn = clock->tween(splash1, 0.3);
             fadeIn->fadeTo(1);
             std::weak_ptr<platform::Image> weak = splash1;
+            // While the picture stands still its frames have time to spare: the renderer
+            // builds its draw states there instead of in the first frames of later screens.
+            splash1->addEventListener(platform::Event::ENTER_FRAME, [weak](platform::Event&) {
+                auto picture = weak.lock();
+                auto* renderer = platform::Renderer::current();
+                if (picture && renderer && picture->alpha() >= 1) renderer->warmUp(SPLASH_WARM_UP_SLICE_SECONDS);
+            });
             fadeIn->onComplete = [this, alive, weakClock, weak] {
                 auto clock = weakClock.lock();
                 if (!clock || alive.expired()) return;

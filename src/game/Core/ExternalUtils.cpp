@@ -183,6 +183,12 @@ bool ExternalUtils::saveText(const std::string& text, const std::string& fileNam
         return false;
     }
     const std::string target = pathOf(fileName);
+    // A file that holds these very bytes already is left as it is: writing it again would
+    // change nothing but cost the two disk syncs, several milliseconds in the frame that
+    // saves (the menu saves the players at every build).
+    bool longer = false;
+    if (auto held = readCapped(target, body.size(), longer, Links::Refuse); held && !longer && *held == body)
+        return true;
     std::string temp;
     int fd = createTemporary(target, temp);
     if (fd < 0) {

@@ -16,6 +16,8 @@
 #include "qx/QXGeom.h"
 #include "utils/LibraryParser.h"
 
+UIPlayers::UIPlayers() { setVisible(false); }
+
 void UIPlayers::initialize() {
     if (numChildren() == 0) {
         auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());

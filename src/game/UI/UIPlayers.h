@@ -18,6 +18,9 @@ public:
     static constexpr double DELETE_DELAY_SECONDS = 0.5;
     static constexpr double DELETE_STAGE_LOCK_SECONDS = 1.0;
 
+    // Hidden until shown: the menu closes the window it makes at every build, and a window
+    // that was never shown has nothing to play a closing effect on.
+    UIPlayers();
     void initialize();
     void show();
     void hide() override;

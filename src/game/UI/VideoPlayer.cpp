@@ -47,7 +47,8 @@ void VideoPlayer::playVideo(const std::string& fileName, std::shared_ptr<SubTitl
         return;
     }
     currentTitle_.reset();
-    // The stream starts first: its worker decodes the first picture while the frame is built.
+    // The stream starts first: its worker opens the file and decodes the first picture while
+    // the frame is built.
     stream_ = std::make_shared<platform::VideoStream>();
     std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
     // The stream reports its stop between frames, never from inside play().
@@ -56,7 +57,7 @@ void VideoPlayer::playVideo(const std::string& fileName, std::shared_ptr<SubTitl
         if (auto me = std::static_pointer_cast<VideoPlayer>(weak.lock())) me->end();
     };
     stream_->setVolume(EngineVars::musicVolume());
-    stream_->play(Constants::EXTERNAL_STORAGE_URL + "video/" + fileName);
+    stream_->play(Constants::EXTERNAL_STORAGE_URL + "video/" + fileName, platform::VideoStream::Opening::OnWorker);
     auto self = std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this());
     try {
         LibraryParser::parseGraphicsMovie(EngineVars::interfaceLibrary, self, EngineVars::interfaceJuggler, frameSymbol);

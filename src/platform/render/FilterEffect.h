@@ -40,7 +40,13 @@ public:
     // draw the subject itself straight onto the target, over the halo, so a low
     // resolution softens only the halo.
     void render(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent);
-    // The same without the subject's own picture over the result: a glow's or a drop
+    // The same for a subject faded to `alpha`: `drawContent(blend, a)` draws it at alpha a.
+    // Where the result is provably the faded result of the subject at full alpha (see
+    // Painter::signedLinearInAlpha; a glow or shadow that cannot saturate), a fade keeps
+    // the off-screen picture and only the composite is faded.
+    void render(Painter& painter, Rect bounds, Blend blend, float alpha,
+                const std::function<void(Blend, float)>& drawContent);
+    // Like the first render without the subject's own picture over the result: a glow's or a drop
     // shadow's halo alone (a blur's result is all it draws anyway), for callers that
     // keep the halo as a picture of its own.
     void renderHalo(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent);
@@ -49,13 +55,14 @@ public:
     int targetCount() const { return (a_ ? 1 : 0) + (b_ ? 1 : 0); }
 
 private:
-    void draw(Painter& painter, Rect bounds, Blend blend, const std::function<void(Blend)>& drawContent,
+    void draw(Painter& painter, Rect bounds, Blend blend, float alpha, const std::function<void(Blend, float)>& drawSubject,
               bool withSubject);
 
     FilterParams params_;
     std::unique_ptr<RenderTarget> a_, b_;
     // The finished off-screen picture (a_ or b_) and the signature of what it shows.
     RenderTarget* result_ = nullptr;
+    int resultW_ = 0, resultH_ = 0;  // the part of result_ it fills
     std::uint64_t signature_ = 0;
 };
 

@@ -111,6 +111,13 @@ GLuint createTexture() {
     return id;
 }
 
+void setLinearClamped() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 void deleteTexture(std::uint32_t id) {
     // A texture of a context that is gone was freed with it; GL must not be called then.
     // Without a current context (the window already closed) there is nothing to free.

@@ -34,5 +34,8 @@ private:
 GLuint createTexture();
 void deleteTexture(std::uint32_t id);
 long liveTextureCount();
+// Linear sampling clamped at the edges, for the bound 2D texture: how our pictures and
+// off-screen targets are sampled.
+void setLinearClamped();
 
 }  // namespace platform::gl

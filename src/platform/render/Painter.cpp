@@ -1,8 +1,11 @@
 #include "platform/render/Painter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/render/TextureUploader.h"
 #include "platform/util/Log.h"
@@ -145,11 +148,18 @@ Painter::Painter() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     vertices_.reserve(4096);
     gl::checkErrors("painter set-up");
 }
 
 Painter::~Painter() {
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
+    releaseWarmResources();
     if (white_) gl::deleteTexture(white_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -205,6 +215,23 @@ void Painter::pushTarget(RenderTarget& target, Rect units, bool clear, const Rgb
     glStencilMask(0xFF);
     if (clear) glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_STENCIL_BUFFER_BIT | (clear ? GL_COLOR_BUFFER_BIT : 0));
+}
+
+void Painter::pushTargetRegion(RenderTarget& target, int width, int height, Rect units, bool clear) {
+    pushTarget(target, units, clear);
+    if (signing_ || targets_.empty()) return;
+    width = std::clamp(width, 1, target.width());
+    height = std::clamp(height, 1, target.height());
+    TargetState& s = top();
+    s.viewport = Rect{0, 0, float(width), float(height)};
+    // The scissor keeps what is drawn inside the region, whatever the rasteriser's guard band.
+    s.scissor = ScissorBox{true, 0, 0, width, height};
+    applyTarget();
+}
+
+UvRect Painter::regionUv(const RenderTarget& target, int width, int height) {
+    if (target.width() <= 0 || target.height() <= 0) return {};
+    return {0, 0, float(width) / float(target.width()), float(height) / float(target.height())};
 }
 
 void Painter::popTarget() {
@@ -323,8 +350,11 @@ GLuint Painter::textureIdOf(Texture& texture) {
     return TextureUploader::createGpuCopy(*root);
 }
 
-void Painter::beginSignature() {
+void Painter::beginSignature(Point origin) {
     signing_ = true;
+    signatureOrigin_ = origin;
+    signedLinear_ = true;
+    signedBoxes_.clear();
     signatureUnknown_ = false;
     signature_ = kHashSeed;
 }
@@ -337,6 +367,22 @@ std::uint64_t Painter::endSignature() {
 
 void Painter::addToSignature(const void* data, std::size_t size) {
     if (signing_) signature_ = hashBytes(signature_, data, size);
+}
+
+void Painter::addPositionToSignature(float x, float y) {
+    if (!signing_) return;
+    // Quantised: the same placement reached by other float steps must sign the same.
+    auto step = [](float v, float from) -> std::int64_t {
+        const double d = double(v) - double(from);
+        if (!std::isfinite(d) || std::fabs(d) > 1e12) {
+            std::int64_t bits = 0;
+            std::memcpy(&bits, &v, sizeof v);
+            return bits ^ (std::int64_t(1) << 62);
+        }
+        return std::llround(d * 1024.0);
+    };
+    const std::int64_t at[2] = {step(x, signatureOrigin_.x), step(y, signatureOrigin_.y)};
+    addToSignature(at, sizeof at);
 }
 
 void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* texture, const Rgba& color, Blend blend,
@@ -355,24 +401,73 @@ void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* textu
             texture && texture->root()->repeat, maskMode_};
         // Field by field: the padding between them holds no value.
         addToSignature(&q.serial, sizeof q.serial);
-        addToSignature(&q.m, sizeof q.m);
+        const float linear[4] = {q.m.a, q.m.b, q.m.c, q.m.d};
+        addToSignature(linear, sizeof linear);
+        addPositionToSignature(q.m.tx, q.m.ty);
         addToSignature(&q.local, sizeof q.local);
         addToSignature(&q.uv, sizeof q.uv);
         addToSignature(&q.color, sizeof q.color);
         addToSignature(&q.blend, sizeof q.blend);
         const bool flags[3] = {q.trilinear, q.repeat, q.mask};
         addToSignature(flags, sizeof flags);
+        if (signedLinear_ && !maskMode_) noteSignedQuad(m, local, blend);
         return;
     }
     GLuint id = texture ? textureIdOf(*texture) : white_;
     if (!id) return;
     const bool mipmaps = texture && texture->root()->mipMapped;
     nextMinFilter_ = mipmaps ? (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : 0;
+    nextNearest_ = nearestOnPixels_ && texture && !maskMode_ && !texture->root()->repeat &&
+                   texelsOnPixels(m, local, uv, *texture->root());
     Point c[4];
     rectCorners(local, c);
     for (auto& p : c) p = m.apply(p.x, p.y);
     rawQuad(c, uv, id, color, blend, maskMode_ ? Program::MaskWrite : Program::Textured);
     nextMinFilter_ = 0;
+    nextNearest_ = false;
+}
+
+void Painter::noteSignedQuad(const Affine& m, Rect local, Blend blend) {
+    constexpr std::size_t kMaxBoxes = 64;  // beyond, the pairwise test costs more than it saves
+    if ((blend != Blend::Normal && blend != Blend::Add) || signedBoxes_.size() >= kMaxBoxes) {
+        signedLinear_ = false;
+        return;
+    }
+    Point c[4];
+    rectCorners(local, c);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (auto& p : c) {
+        const Point q = m.apply(p.x, p.y);
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    if (!(x1 >= x0) || !(y1 >= y0)) {
+        signedLinear_ = false;
+        return;
+    }
+    const Rect box{x0, y0, x1 - x0, y1 - y0};
+    for (const Rect& o : signedBoxes_)
+        if (box.x < o.right() && o.x < box.right() && box.y < o.bottom() && o.y < box.bottom()) {
+            signedLinear_ = false;
+            return;
+        }
+    signedBoxes_.push_back(box);
+}
+
+bool Painter::texelsOnPixels(const Affine& m, Rect local, const UvRect& uv, const Texture& root) const {
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+    const TargetState& s = top();
+    if (!(s.units.width > 0) || !(s.units.height > 0)) return false;
+    const double ppuX = double(s.viewport.width) / s.units.width, ppuY = double(s.viewport.height) / s.units.height;
+    const double x0 = s.viewport.x + (double(m.a) * local.x + m.tx - s.units.x) * ppuX;
+    const double y0 = s.viewport.y + (double(m.d) * local.y + m.ty - s.units.y) * ppuY;
+    const double w = double(m.a) * local.width * ppuX, h = double(m.d) * local.height * ppuY;
+    const double u0 = double(uv.u0) * root.pixelWidth(), v0 = double(uv.v0) * root.pixelHeight();
+    const double tw = (double(uv.u1) - uv.u0) * root.pixelWidth(), th = (double(uv.v1) - uv.v0) * root.pixelHeight();
+    auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+    return std::fabs(w - tw) < 1e-3 && std::fabs(h - th) < 1e-3 && whole(x0) && whole(y0) && whole(u0) && whole(v0);
 }
 
 void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
@@ -386,9 +481,10 @@ void Painter::rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, 
     if (program == Program::MaskWrite) blend = batchBlend_;
     if (!vertices_.empty() &&
         (texture != batchTexture_ || blend != batchBlend_ || program != batchProgram_ ||
-         nextMinFilter_ != batchMinFilter_))
+         nextMinFilter_ != batchMinFilter_ || nextNearest_ != batchNearest_))
         flush();
     batchMinFilter_ = nextMinFilter_;
+    batchNearest_ = nextNearest_;
     batchTexture_ = texture;
     batchBlend_ = blend;
     batchProgram_ = program;
@@ -456,7 +552,9 @@ void Painter::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     if (batchMinFilter_) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, batchMinFilter_);
     if (batchProgram_ != Program::MaskWrite) setBlend(batchBlend_);
+    if (batchNearest_) glBindSampler(0, nearestSampler_);
     glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (batchNearest_) glBindSampler(0, 0);
     ++drawCalls_;
     vertices_.clear();
 }
@@ -466,7 +564,9 @@ void Painter::pushClip(const Affine& m, Rect local) {
     if (signing_) {
         const char mark = 'C';
         addToSignature(&mark, 1);
-        addToSignature(&m, sizeof m);
+        const float linear[4] = {m.a, m.b, m.c, m.d};
+        addToSignature(linear, sizeof linear);
+        addPositionToSignature(m.tx, m.ty);
         addToSignature(&local, sizeof local);
         return;
     }
@@ -586,9 +686,17 @@ void Painter::writeStencil(const ClipEntry& e, bool maskShape, GLenum op, int re
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma) {
+void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma, int width, int height) {
     flush();
-    pushTarget(dst, Rect{0, 0, float(dst.width()), float(dst.height())}, true);
+    const bool region = width > 0 && height > 0 && (width < dst.width() || height < dst.height());
+    if (!region) {
+        width = dst.width();
+        height = dst.height();
+    }
+    if (region)
+        pushTargetRegion(dst, width, height, Rect{0, 0, float(width), float(height)}, true);
+    else
+        pushTarget(dst, Rect{0, 0, float(dst.width()), float(dst.height())}, true);
     passDirX_ = horizontal ? 1.0f / float(src.width()) : 0.0f;
     passDirY_ = horizontal ? 0.0f : 1.0f / float(src.height());
     const float s = std::max(sigma, 0.01f);
@@ -608,19 +716,21 @@ void Painter::blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, fl
         passOffsets_[k] = sum > 0 ? (float(2 * k - 1) * wa + float(2 * k) * wb) / sum : float(2 * k - 1);
     }
     Point c[4];
-    rectCorners(Rect{0, 0, float(dst.width()), float(dst.height())}, c);
-    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, Blend::None, Program::Blur);
+    rectCorners(Rect{0, 0, float(width), float(height)}, c);
+    rawQuad(c, region ? regionUv(src, width, height) : UvRect{}, src.colorTexture(), Rgba{}, Blend::None,
+            Program::Blur);
     flush();
     popTarget();
 }
 
-void Painter::drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha) {
+void Painter::drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha, const UvRect& uv) {
     Point c[4];
     rectCorners(dest, c);
-    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Textured);
+    rawQuad(c, uv, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Textured);
 }
 
-void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend) {
+void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend,
+                               const UvRect& uv, float alpha) {
     flush();
     passColor_[0] = float((rgb >> 16) & 255) / 255.f;
     passColor_[1] = float((rgb >> 8) & 255) / 255.f;
@@ -628,8 +738,236 @@ void Painter::drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, 
     passStrength_ = strength;
     Point c[4];
     rectCorners(dest, c);
-    rawQuad(c, UvRect{}, src.colorTexture(), Rgba{}, blend, Program::Tint);
+    rawQuad(c, uv, src.colorTexture(), Rgba{alpha, alpha, alpha, alpha}, blend, Program::Tint);
     flush();
+}
+
+}  // namespace platform::gpu
+
+namespace platform::gpu {
+namespace {
+
+// What the warm-up touches, put back afterwards: the caller's frame must not notice.
+struct SavedGlState {
+    GLint fbo = 0, viewport[4] = {}, scissorBox[4] = {}, program = 0, texture = 0, activeTexture = 0, vao = 0,
+          arrayBuffer = 0, unpackAlignment = 4;
+    GLboolean scissor = 0, stencil = 0, blend = 0, depth = 0, cull = 0, colorMask[4] = {1, 1, 1, 1};
+    struct Face {
+        GLint func = 0, ref = 0, valueMask = 0, writeMask = 0, fail = 0, depthFail = 0, pass = 0;
+    } front, back;
+    GLint blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0, blendEqRgb = 0, blendEqAlpha = 0;
+
+    void save() {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+        scissor = glIsEnabled(GL_SCISSOR_TEST);
+        stencil = glIsEnabled(GL_STENCIL_TEST);
+        blend = glIsEnabled(GL_BLEND);
+        depth = glIsEnabled(GL_DEPTH_TEST);
+        cull = glIsEnabled(GL_CULL_FACE);
+        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        saveFace(front, GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK, GL_STENCIL_WRITEMASK, GL_STENCIL_FAIL,
+                 GL_STENCIL_PASS_DEPTH_FAIL, GL_STENCIL_PASS_DEPTH_PASS);
+        saveFace(back, GL_STENCIL_BACK_FUNC, GL_STENCIL_BACK_REF, GL_STENCIL_BACK_VALUE_MASK,
+                 GL_STENCIL_BACK_WRITEMASK, GL_STENCIL_BACK_FAIL, GL_STENCIL_BACK_PASS_DEPTH_FAIL,
+                 GL_STENCIL_BACK_PASS_DEPTH_PASS);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
+    }
+    static void saveFace(Face& f, GLenum func, GLenum ref, GLenum valueMask, GLenum writeMask, GLenum fail,
+                         GLenum depthFail, GLenum pass) {
+        glGetIntegerv(func, &f.func);
+        glGetIntegerv(ref, &f.ref);
+        glGetIntegerv(valueMask, &f.valueMask);
+        glGetIntegerv(writeMask, &f.writeMask);
+        glGetIntegerv(fail, &f.fail);
+        glGetIntegerv(depthFail, &f.depthFail);
+        glGetIntegerv(pass, &f.pass);
+    }
+    static void enable(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
+    void restore() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+        glUseProgram(GLuint(program));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        glActiveTexture(GLenum(activeTexture));
+        glBindVertexArray(GLuint(vao));
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+        enable(GL_SCISSOR_TEST, scissor);
+        enable(GL_STENCIL_TEST, stencil);
+        enable(GL_BLEND, blend);
+        enable(GL_DEPTH_TEST, depth);
+        enable(GL_CULL_FACE, cull);
+        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+        for (auto [face, f] : {std::pair{GL_FRONT, front}, std::pair{GL_BACK, back}}) {
+            glStencilFuncSeparate(face, GLenum(f.func), f.ref, GLuint(f.valueMask));
+            glStencilMaskSeparate(face, GLuint(f.writeMask));
+            glStencilOpSeparate(face, GLenum(f.fail), GLenum(f.depthFail), GLenum(f.pass));
+        }
+        glBlendFuncSeparate(GLenum(blendSrcRgb), GLenum(blendDstRgb), GLenum(blendSrcAlpha), GLenum(blendDstAlpha));
+        glBlendEquationSeparate(GLenum(blendEqRgb), GLenum(blendEqAlpha));
+    }
+};
+
+// Sides of the warm-up's pictures: a power of two or not, in both directions.
+constexpr int kWarmSides[4][2] = {{4, 4}, {3, 3}, {3, 4}, {4, 3}};
+constexpr int kWarmTargetSide = 4;
+
+}  // namespace
+
+const std::vector<Painter::WarmState>& Painter::warmStates() {
+    static const std::vector<WarmState> states = [] {
+        std::vector<WarmState> v;
+        const bool targets[2] = {false, true};
+        // The likeliest first: plain pictures in the normal blend, then the filters' passes,
+        // clips and masks, then the other blends.
+        for (bool off : targets)
+            for (int t = 0; t <= 4; ++t) v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::None});
+        for (bool off : targets)
+            for (int t = 1; t <= 4; ++t)
+                v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::None, true});
+        for (bool off : targets)
+            for (int t = 1; t <= 4; ++t) v.push_back({off, Program::Tint, Blend::Normal, t, WarmStencil::None});
+        for (int t = 1; t <= 4; ++t) v.push_back({true, Program::Blur, Blend::None, t, WarmStencil::None});
+        for (bool off : targets) {
+            for (int t = 0; t <= 4; ++t) v.push_back({off, Program::Textured, Blend::Normal, t, WarmStencil::Test});
+            for (WarmStencil op : {WarmStencil::Raise, WarmStencil::Lower}) {
+                v.push_back({off, Program::Textured, Blend::Normal, 0, op});
+                for (int t = 1; t <= 4; ++t) v.push_back({off, Program::MaskWrite, Blend::Normal, t, op});
+            }
+        }
+        const Blend others[] = {Blend::Add, Blend::Screen, Blend::Multiply, Blend::Erase, Blend::None};
+        for (Blend b : others)
+            for (bool off : targets)
+                for (int t = 0; t <= 4; ++t) v.push_back({off, Program::Textured, b, t, WarmStencil::None});
+        for (Blend b : others)
+            for (bool off : targets)
+                for (int t = 1; t <= 4; ++t) v.push_back({off, Program::Tint, b, t, WarmStencil::None});
+        return v;
+    }();
+    return states;
+}
+
+bool Painter::warmUp(double budgetSeconds) {
+    if (!valid_ || warmedUp()) return true;
+    if (!targets_.empty() || signing_) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    SavedGlState saved;
+    saved.save();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!warmPrepared_) {
+        warmPrepared_ = true;
+        const std::vector<std::uint8_t> zeros(std::size_t(kWarmTargetSide) * kWarmTargetSide * 4, 0);
+        for (int i = 0; i < 4; ++i) {
+            glGenTextures(1, &warmTextures_[i]);
+            glBindTexture(GL_TEXTURE_2D, warmTextures_[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWarmSides[i][0], kWarmSides[i][1], 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         zeros.data());
+            gl::setLinearClamped();
+        }
+        // The same formats as a RenderTarget's.
+        glGenTextures(1, &warmColor_);
+        glBindTexture(GL_TEXTURE_2D, warmColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWarmTargetSide, kWarmTargetSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenRenderbuffers(1, &warmDepthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, warmDepthStencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWarmTargetSide, kWarmTargetSide);
+        glGenFramebuffers(1, &warmFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, warmDepthStencil_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Only the window's states can be warmed; the rest come when first drawn, as before.
+            glDeleteFramebuffers(1, &warmFbo_);
+            warmFbo_ = 0;
+        }
+    }
+    const auto& states = warmStates();
+    const bool canOffscreen = warmFbo_ != 0;
+    do {
+        const WarmState& w = states[warmNext_++];
+        if (w.offscreen && !canOffscreen) continue;
+        drawWarmState(w);
+    } while (warmNext_ < states.size() &&
+             std::chrono::duration<double>(Clock::now() - start).count() < budgetSeconds);
+    targets_.clear();
+    vertices_.clear();
+    saved.restore();
+    glBlendKnown_ = false;
+    gl::checkErrors("draw-state warm-up");
+    if (warmedUp()) releaseWarmResources();
+    return warmedUp();
+}
+
+void Painter::drawWarmState(const WarmState& w) {
+    targets_.clear();
+    TargetState s;
+    if (w.offscreen) {
+        s.fbo = warmFbo_;
+        s.fbWidth = s.fbHeight = kWarmTargetSide;
+    } else {
+        // The window is only ever touched through an empty scissor box: the state is built,
+        // not a pixel is written.
+        s.fbo = 0;
+        s.window = true;
+        s.fbWidth = s.fbHeight = 1;
+        s.scissor = ScissorBox{true, 0, 0, 0, 0};
+    }
+    s.viewport = Rect{0, 0, float(s.fbWidth), float(s.fbHeight)};
+    s.units = s.viewport;
+    s.stencilLevel = w.stencil == WarmStencil::Test ? 1 : 0;
+    targets_.push_back(s);
+    applyTarget();
+    Point c[4];
+    rectCorners(s.units, c);
+    const GLuint texture = w.texture == 0 ? white_ : warmTextures_[w.texture - 1];
+    nextMinFilter_ = 0;
+    if (w.stencil == WarmStencil::Raise || w.stencil == WarmStencil::Lower) {
+        // As writeStencil draws a clip's shape or a mask.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, w.stencil == WarmStencil::Raise ? GL_INCR : GL_DECR);
+        rawQuad(c, UvRect{}, texture, Rgba{}, w.blend, w.program);
+        flush();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        return;
+    }
+    nextNearest_ = w.nearest;
+    rawQuad(c, UvRect{}, texture, Rgba{}, w.blend, w.program);
+    nextNearest_ = false;
+    flush();
+}
+
+void Painter::releaseWarmResources() {
+    if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+    if (warmDepthStencil_) glDeleteRenderbuffers(1, &warmDepthStencil_);
+    if (warmColor_) glDeleteTextures(1, &warmColor_);
+    for (GLuint& t : warmTextures_)
+        if (t) glDeleteTextures(1, &t);
+    warmFbo_ = warmDepthStencil_ = warmColor_ = 0;
+    for (GLuint& t : warmTextures_) t = 0;
+    warmPrepared_ = false;
 }
 
 }  // namespace platform::gpu

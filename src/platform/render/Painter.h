@@ -41,6 +41,10 @@ public:
 
     // Off-screen drawing: `units` of the caller's space map onto the whole target.
     void pushTarget(RenderTarget& target, Rect units, bool clear, const Rgba& clearColor = Rgba{0, 0, 0, 0});
+    // The same into the first `width` x `height` pixels of a larger target only (the part
+    // that drawTarget's `uv` of regionUv() shows); a clear still clears the whole target.
+    void pushTargetRegion(RenderTarget& target, int width, int height, Rect units, bool clear);
+    static UvRect regionUv(const RenderTarget& target, int width, int height);
     void popTarget();
     int targetDepth() const { return int(targets_.size()); }
     // Pixels per unit of the current target, horizontally and vertically.
@@ -67,22 +71,35 @@ public:
     // Filter passes.
     // One direction of a separable Gaussian from `src` into `dst` (the same size);
     // sigma in pixels.
-    void blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma);
+    // With a region (`width` x `height` > 0), only that first part of both is used.
+    void blurPass(RenderTarget& src, RenderTarget& dst, bool horizontal, float sigma, int width = 0, int height = 0);
     // Draws `src` over `dest` (units of the current target). With `tint`, only the
     // source's alpha is used: colour `rgb` at alpha min(1, texel alpha * strength).
-    void drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha);
-    void drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend);
+    // `uv` is the part of `src` shown (all of it by default); `alpha` scales the result.
+    void drawTarget(RenderTarget& src, Rect dest, Blend blend, float alpha, const UvRect& uv = {});
+    void drawTargetTinted(RenderTarget& src, Rect dest, std::uint32_t rgb, float strength, Blend blend,
+                          const UvRect& uv = {}, float alpha = 1);
 
     // Signing: between the two calls nothing is drawn; what would be drawn (quads with
     // the pictures of their textures, clips, masks) is folded into a signature instead,
     // so that a caller can tell whether a subject would come out as it did before.
-    void beginSignature();
+    // Positions count from `origin` (units of the current target), to a 1/1024 unit: a
+    // subject that moved as a whole past an origin that moved with it signs the same.
+    void beginSignature(Point origin = {});
     // The signature, never 0; 0 when the drawing cannot be signed (it drew off-screen
     // pictures, whose content is not known).
     std::uint64_t endSignature();
     bool signing() const { return signing_; }
     // Folds more of the caller's own state in (ignored when not signing).
     void addToSignature(const void* data, std::size_t size);
+    // Folds in a position of the current target, taken from the signature's origin.
+    void addPositionToSignature(float x, float y);
+    // Whether what was signed last scales linearly with its alpha: no two of its quads
+    // overlap, each is drawn normally or added, and no filter is nested. Then the picture
+    // of the subject faded by k is k times the picture of the subject at full alpha.
+    bool signedLinearInAlpha() const { return signedLinear_; }
+    // A nested filter's halo saturates: not linear in its subject's alpha.
+    void markSignatureNonlinear() { if (signing_) signedLinear_ = false; }
 
     void flush();
     // Draw calls issued since the last beginFrame (all passes counted).
@@ -93,9 +110,21 @@ public:
     // Counts batches without handing them to GL: isolates the renderer's own cost
     // from the driver's in the benchmark.
     void setDiscardDraws(bool on) { discardDraws_ = on; }
+    // Pictures drawn texel for pixel are sampled nearest (the same picture, fewer fetches);
+    // off, every picture is sampled linearly (the comparison path of the tests and benchmark).
+    void setNearestOnPixels(bool on) { nearestOnPixels_ = on; }
 
     GLuint textureIdOf(Texture& texture);
     GLuint whiteTexture() const { return white_; }
+
+    // The first draw in a new draw state (program, blend, target format, kind of texture,
+    // stencil use) makes a software rasteriser build a pipeline for it, a pause of up to
+    // tens of milliseconds in whichever frame meets it first. warmUp draws the states this
+    // painter can reach, likeliest first, where nothing shows, until `budgetSeconds` are
+    // spent (at least one state a call); true once every state has been drawn. Between
+    // frames only (no frame or off-screen target open); the GL state is left as it was.
+    bool warmUp(double budgetSeconds);
+    bool warmedUp() const { return warmNext_ >= warmStates().size(); }
 
 private:
     struct Vertex {
@@ -103,6 +132,20 @@ private:
         std::uint8_t r, g, b, a;
     };
     enum class Program { Textured, MaskWrite, Blur, Tint };
+    // One draw state of the warm-up. Textures: 0 the white pixel, 1-4 sampled pictures whose
+    // sides are a power of two or not (both, neither, only the width, only the height).
+    enum class WarmStencil { None, Test, Raise, Lower };
+    struct WarmState {
+        bool offscreen;
+        Program program;
+        Blend blend;
+        int texture;
+        WarmStencil stencil;
+        bool nearest = false;  // sampled through the nearest sampler (pictures on whole pixels)
+    };
+    static const std::vector<WarmState>& warmStates();
+    void drawWarmState(const WarmState& w);
+    void releaseWarmResources();
     struct ScissorBox {
         bool on = false;
         int x = 0, y = 0, w = 0, h = 0;  // top-down pixels of the target
@@ -137,6 +180,10 @@ private:
     void rawQuad(const Point corners[4], const UvRect& uv, GLuint texture, const Rgba& color, Blend blend,
                  Program program);
     static void rectCorners(Rect r, Point out[4]);
+    // Whether the quad maps its texels one to one onto whole pixels of the current target:
+    // there, nearest sampling gives what linear sampling would, at a quarter of the fetches.
+    bool texelsOnPixels(const Affine& m, Rect local, const UvRect& uv, const Texture& root) const;
+    void noteSignedQuad(const Affine& m, Rect local, Blend blend);
     TargetState& top() { return targets_.back(); }
     const TargetState& top() const { return targets_.back(); }
 
@@ -154,6 +201,8 @@ private:
     // The minifying filter the batch's texture is drawn with; 0 leaves the texture's own.
     GLint batchMinFilter_ = 0;
     GLint nextMinFilter_ = 0;
+    bool batchNearest_ = false, nextNearest_ = false, nearestOnPixels_ = true;
+    GLuint nearestSampler_ = 0;
     bool maskMode_ = false;
     bool batching_ = true;
     bool discardDraws_ = false;
@@ -168,6 +217,15 @@ private:
     bool glBlendKnown_ = false;
     bool signing_ = false, signatureUnknown_ = false;
     std::uint64_t signature_ = 0;
+    Point signatureOrigin_;
+    bool signedLinear_ = true;
+    std::vector<Rect> signedBoxes_;
+    // Warm-up: the next state to draw, and its own small target and pictures, made on the
+    // first call and let go after the last state (not counted among the game's textures).
+    std::size_t warmNext_ = 0;
+    bool warmPrepared_ = false;
+    GLuint warmFbo_ = 0, warmColor_ = 0, warmDepthStencil_ = 0;
+    GLuint warmTextures_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace platform::gpu

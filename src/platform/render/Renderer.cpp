@@ -65,6 +65,8 @@ bool Renderer::valid() const { return painter_->valid(); }
 
 int Renderer::drawCalls() const { return painter_->drawCalls(); }
 
+bool Renderer::warmUp(double budgetSeconds) { return painter_->warmUp(budgetSeconds); }
+
 void Renderer::renderStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight) {
     painter_->beginFrame(fbWidth, fbHeight, fit.viewport, Rect{0, 0, fit.stageWidth, fit.stageHeight});
     drawObject(stage, Matrix{}, 1, gpu::Blend::Normal);
@@ -101,8 +103,8 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
     if (const auto& filter = o.filter()) {
         if (auto* f = dynamic_cast<RenderFilter*>(filter.get())) {
             filtersDrawn_[filter.get()] = FilterUse{filter, frame_};
-            f->effect().render(*painter_, o.boundsIn(m), blend,
-                               [&](gpu::Blend b) { drawContent(o, m, alpha, b); });
+            f->effect().render(*painter_, o.boundsIn(m), blend, alpha,
+                               [&](gpu::Blend b, float a) { drawContent(o, m, a, b); });
             return;
         }
     }

@@ -51,6 +51,9 @@ public:
                              float scale = 1, std::uint32_t background = 0, bool opaque = true);
     // Draw calls of the last frame or picture, every pass counted.
     int drawCalls() const;
+    // Builds the draw states the painter can use before a frame needs them, a slice of
+    // about `budgetSeconds` a call, between frames (see gpu::Painter::warmUp); true when done.
+    bool warmUp(double budgetSeconds);
     // A filter keeps its off-screen targets between frames; one not drawn for this many
     // window frames (its object hidden, off the stage or kept for later) lets them go
     // and makes them again when it is next drawn.

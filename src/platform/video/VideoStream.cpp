@@ -39,10 +39,28 @@ struct VideoStream::Shared {
     std::condition_variable filled;
     std::deque<VideoDecoder::Picture> ready;
     bool readyEnd = false;  // nothing more comes until the next seek
+    // The file's opening: its decoder (null when it failed) waits here for the main thread,
+    // which takes it, decides on the sound and lets the worker run.
+    bool openDone = false, adopted = false;
+    std::unique_ptr<VideoDecoder> opened;
+    std::string openError;
 
     void run(std::weak_ptr<Shared> self);
     void runForFrames();
+    void open(const std::string& file);
 };
+
+// Reads and probes the file; its decoder (or its error) waits for the main thread.
+void VideoStream::Shared::open(const std::string& file) {
+    auto d = std::make_unique<VideoDecoder>();
+    std::string error;
+    const bool ok = d->open(file, error);
+    std::lock_guard lock(mutex);
+    opened = ok ? std::move(d) : nullptr;
+    openError = error;
+    openDone = true;
+    filled.notify_all();
+}
 
 void VideoStream::Shared::runForFrames() {
     VideoDecoder& d = *decoder;
@@ -224,14 +242,58 @@ VideoStream::VideoStream() : shared_(std::make_shared<Shared>()) { shared_->owne
 
 VideoStream::~VideoStream() { close(); }
 
-void VideoStream::play(const std::string& path) {
+void VideoStream::play(const std::string& path, Opening opening) {
     if (started_) return;
     started_ = true;
-    auto decoder = std::make_unique<VideoDecoder>();
-    std::string error;
+    path_ = path;
+    followsFrames_ = RealTime::fixedStep();
+    shared_->paused = paused_;
     // The external root may be given as a "file://" URL.
-    if (!decoder->open(AssetStore::pathOfUrl(path), error)) {
-        Log::write("Video: cannot play \"" + path + "\": " + error);
+    const std::string file = AssetStore::pathOfUrl(path);
+    if (opening == Opening::Now) {
+        shared_->open(file);
+        adoptOpenFile();
+        return;
+    }
+    // Opening reads and probes the file for several milliseconds: the worker does it while
+    // the caller's frame is built, and decodes the first picture straight after.
+    Shared* s = shared_.get();
+    std::weak_ptr<Shared> weak = shared_;
+    const bool frames = followsFrames_;
+    shared_->worker = std::thread([s, weak, file, frames] {
+        s->open(file);
+        MainThread::post([weak] {
+            if (auto sh = weak.lock(); sh && sh->owner) sh->owner->adoptOpenFile();
+        });
+        {
+            std::unique_lock lock(s->mutex);
+            s->wake.wait(lock, [&] { return s->quit || s->adopted; });
+            if (s->quit || !s->decoder) return;
+        }
+        if (frames)
+            s->runForFrames();
+        else
+            s->run(weak);
+    });
+}
+
+void VideoStream::adoptOpenFile() {
+    std::unique_ptr<VideoDecoder> decoder;
+    std::string error;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (!shared_->openDone || openTaken_) return;
+        openTaken_ = true;
+        decoder = std::move(shared_->opened);
+        error = shared_->openError;
+        // A worker that opened nothing may end.
+        if (!decoder) {
+            shared_->adopted = true;
+            shared_->wake.notify_all();
+        }
+    }
+    if (!decoder) {
+        Log::write("Video: cannot play \"" + path_ + "\": " + error);
         // The end comes as for a stream that played out, on the next frame.
         std::weak_ptr<Shared> weak = shared_;
         MainThread::post([weak] {
@@ -246,20 +308,28 @@ void VideoStream::play(const std::string& path) {
     // would) and the first upload is the first picture's, not a frame of zeros.
     texture_ = Texture::fromPixels(width_, height_, {});
     frameRate_ = decoder->frameRate();
-    followsFrames_ = RealTime::fixedStep();
+    std::unique_ptr<AudioStream> audio;
     if (decoder->hasSound() && !followsFrames_) {
-        auto audio = std::make_unique<AudioStream>();
+        audio = std::make_unique<AudioStream>();
         audio->setVolume(volume_);
-        if (audio->start()) shared_->audio = std::move(audio);
+        if (!audio->start()) audio.reset();
     }
-    shared_->decoder = std::move(decoder);
-    shared_->paused = paused_;
-    Shared* s = shared_.get();
+    open_ = true;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->audio = std::move(audio);
+        shared_->decoder = std::move(decoder);
+        shared_->adopted = true;
+        shared_->wake.notify_all();
+    }
     std::weak_ptr<Shared> weak = shared_;
-    if (followsFrames_)
-        shared_->worker = std::thread([s] { s->runForFrames(); });
-    else
-        shared_->worker = std::thread([s, weak] { s->run(weak); });
+    if (!shared_->worker.joinable()) {
+        Shared* s = shared_.get();
+        if (followsFrames_)
+            shared_->worker = std::thread([s] { s->runForFrames(); });
+        else
+            shared_->worker = std::thread([s, weak] { s->run(weak); });
+    }
     MainThread::post([weak] {
         if (auto sh = weak.lock(); sh && sh->owner && sh->owner->onStatus && !sh->owner->stopped_)
             sh->owner->onStatus(Status::Started);
@@ -292,6 +362,16 @@ void VideoStream::seek(double seconds) {
 
 void VideoStream::advanceFrame(double seconds) {
     if (!followsFrames_ || stopped_ || stopPosted_ || paused_ || !shared_->worker.joinable()) return;
+    if (!open_) {
+        // Opened on the worker: every run shows the first picture on the same frame, so the
+        // frame waits for the opening as it waits for that picture.
+        {
+            std::unique_lock lock(shared_->mutex);
+            shared_->filled.wait_for(lock, std::chrono::seconds(5), [&] { return shared_->openDone; });
+        }
+        adoptOpenFile();
+        if (!open_) return;
+    }
     frameClock_ += std::max(0.0, seconds);
     std::optional<VideoDecoder::Picture> due;
     bool end = false;

@@ -27,7 +27,13 @@ public:
     VideoStream& operator=(const VideoStream&) = delete;
 
     // Opens the file (a path or a "file://" URL) and starts playback; a second call is ignored.
-    void play(const std::string& path);
+    // Opened Now, the size, the duration and the texture are there when play() returns; opened
+    // on the worker, the caller's frame goes on meanwhile and they come between later frames
+    // (at the latest with the first picture), as does the Started report.
+    enum class Opening { Now, OnWorker };
+    void play(const std::string& path, Opening opening = Opening::Now);
+    // Whether the file is open (its size, duration and texture known).
+    bool isOpen() const { return open_; }
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
@@ -61,8 +67,11 @@ private:
     struct Shared;
     void show(std::vector<std::uint8_t> rgba, double time);
     void stopped();
+    // The main thread's side of an open file: size, texture, sound; then the worker may run.
+    void adoptOpenFile();
 
     std::shared_ptr<Shared> shared_;
+    std::string path_;
     std::shared_ptr<Texture> texture_;
     double volume_ = 1;
     double time_ = 0;
@@ -71,6 +80,8 @@ private:
     int height_ = 0;
     int picturesShown_ = 0;
     bool started_ = false;
+    bool open_ = false;
+    bool openTaken_ = false;  // the opening's outcome was taken over (main thread)
     bool paused_ = false;
     bool stopped_ = false;
     bool followsFrames_ = false;

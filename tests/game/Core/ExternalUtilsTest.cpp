@@ -45,6 +45,42 @@ TEST_F(ExternalUtilsTest, TextBeforeTheFirstTagIsDroppedAndALongerOldFileLeavesN
     EXPECT_EQ(ExternalUtils::getData("options"), "<o v=\"1\"/>");
 }
 
+// A save of the bytes the file holds already leaves the file alone (same inode: no new
+// file was renamed over it); anything else on disk is replaced by the saved text.
+TEST_F(ExternalUtilsTest, OnlyASaveOfTheBytesTheFileHoldsLeavesTheFileAlone) {
+    writeRaw("../outside.xml", "<p/>");
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what stands at the name before the save of "<p/>"
+        bool kept;
+    } cases[] = {
+        {"the same bytes", [&] { writeRaw("players.xml", "<p/>"); }, true},
+        {"other bytes of the same length", [&] { writeRaw("players.xml", "<q/>"); }, false},
+        {"the same bytes and more", [&] { writeRaw("players.xml", "<p/><p/>"); }, false},
+        {"the beginning of them", [&] { writeRaw("players.xml", "<p"); }, false},
+        {"an empty file", [&] { writeRaw("players.xml", ""); }, false},
+        {"nothing", [] {}, false},
+        {"a link to the same bytes",
+         [&] { std::filesystem::create_symlink(path("../outside.xml"), path("players.xml")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        c.before();
+        struct stat old {};
+        const bool existed = ::lstat(path("players.xml").c_str(), &old) == 0;
+        ASSERT_TRUE(ExternalUtils::saveText("<p/>", "players.xml"));
+        struct stat now {};
+        ASSERT_EQ(::lstat(path("players.xml").c_str(), &now), 0);
+        EXPECT_TRUE(S_ISREG(now.st_mode));
+        EXPECT_EQ(readRaw("players.xml"), "<p/>");
+        EXPECT_EQ(existed && now.st_ino == old.st_ino, c.kept);
+        EXPECT_FALSE(exists("players.xml.tmp"));
+    }
+    EXPECT_EQ(readRaw("../outside.xml"), "<p/>");
+}
+
 TEST_F(ExternalUtilsTest, ExistenceAndDeletion) {
     EXPECT_FALSE(ExternalUtils::fileExists("options"));
     EXPECT_TRUE(ExternalUtils::deleteFile("options")) << "deleting a missing file is no failure";

@@ -1,6 +1,9 @@
 // The main menu: its build, the order of its controls, the difficulty screen and hide.
 #include "game/UI/ProfileScreensFixture.h"
 
+#include <sys/stat.h>
+
+#include "Core/GameVariable.h"
 #include "UI/UIMain.h"
 #include "UI/UINewPlayer.h"
 #include "UI/UIPlayers.h"
@@ -198,6 +201,53 @@ TEST_F(MainMenu, EveryShowLoadsAndRebuildsAndWritesThePlayersFile) {
     EXPECT_NE(menu->menuTree(), first);
     EXPECT_EQ(count("save_players"), 2);
     EXPECT_TRUE(ExternalUtils::fileExists("players.xml"));
+}
+
+// The build closes the profile window it makes, which must not flash it over a menu
+// already on screen (the way back from a game), and it opens as before when asked.
+TEST_F(MainMenu, ABuildClosesTheNewProfileWindowWithoutShowingIt) {
+    addProfile("Anna", true);
+    auto menu = std::make_shared<UIMain>();
+    stage->addChild(menu);
+    menu->build(menuLibrary());
+    auto players = menu->playersWindow();
+    ASSERT_TRUE(players);
+    EXPECT_EQ(count("save_players"), 1);
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_FALSE(players->visible()) << frame;
+        run(0.016);
+    }
+    run(1.0);
+    tapOn(*menu, c(*menu, "i_btn_main_changeplayer"));
+    run(0.5);
+    EXPECT_TRUE(players->visible());
+    EXPECT_FLOAT_EQ(players->alpha(), 1.0f);
+    EXPECT_EQ(players->uiItems().count(), 1);
+}
+
+// Built again with nothing changed, the menu leaves the players file as it is; a change
+// is written at the next build.
+TEST_F(MainMenu, ABuildRewritesThePlayersFileOnlyWhenAProfileChanged) {
+    auto anna = addProfile("Anna", true);
+    auto inode = [] {
+        struct stat st {};
+        return ::stat((ExternalUtils::saveFolder() + "/players.xml").c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    auto menu = std::make_shared<UIMain>();
+    stage->addChild(menu);
+    menu->build(menuLibrary());
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    menu->hide();
+    menu->build(menuLibrary());
+    EXPECT_EQ(count("save_players"), 2);
+    EXPECT_EQ(inode(), first);
+
+    anna->variables.addItem(std::make_shared<GameVariable>("VAR_GL_COLLECT_HAVE", "4"));
+    menu->hide();
+    menu->build(menuLibrary());
+    EXPECT_NE(inode(), first);
+    EXPECT_NE(ExternalUtils::getData("players.xml").find("VAR_GL_COLLECT_HAVE"), std::string::npos);
 }
 
 TEST_F(MainMenu, ANewPlayerWindowAskedForBeforeTheLibraryArrivesOpensAfterTheBuild) {

@@ -110,6 +110,63 @@ TEST_F(FilterEffectTest, AStillSubjectKeepsItsPictureAndEveryVisibleChangeDrawsI
     }
 }
 
+// What a subject's filter must show after each pose: the same as a fresh filter (nothing
+// kept), whether the kept picture was reused (`kept`) or drawn again.
+struct Pose {
+    const char* name;
+    float x, y, rotation, scale;
+    bool kept;
+};
+
+TEST_F(FilterEffectTest, AMovedSubjectKeepsItsPictureAndATurnedOneDrawsItAgainIntoItsKeptTargets) {
+    using MakeFilter = std::function<std::shared_ptr<Filter>()>;
+    const std::pair<const char*, MakeFilter> filters[] = {
+        {"glow", [] { return std::make_shared<GlowFilter>(0xFFFF00, 1.5f, 1.0f, 0.5f); }},
+        {"shadow", [] { return std::make_shared<DropShadowFilter>(6.0f, 0.7f, 0x000000, 0.8f, 0.5f, 1.0f); }},
+        {"blur", [] { return std::make_shared<BlurFilter>(1.0f, 0.5f, 1.0f); }},
+    };
+    // Moves of whole and of part pixels keep the picture; a turn, a scale and a move that
+    // takes the subject against the picture's edge (its box is cut there) draw again. The
+    // turned poses leave the targets larger than the later, smaller boxes need.
+    const Pose poses[] = {
+        {"start", 50, 30, 0, 1, false},          {"moved whole pixels", 53, 28, 0, 1, true},
+        {"moved part pixels", 55.375f, 31.6f, 0, 1, true}, {"turned", 55.375f, 31.6f, 0.6f, 1, false},
+        {"turned further", 60, 30, 0.9f, 1, false}, {"straight again", 60, 30, 0, 1, false},
+        {"moved after the turn", 48.5f, 33, 0, 1, true}, {"scaled down", 48.5f, 33, 0, 0.7f, false},
+        {"against the edge", -12, 33, 0, 0.7f, false},
+    };
+    for (const auto& [kind, makeFilter] : filters) {
+        auto picture = Texture::fromPixels(8, 8, solidPixels(8, 8, 200, 40, 40));
+        auto root = std::make_shared<Sprite>();
+        auto subject = std::make_shared<Sprite>();
+        subject->addChild(std::make_shared<Quad>(30, 20, 0x40C040));
+        auto image = std::make_shared<Image>(picture);
+        image->setPosition(34, 4);
+        subject->addChild(image);
+        root->addChild(subject);
+        subject->setFilter(makeFilter());
+        int fullCalls = 0;
+        for (const Pose& pose : poses) {
+            subject->setPosition(pose.x, pose.y);
+            subject->setRotation(pose.rotation);
+            subject->setScale(pose.scale);
+            const PixelImage shown = draw(*root);
+            const int calls = renderer->drawCalls();
+            auto kept = subject->filter();
+            subject->setFilter(makeFilter());
+            const PixelImage fresh = draw(*root);
+            const int freshCalls = renderer->drawCalls();
+            subject->setFilter(kept);
+            fullCalls = std::max(fullCalls, freshCalls);
+            EXPECT_EQ(differingPixels(shown, fresh), 0) << kind << ", " << pose.name;
+            if (pose.kept)
+                EXPECT_LT(calls, freshCalls) << kind << ", " << pose.name << ": drawn off-screen again";
+            else
+                EXPECT_EQ(calls, freshCalls) << kind << ", " << pose.name << ": an old picture was shown";
+        }
+    }
+}
+
 TEST_F(FilterEffectTest, ChangedSettingsOfTheFilterItselfDrawItAgain) {
     auto root = std::make_shared<Sprite>();
     auto subject = std::make_shared<Quad>(30, 20, 0x40C040);
@@ -197,6 +254,67 @@ TEST_F(FilterEffectTest, TheHaloAloneIsTheFilteredPictureWithoutItsSubject) {
                 haloShown += h.r > 100 ? 1 : 0;
             }
         EXPECT_GT(haloShown, 600) << kind << ": no halo";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class FilterFadeTest : public FilterEffectTest {};
+
+// A faded subject keeps its off-screen halo where the faded halo is provably the halo
+// faded; where its parts overlap, the halo saturates or it is a blur, it is drawn again.
+TEST_F(FilterFadeTest, AFadedSubjectKeepsItsPictureOnlyWhereFadingTheResultGivesTheSamePicture) {
+    using MakeFilter = std::function<std::shared_ptr<Filter>()>;
+    struct Case {
+        const char* name;
+        MakeFilter filter;
+        bool overlapping, kept;
+    } cases[] = {
+        {"shadow", [] { return std::make_shared<DropShadowFilter>(24.0f, 0.7f, 0xFFFFFF, 1.0f, 0.25f, 1.0f); }, false, true},
+        {"glow", [] { return std::make_shared<GlowFilter>(0xFFFF00, 1.0f, 1.0f, 0.5f); }, false, true},
+        {"blur", [] { return std::make_shared<BlurFilter>(1.0f, 0.5f, 1.0f); }, false, false},
+        {"saturating glow", [] { return std::make_shared<GlowFilter>(0xFFFF00, 2.0f, 1.0f, 0.5f); }, false, false},
+        {"shadow of overlapping parts", [] { return std::make_shared<DropShadowFilter>(24.0f, 0.7f, 0xFFFFFF, 1.0f, 0.25f, 1.0f); }, true, false},
+        {"blur of overlapping parts", [] { return std::make_shared<BlurFilter>(1.0f, 0.5f, 1.0f); }, true, false},
+    };
+    for (const auto& c : cases) {
+        auto root = std::make_shared<Sprite>();
+        auto subject = std::make_shared<Sprite>();
+        subject->setPosition(40, 30);
+        auto box = std::make_shared<Quad>(30, 20, 0x40C040);
+        box->setAlpha(0.8f);
+        subject->addChild(box);
+        auto image = std::make_shared<Image>(Texture::fromPixels(8, 8, solidPixels(8, 8, 200, 40, 40)));
+        // Overlapping, the picture lies wholly on the box.
+        image->setPosition(c.overlapping ? 10 : 34, 6);
+        subject->addChild(image);
+        root->addChild(subject);
+        subject->setFilter(c.filter());
+        draw(*root);
+        const float fades[] = {0.6f, 0.25f, 1.0f};
+        for (float fade : fades) {
+            root->setAlpha(fade);
+            const PixelImage shown = draw(*root);
+            const int calls = renderer->drawCalls();
+            // The truth: a fresh filter over a subject at full alpha whose parts carry the fade.
+            auto kept = subject->filter();
+            subject->setFilter(c.filter());
+            root->setAlpha(1);
+            box->setAlpha(0.8f * fade);
+            image->setAlpha(fade);
+            const PixelImage fresh = draw(*root);
+            const int freshCalls = renderer->drawCalls();
+            box->setAlpha(0.8f);
+            image->setAlpha(1);
+            subject->setFilter(kept);
+            EXPECT_EQ(differingPixels(shown, fresh), 0) << c.name << " at " << fade;
+            if (c.kept)
+                EXPECT_LT(calls, freshCalls) << c.name << " at " << fade << ": drawn off-screen again";
+            else
+                EXPECT_EQ(calls, freshCalls) << c.name << " at " << fade << ": a faded picture was kept";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -38,10 +39,11 @@ struct Played {
 class VideoStreamTest : public ::testing::Test {
 protected:
     void TearDown() override { platform::AudioDevice::shutdown(); }
-    static std::unique_ptr<VideoStream> start(const std::string& path, Played& played) {
+    static std::unique_ptr<VideoStream> start(const std::string& path, Played& played,
+                                              VideoStream::Opening opening = VideoStream::Opening::Now) {
         auto stream = std::make_unique<VideoStream>();
         stream->onStatus = [&played](VideoStream::Status s) { played.statuses.push_back(s); };
-        stream->play(path);
+        stream->play(path, opening);
         return stream;
     }
 };
@@ -222,6 +224,82 @@ TEST_F(VideoStreamTest, OnFixedStepsTheStreamFollowsTheFramesExactly) {
     }
     EXPECT_TRUE(played.stopped());
     EXPECT_EQ(stream->picturesShown(), held);
+}
+
+// Opened on the worker, play() returns before the file is read; what follows is as for a
+// file opened at once: the same pictures on the same frames, the first of them the file's first.
+TEST_F(VideoStreamTest, AFileOpenedOnTheWorkerPlaysAsOneOpenedAtOnce) {
+    double firstPictureTime = -1;
+    {
+        platform::VideoDecoder d;
+        std::string error;
+        ASSERT_TRUE(d.open(clip(), error)) << error;
+        platform::VideoDecoder::Picture picture;
+        std::vector<std::int16_t> sound;
+        double soundTime = 0;
+        while (firstPictureTime < 0) {
+            auto item = d.next(picture, sound, soundTime);
+            ASSERT_NE(item, platform::VideoDecoder::Item::End);
+            if (item == platform::VideoDecoder::Item::Picture) firstPictureTime = picture.time;
+        }
+    }
+    {
+        Played played;
+        auto stream = start(clip(), played, VideoStream::Opening::OnWorker);
+        EXPECT_FALSE(stream->isOpen());
+        EXPECT_EQ(stream->texture(), nullptr);
+        EXPECT_TRUE(played.statuses.empty());
+        ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return played.stopped(); }, 5000ms));
+        ASSERT_EQ(played.statuses.size(), 2u);
+        EXPECT_EQ(played.statuses[0], VideoStream::Status::Started);
+        ASSERT_NE(stream->texture(), nullptr);
+        EXPECT_EQ(stream->videoWidth(), 64);
+        EXPECT_NEAR(stream->duration(), 1.0, 0.1);
+        EXPECT_EQ(stream->picturesShown(), 10);
+        expectClipColour(stream->texture()->pixels(), 64, 10, 40);
+    }
+    struct FixedStep {
+        FixedStep() { platform::RealTime::useFixedStep(true); }
+        ~FixedStep() { platform::RealTime::useFixedStep(false); }
+    } fixed;
+    std::vector<int> shown[2];
+    for (auto opening : {VideoStream::Opening::Now, VideoStream::Opening::OnWorker}) {
+        Played played;
+        auto stream = start(clip(), played, opening);
+        // The picture for the stage has its size before the texture comes, and fits the texture after.
+        auto picture = std::make_shared<platform::VideoPicture>(std::shared_ptr<VideoStream>(std::move(stream)), 640, 480);
+        EXPECT_FLOAT_EQ(picture->width(), 640);
+        VideoStream& s = *picture->stream();
+        for (int frame = 0; frame < 200 && !played.stopped(); ++frame) {
+            platform::MainThread::drain();
+            platform::EnterFrameEvent tick(1.0 / 60);
+            picture->dispatchEvent(tick);
+            if (frame == 0) {
+                EXPECT_TRUE(s.isOpen());
+                EXPECT_EQ(picture->texture(), s.texture()) << "the texture came with the first picture";
+                EXPECT_DOUBLE_EQ(s.time(), firstPictureTime) << "the file's first picture shows first";
+                EXPECT_FLOAT_EQ(picture->width(), 640);
+                EXPECT_FLOAT_EQ(picture->height(), 480);
+            }
+            shown[opening == VideoStream::Opening::OnWorker].push_back(s.picturesShown());
+        }
+        EXPECT_TRUE(played.stopped());
+    }
+    EXPECT_EQ(shown[1], shown[0]) << "the same pictures on the same frames";
+
+    // A file that cannot be played ends as it does when opened at once.
+    qftest::LogCapture log;
+    Played played;
+    const std::string missing = clip() + ".missing.flv";
+    auto stream = start(missing, played, VideoStream::Opening::OnWorker);
+    for (int frame = 0; frame < 5 && !played.stopped(); ++frame) {
+        platform::MainThread::drain();
+        stream->advanceFrame(1.0 / 60);
+    }
+    ASSERT_TRUE(platform::MainThread::pumpUntil([&] { return played.stopped(); }, 2000ms));
+    EXPECT_EQ(std::count(played.statuses.begin(), played.statuses.end(), VideoStream::Status::Stopped), 1);
+    EXPECT_EQ(log.count("Video: cannot play \"" + missing + "\""), 1);
+    EXPECT_EQ(stream->texture(), nullptr);
 }
 
 }  // namespace
