@@ -22,9 +22,15 @@ void Library::load(const std::string& pathOrUrl, float contentScale, Success onS
                                     onFailure = std::move(onFailure)]() mutable {
         auto content = std::make_shared<LibraryContent>();
         std::string error;
-        bool ok = loadLibraryContentFromFile(path, contentScale, *content, error);
-        // The atlases go to the GPU here, while the loading screen is still up.
-        if (ok) TextureUploader::upload(drawing, content->atlases);
+        bool ok = false;
+        {
+            // The atlases go to the GPU here, while the loading screen is still up, each
+            // while the next is decoding.
+            TextureUploader::Batch gpu(drawing);
+            ok = loadLibraryContentFromFile(path, contentScale, *content, error,
+                                            [&gpu](const std::shared_ptr<Texture>& atlas) { gpu.add({atlas}); });
+            gpu.finish();
+        }
         MainThread::post([ok, content = std::move(content), error, path, onSuccess = std::move(onSuccess),
                           onFailure = std::move(onFailure)]() mutable {
             if (ok) {

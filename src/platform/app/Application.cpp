@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/render/Gl.h"
 #include "platform/render/TextureUploader.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
@@ -79,7 +80,12 @@ Application::~Application() {
     // The mixer goes before SDL does.
     AudioDevice::shutdown();
     closeLoadingContext();
-    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (glContext_) {
+        // What the loading thread let go of last is freed while the context still is.
+        if (gl::pendingTextureCount() > 0 && makeCurrent()) gl::deletePendingTextures(glContext_);
+        SDL_GL_DeleteContext(glContext_);
+        gl::forgetTextures(glContext_);
+    }
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_QuitSubSystem(kSdlSubsystems);
 }
@@ -136,7 +142,6 @@ bool Application::open() {
     SDL_GL_MakeCurrent(window_, glContext_);
     // Now the driver proper is loaded too.
     pinGraphicsDrivers();
-    openLoadingContext();
     // Headless runs must not wait for a display refresh that never comes.
     SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
     Log::write(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -159,7 +164,9 @@ void Application::bringToFront() {
     SDL_RaiseWindow(window_);
 }
 
-void Application::openLoadingContext() {
+void Application::lendLoadingContext() {
+    if (loadingContextTried_ || !makeCurrent()) return;
+    loadingContextTried_ = true;
     // A context of its own for the loading thread, on a window nobody sees (two threads
     // may not draw into one surface), sharing the textures with the window's context.
     uploadWindow_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -365,6 +372,7 @@ int Application::run(AppDelegate& delegate) {
         if (options_.fixedDtMs > 0) BackgroundWorker::shared().waitIdle();
         MainThread::drain();
         if (options_.fixedDtMs > 0) RealTime::advanceFixedStep(options_.fixedDtMs);
+        gl::deletePendingTextures(glContext_);
         delegate.onFrame(seconds);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -378,6 +386,9 @@ int Application::run(AppDelegate& delegate) {
         takeScreenshots(last_frame);
         SDL_GL_SwapWindow(window_);
         ++frame_;
+        // Made once the first picture is up, in the time the first frame leaves, rather
+        // than before the window shows anything; loads started earlier go up at first draw.
+        if (frame_ == 1) lendLoadingContext();
         if (options_.frames > 0 && frame_ >= options_.frames) quitRequested_ = true;
         // Without vsync (headless or a driver that ignores it) keep to 60 frames a
         // second in real time; fixed-step runs go as fast as they can.

@@ -70,6 +70,11 @@ public:
     // The fit of the stage to the current drawable size.
     StageFit stageFit(float stageWidth = StageFit::STAGE_WIDTH, float stageHeight = StageFit::STAGE_HEIGHT) const;
 
+    // A second context, lent to the texture uploader until this application closes, so
+    // that background loads put their pictures on the GPU (see TextureUploader). run()
+    // lends it after its first frame; once is all it tries.
+    void lendLoadingContext();
+
     PixelImage readBackBuffer() const;
     // Keeps the GL driver libraries loaded for the whole run (see the source).
     static void pinGraphicsDrivers();
@@ -78,8 +83,6 @@ public:
 private:
     void pollEvents(AppDelegate& delegate);
     void takeScreenshots(bool lastFrame);
-    // The second context, lent to the texture uploader while this application is open.
-    void openLoadingContext();
     void closeLoadingContext();
 
     AppOptions options_;
@@ -87,6 +90,7 @@ private:
     void* glContext_ = nullptr;
     SDL_Window* uploadWindow_ = nullptr;
     void* uploadContext_ = nullptr;
+    bool loadingContextTried_ = false;
     bool sdlStarted_ = false;
     bool quitRequested_ = false;
     long frame_ = 0;

@@ -194,13 +194,14 @@ void AssetStore::loadQueue(Progress onProgress, Failure onFailure) {
             });
         };
         const std::size_t total = files.size();
+        TextureUploader::Batch gpu(drawing);
         for (std::size_t i = 0; i < total; ++i) {
             auto item = std::make_shared<Loaded>();
             item->path = files[i];
             item->kind = kindOf(files[i]);
             readAsset(*item);
             // A picture goes to the GPU here, not in the frame that first shows it.
-            if (item->texture) TextureUploader::upload(drawing, {item->texture});
+            if (item->texture && gpu.add({item->texture})) gpu.finish();
             double ratio = double(i + 1) / double(total);
             post([item, progress, failure, ratio](AssetStore& store) {
                 store.deliver(*item, *failure);

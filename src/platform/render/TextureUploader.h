@@ -21,7 +21,7 @@ public:
     // shell draws with, and is current on no thread; `window` is one it may be made
     // current with (not the drawing one: two threads may not use one surface).
     static bool attach(void* drawing, SDL_Window* window, void* context);
-    // Takes the context back, waiting for an upload under way.
+    // Takes the context back, waiting for a batch under way.
     static void detach(void* context);
 
     // The context current on this thread: a load started here names it, so that its
@@ -30,16 +30,40 @@ public:
     // Whether `drawing` has a loading context lent.
     static bool available(void* drawing);
 
-    // From a background job, never from the thread that draws: every root of `textures`
-    // that holds pixels and has no GPU copy yet is copied to the GPU completely, for the
-    // objects of `drawing`, and its pixels are dropped. Nothing when `drawing` has no
-    // loading context. Nobody else may use the textures meanwhile. Returns how many went up.
+    struct Loan;  // a context lent, known to the implementation only
+
+    // The uploads of one background job, never on the thread that draws. The loading
+    // context is current on this thread from the first picture that goes up until the
+    // batch ends, so a job pays for taking it once; a second batch for the same window
+    // waits for the first to end. Nothing goes up when `drawing` has no loading context.
+    class Batch {
+    public:
+        explicit Batch(void* drawing);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Every root of `textures` that holds pixels and has no GPU copy yet goes up and
+        // drops its pixels. Nobody else may use the textures meanwhile. How many went up.
+        int add(const std::vector<std::shared_ptr<Texture>>& textures);
+        // What went up so far is complete for the drawing context: call before handing
+        // the textures over.
+        void finish();
+
+    private:
+        Loan* loan_ = nullptr;
+        bool current_ = false;
+        bool unfinished_ = false;
+    };
+
+    // A batch of one call.
     static int upload(void* drawing, const std::vector<std::shared_ptr<Texture>>& textures);
 
     // The GPU copy of a root texture from its pixels, made in the context current on this
-    // thread (the painter's path at first draw too); the pixels are dropped. 0 when the
-    // texture holds no picture.
-    static std::uint32_t createGpuCopy(Texture& root);
-};
+    // thread (the painter's path at first draw too) and kept under `owner`'s textures
+    // (null: the current context's); the pixels are dropped. `stripRows` above 0 copies
+    // that many rows at a time, so that the driver's lock on the shared textures is never
+    // held for a whole big picture. 0 when the texture holds no picture.
+    static std::uint32_t createGpuCopy(Texture& root, void* owner = nullptr, int stripRows = 0);};
 
 }  // namespace platform

@@ -150,6 +150,7 @@ TEST_F(TextureUploaderTest, EachWindowsLoadsGoUpForThatWindow) {
     {
         Application other(o);
         ASSERT_TRUE(other.open());
+        other.lendLoadingContext();
         void* otherDrawing = TextureUploader::currentDrawingContext();
         ASSERT_NE(otherDrawing, drawing);
         EXPECT_TRUE(TextureUploader::available(otherDrawing));
@@ -165,4 +166,107 @@ TEST_F(TextureUploaderTest, EachWindowsLoadsGoUpForThatWindow) {
     }
     ASSERT_TRUE(qftest::gpuApp());
     EXPECT_TRUE(TextureUploader::available(drawing)) << "the shared window keeps its own";
+}
+
+TEST_F(TextureUploaderTest, CopiedInStripsAPictureIsTheSameAsCopiedWhole) {
+    // Rows of their own colour, so a strip out of place or short shows.
+    const int w = 3, h = 7;
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(30 * y), p[1] = std::uint8_t(200 - 25 * y), p[2] = std::uint8_t(40 * x), p[3] = 255;
+        }
+    auto whole = Texture::fromPixels(w, h, px);
+    PixelImage expected = picture(whole);
+    for (int rows : {1, 2, 3, 6, 7, 100}) {
+        auto strips = Texture::fromPixels(w, h, px);
+        ASSERT_NE(TextureUploader::createGpuCopy(*strips, nullptr, rows), 0u) << rows;
+        EXPECT_TRUE(strips->pixels().empty());
+        EXPECT_EQ(picture(strips).rgba, expected.rgba) << rows << " rows at a time";
+    }
+}
+
+TEST_F(TextureUploaderTest, OneBatchPutsUpWhatItIsGivenPieceByPiece) {
+    auto a = solid(2, 2, 255, 0, 0), b = solid(3, 1, 0, 255, 0), c = solid(1, 1, 0, 0, 255);
+    int first = -1, second = -1, again = -1;
+    BackgroundWorker::shared().run([&] {
+        TextureUploader::Batch gpu(drawing);
+        first = gpu.add({a});
+        second = gpu.add({b, c, a});
+        again = gpu.add({c});
+        gpu.finish();
+    });
+    BackgroundWorker::shared().waitIdle();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2) << "what is already up is not copied again";
+    EXPECT_EQ(again, 0);
+    for (const auto& [t, rgb] : {std::pair{a, 0xFF0000}, std::pair{b, 0x00FF00}, std::pair{c, 0x0000FF}}) {
+        EXPECT_NE(t->gpuId(), 0u);
+        auto p = qftest::pixelAt(picture(t), 0, 0);
+        EXPECT_EQ((p.r << 16) | (p.g << 8) | p.b, rgb);
+    }
+    // The context went back: the next batch, on this window's loading thread, gets it.
+    EXPECT_EQ(uploadFromWorker(drawing, {solid(1, 1, 9, 9, 9)}), 1);
+}
+
+TEST_F(TextureUploaderTest, APictureLetGoOfOnTheLoadingThreadIsFreedByTheDrawingThreadAtItsNextFrame) {
+    AppOptions o;
+    o.headless = true;
+    o.windowWidth = 32;
+    o.windowHeight = 32;
+    o.frames = 1;
+    std::uint32_t inBatch = 0, afterBatch = 0;
+    long before = 0;
+    {
+        Application app(o);
+        ASSERT_TRUE(app.open());
+        app.lendLoadingContext();
+        void* window = TextureUploader::currentDrawingContext();
+        before = gl::liveTextureCount();
+        BackgroundWorker::shared().run([&] {
+            auto kept = solid(2, 2, 1, 2, 3);
+            {
+                // Dropped while the loading context is current: a load that fails after
+                // its first atlases went up.
+                auto dropped = solid(2, 2, 4, 5, 6);
+                TextureUploader::Batch gpu(window);
+                gpu.add({dropped, kept});
+                gpu.finish();
+                inBatch = dropped->gpuId();
+            }
+            // Dropped with no context current at all.
+            afterBatch = kept->gpuId();
+        });
+        BackgroundWorker::shared().waitIdle();
+        ASSERT_NE(inBatch, 0u);
+        ASSERT_NE(afterBatch, 0u);
+        EXPECT_EQ(gl::liveTextureCount(), before + 2) << "still on the GPU";
+        EXPECT_EQ(gl::pendingTextureCount(), 2);
+        EXPECT_TRUE(glIsTexture(inBatch) && glIsTexture(afterBatch));
+
+        AppDelegate idle;
+        EXPECT_EQ(app.run(idle), 0);
+        EXPECT_EQ(gl::pendingTextureCount(), 0);
+        EXPECT_EQ(gl::liveTextureCount(), before);
+        EXPECT_FALSE(glIsTexture(inBatch) || glIsTexture(afterBatch)) << "freed, not merely forgotten";
+
+        // One let go of after its window closed was freed with it: nothing is left to free.
+        BackgroundWorker::shared().run([&] {
+            auto t = solid(2, 2, 7, 8, 9);
+            TextureUploader::Batch gpu(window);
+            gpu.add({t});
+            gpu.finish();
+            afterBatch = t->gpuId();
+            MainThread::post([t] {});  // the last hold, on the main thread after the close
+        });
+        BackgroundWorker::shared().waitIdle();
+        EXPECT_EQ(gl::liveTextureCount(), before + 1);
+    }
+    EXPECT_EQ(gl::liveTextureCount(), before);
+    MainThread::drain();
+    EXPECT_EQ(gl::pendingTextureCount(), 0);
+    EXPECT_EQ(gl::liveTextureCount(), before);
+    ASSERT_TRUE(qftest::gpuApp());
+    EXPECT_TRUE(TextureUploader::available(drawing));
 }
