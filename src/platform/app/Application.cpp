@@ -15,6 +15,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/render/TextureUploader.h"
+#include "platform/util/Heap.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
@@ -377,6 +378,7 @@ int Application::run(AppDelegate& delegate) {
         bool last_frame = quitRequested_ || (options_.frames > 0 && frame_ + 1 >= options_.frames);
         takeScreenshots(last_frame);
         SDL_GL_SwapWindow(window_);
+        Heap::frameEnded();
         ++frame_;
         if (options_.frames > 0 && frame_ >= options_.frames) quitRequested_ = true;
         // Without vsync (headless or a driver that ignores it) keep to 60 frames a
