@@ -16,6 +16,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/render/Gl.h"
 #include "platform/render/TextureUploader.h"
+#include "platform/util/Heap.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
@@ -385,6 +386,7 @@ int Application::run(AppDelegate& delegate) {
         bool last_frame = quitRequested_ || (options_.frames > 0 && frame_ + 1 >= options_.frames);
         takeScreenshots(last_frame);
         SDL_GL_SwapWindow(window_);
+        Heap::frameEnded();
         ++frame_;
         // Made once the first picture is up, in the time the first frame leaves, rather
         // than before the window shows anything; loads started earlier go up at first draw.
