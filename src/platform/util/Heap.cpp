@@ -5,7 +5,19 @@
 #include <malloc.h>
 #endif
 
+#include "platform/util/TrimSchedule.h"
+
 namespace platform {
+
+namespace {
+
+// Requests come from the main thread only, as do the frames that count them down.
+TrimSchedule& schedule() {
+    static TrimSchedule s(Heap::TRIM_FRAMES_LATER);
+    return s;
+}
+
+}  // namespace
 
 void Heap::trim() {
 #if defined(__GLIBC__)
@@ -19,5 +31,15 @@ void Heap::keepLargeBlocksApart() {
     mallopt(M_MMAP_THRESHOLD, int(kLargeBlockBytes));
 #endif
 }
+
+void Heap::trimSoon() { schedule().request(); }
+
+bool Heap::frameEnded() {
+    if (!schedule().frameEnded()) return false;
+    trim();
+    return true;
+}
+
+bool Heap::trimPending() { return schedule().pending(); }
 
 }  // namespace platform

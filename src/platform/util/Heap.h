@@ -2,7 +2,8 @@
 // The process heap. Freed blocks stay with the allocator, which hands pages back to
 // the system only now and then; a big unload (a scene's or a game's art, which the
 // software renderer also keeps in process memory) leaves tens of megabytes resident
-// that nothing uses. trim() returns the free pages at once.
+// that nothing uses. trim() returns the free pages at once; trimSoon() a few frames
+// later, out of the frame that builds the next screen (see TrimSchedule).
 #include <cstddef>
 
 namespace platform {
@@ -14,6 +15,9 @@ public:
     // Blocks of this size or more are mappings of their own (see keepLargeBlocksApart).
     static constexpr std::size_t kLargeBlockBytes = 256 * 1024;
 
+    // Frames between the last trimSoon() and its trim: past the first frames of a screen.
+    static constexpr int TRIM_FRAMES_LATER = 10;
+
     // Gives the heap's unused pages back to the system; nothing where the allocator
     // offers no such request.
     static void trim();
@@ -24,6 +28,12 @@ public:
     // the decoding thread's own pool, whose free top trim() cannot give back. Costs a few
     // page faults per large block; called once at start, before the first decode.
     static void keepLargeBlocksApart();
+
+    // Asks for a trim at the end of a later frame; requests meanwhile join it.
+    static void trimSoon();
+    // Called by the frame loop once every frame has ended; true when it trimmed.
+    static bool frameEnded();
+    static bool trimPending();
 };
 
 }  // namespace platform
