@@ -80,6 +80,11 @@ TEST_F(InteractiveObjectsTest, SafeOpensOnItsCodeWhateverTheOrderOfTheTurns) {
     }
     // Turn bar 2 first, then 0, then 1: down turns on, up turns back.
     const int targets[3] = {4, 1, 7};
+    // The bars start on random frames, now and then on the code itself: every bar is
+    // turned once, so the code is always made by a turn.
+    for (int i : {2, 0, 1})
+        if (bars[i]->currentFrame() == targets[i]) touch(bars[i], {10, 10}, {10, 40});
+    ASSERT_TRUE(sent.empty()) << safe.currentCode();
     for (int i : {2, 0, 1}) {
         while (bars[i]->currentFrame() != targets[i]) {
             ASSERT_TRUE(sent.empty()) << safe.currentCode();
