@@ -36,6 +36,10 @@ public:
     // progress report of that file). Later calls wait their turn.
     void loadQueue(Progress onProgress, Failure onFailure = nullptr);
     bool isLoading() const;
+    // Pictures of later loads go to the GPU on the loading thread, for the drawing context
+    // current at loadQueue (see TextureUploader), and keep no pixels; off, they keep their
+    // pixels until their first draw.
+    void setGpuUpload(bool on) { gpuUpload_ = on; }
     std::size_t queuedCount() const { return queue_.size(); }
 
     std::shared_ptr<pugi::xml_document> getXml(const std::string& name) const;
@@ -75,6 +79,7 @@ private:
     std::map<std::string, std::shared_ptr<const Bytes>> sounds_;
     std::map<std::string, std::shared_ptr<const Bytes>> other_;
     int loadsRunning_ = 0;
+    bool gpuUpload_ = false;
     std::shared_ptr<Shared> shared_;  // outlived by jobs; cut off when the store goes
 };
 
