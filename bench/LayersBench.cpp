@@ -3,6 +3,7 @@
 // frame to the rasteriser's end, with pictures on whole pixels sampled nearest (as the
 // painter does) against sampled linearly. The process's CPU time counts the rasteriser's
 // threads too, so it shows the saving on a loaded machine where wall time does not.
+// The kept variant draws the lower part once and copies it back each frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -59,9 +60,10 @@ Layers& layers() {
     return l;
 }
 
-void frame(benchmark::State& state, bool nearest) {
+void frame(benchmark::State& state, bool nearest, bool keptLayer = false) {
     Layers& l = layers();
     l.renderer->painter().setNearestOnPixels(nearest);
+    l.renderer->setWindowLayers(keptLayer);
     StageFit fit = StageFit::compute(1366, 768);
     l.renderer->renderStage(*l.stage, fit, 1366, 768);
     glFinish();
@@ -70,12 +72,17 @@ void frame(benchmark::State& state, bool nearest) {
         glFinish();
     }
     l.renderer->painter().setNearestOnPixels(true);
+    l.renderer->setWindowLayers(false);
 }
 
 void BM_WindowLayersNearestOnPixels(benchmark::State& state) { frame(state, true); }
 void BM_WindowLayersAllLinear(benchmark::State& state) { frame(state, false); }
+// Everything up to the second dim kept as one picture while it holds still (as the game's
+// window does): one copy and the upper window's panel and buttons a frame.
+void BM_WindowLayersKeptLowerPart(benchmark::State& state) { frame(state, true, true); }
 
 }  // namespace
 
 BENCHMARK(BM_WindowLayersNearestOnPixels)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowLayersKeptLowerPart)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_WindowLayersAllLinear)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();

@@ -170,6 +170,7 @@ void Painter::beginFrame(int fbWidth, int fbHeight, Rect viewport, Rect units) {
     targets_.clear();
     vertices_.clear();
     drawCalls_ = 0;
+    quadsWithoutPicture_ = 0;
     TargetState s;
     s.fbo = 0;
     s.fbWidth = fbWidth;
@@ -226,6 +227,49 @@ void Painter::pushTargetRegion(RenderTarget& target, int width, int height, Rect
     s.viewport = Rect{0, 0, float(width), float(height)};
     // The scissor keeps what is drawn inside the region, whatever the rasteriser's guard band.
     s.scissor = ScissorBox{true, 0, 0, width, height};
+    applyTarget();
+}
+
+void Painter::pushWindowLayer(RenderTarget& layer, const Rgba& clearColor) {
+    if (signing_ || targets_.size() != 1 || !targets_.front().window) return;
+    flush();
+    TargetState s = targets_.front();
+    s.fbo = layer.framebuffer();
+    s.scissor = ScissorBox{};
+    s.stencilLevel = 0;
+    s.clips.clear();
+    targets_.push_back(std::move(s));
+    applyTarget();
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Painter::drawWindowLayer(RenderTarget& layer) {
+    if (signing_ || targets_.size() != 1 || !targets_.front().window) return;
+    flush();
+    TargetState& s = top();
+    const Rect viewport = s.viewport, units = s.units;
+    const ScissorBox scissor = s.scissor;
+    const int stencilLevel = s.stencilLevel;
+    // In whole pixels of the drawable, unclipped: texel (x, row) lands on pixel (x, row).
+    s.viewport = s.units = Rect{0, 0, float(s.fbWidth), float(s.fbHeight)};
+    s.scissor = ScissorBox{};
+    s.stencilLevel = 0;
+    applyTarget();
+    Point c[4];
+    rectCorners(s.units, c);
+    nextMinFilter_ = 0;
+    nextNearest_ = true;
+    // The layer's rows run bottom-up, as the window's do.
+    rawQuad(c, UvRect{0, 1, 1, 0}, layer.colorTexture(), Rgba{}, Blend::None, Program::Textured);
+    nextNearest_ = false;
+    flush();
+    s.viewport = viewport;
+    s.units = units;
+    s.scissor = scissor;
+    s.stencilLevel = stencilLevel;
     applyTarget();
 }
 
@@ -365,6 +409,11 @@ std::uint64_t Painter::endSignature() {
     return signature_ ? signature_ : 1;
 }
 
+std::uint64_t Painter::signatureSoFar() const {
+    if (!signing_ || signatureUnknown_) return 0;
+    return signature_ ? signature_ : 1;
+}
+
 void Painter::addToSignature(const void* data, std::size_t size) {
     if (signing_) signature_ = hashBytes(signature_, data, size);
 }
@@ -414,7 +463,10 @@ void Painter::quad(const Affine& m, Rect local, const UvRect& uv, Texture* textu
         return;
     }
     GLuint id = texture ? textureIdOf(*texture) : white_;
-    if (!id) return;
+    if (!id) {
+        ++quadsWithoutPicture_;
+        return;
+    }
     const bool mipmaps = texture && texture->root()->mipMapped;
     nextMinFilter_ = mipmaps ? (trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : 0;
     nextNearest_ = nearestOnPixels_ && texture && !maskMode_ && !texture->root()->repeat &&
@@ -858,6 +910,8 @@ const std::vector<Painter::WarmState>& Painter::warmStates() {
         for (Blend b : others)
             for (bool off : targets)
                 for (int t = 1; t <= 4; ++t) v.push_back({off, Program::Tint, b, t, WarmStencil::None});
+        // A kept window layer copied back onto the window.
+        v.push_back({false, Program::Textured, Blend::None, 2, WarmStencil::None, true});
         return v;
     }();
     return states;

@@ -45,6 +45,14 @@ public:
     // that drawTarget's `uv` of regionUv() shows); a clear still clears the whole target.
     void pushTargetRegion(RenderTarget& target, int width, int height, Rect units, bool clear);
     static UvRect regionUv(const RenderTarget& target, int width, int height);
+    // The window's drawing goes into `layer` instead, exactly as it would onto the window:
+    // the same pixels, viewport, projection and row order (`layer` has the window's pixel
+    // size), after a clear to `clearColor`. Popped with popTarget; drawWindowLayer then puts
+    // the same pixels onto the window. Only on the window itself (no other target open).
+    void pushWindowLayer(RenderTarget& layer, const Rgba& clearColor);
+    // Copies a layer drawn by pushWindowLayer onto the whole window, pixel for pixel,
+    // replacing what is there.
+    void drawWindowLayer(RenderTarget& layer);
     void popTarget();
     int targetDepth() const { return int(targets_.size()); }
     // Pixels per unit of the current target, horizontally and vertically.
@@ -90,6 +98,9 @@ public:
     // pictures, whose content is not known).
     std::uint64_t endSignature();
     bool signing() const { return signing_; }
+    // The signature of what has been signed so far (the drawing up to here), 0 when it
+    // cannot be signed; signing goes on.
+    std::uint64_t signatureSoFar() const;
     // Folds more of the caller's own state in (ignored when not signing).
     void addToSignature(const void* data, std::size_t size);
     // Folds in a position of the current target, taken from the signature's origin.
@@ -105,6 +116,8 @@ public:
     // Draw calls issued since the last beginFrame (all passes counted).
     int drawCalls() const { return drawCalls_; }
     void resetCounters() { drawCalls_ = 0; }
+    // Quads left out since the last beginFrame because their picture could not go to the GPU.
+    int quadsWithoutPicture() const { return quadsWithoutPicture_; }
     // Forces one draw call per quad (the comparison path of the benchmark).
     void setBatching(bool on) { batching_ = on; }
     // Counts batches without handing them to GL: isolates the renderer's own cost
@@ -207,6 +220,7 @@ private:
     bool batching_ = true;
     bool discardDraws_ = false;
     int drawCalls_ = 0;
+    int quadsWithoutPicture_ = 0;
     // Uniforms of the pass programs, read by flush().
     float passDirX_ = 0, passDirY_ = 0, passStrength_ = 1;
     // The blur's centre weight, then one weight and texel offset per pair of texels.

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/app/Application.h"
@@ -69,10 +71,135 @@ bool Renderer::warmUp(double budgetSeconds) { return painter_->warmUp(budgetSeco
 
 void Renderer::renderStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight) {
     painter_->beginFrame(fbWidth, fbHeight, fit.viewport, Rect{0, 0, fit.stageWidth, fit.stageHeight});
-    drawObject(stage, Matrix{}, 1, gpu::Blend::Normal);
+    layerUse_ = LayerUse::None;
+    if (layersOn_ && surveyStage(stage, fit, fbWidth, fbHeight)) {
+        // Kept only once it has held still for a frame: a lower part that changes every
+        // frame would pay the copy on top of its own drawing.
+        const bool fits = layer_ && layer_->width() == fbWidth && layer_->height() == fbHeight;
+        if (fits && layerSignature_ == splitSignature_) {
+            layerUse_ = LayerUse::Reused;
+        } else if (splitSignature_ == previousSignature_) {
+            if (!fits) {
+                layer_.reset();
+                layer_ = std::make_unique<gpu::RenderTarget>(fbWidth, fbHeight);
+            }
+            if (layer_->valid()) {
+                const int missing = painter_->quadsWithoutPicture();
+                painter_->pushWindowLayer(*layer_, gpu::Rgba{0, 0, 0, 1});
+                drawSplit(stage, Matrix{}, 1, gpu::Blend::Normal, 0, true);
+                painter_->popTarget();
+                // A picture not on the GPU yet shows once it is, under the same signature:
+                // such a layer serves this frame only.
+                layerSignature_ = painter_->quadsWithoutPicture() == missing ? splitSignature_ : 0;
+                layerUse_ = LayerUse::Drawn;
+            } else {
+                layer_.reset();
+            }
+        }
+        previousSignature_ = splitSignature_;
+    } else {
+        previousSignature_ = 0;
+    }
+    if (layerUse_ != LayerUse::None) {
+        layerFrame_ = frame_;
+        painter_->drawWindowLayer(*layer_);
+        drawSplit(stage, Matrix{}, 1, gpu::Blend::Normal, 0, false);
+    } else {
+        drawObject(stage, Matrix{}, 1, gpu::Blend::Normal);
+        if (layer_ && frame_ - layerFrame_ >= kIdleFilterFrames) {
+            layer_.reset();
+            layerSignature_ = 0;
+        }
+    }
     painter_->endFrame();
     releaseIdleFilterTargets();
     ++frame_;
+}
+
+void Renderer::setWindowLayers(bool on) {
+    layersOn_ = on;
+    if (on) return;
+    layer_.reset();
+    layerSignature_ = previousSignature_ = 0;
+}
+
+bool Renderer::surveyStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight) {
+    // Nothing is drawn: the whole frame is signed, and the full-screen pictures that are
+    // not inside a filter or a clip are noted with the signature of the drawing up to them.
+    surveying_ = true;
+    surveyClips_ = surveyFilters_ = 0;
+    surveyPath_.clear();
+    fullScreens_ = 0;
+    splitPath_.clear();
+    splitSignature_ = 0;
+    surveyUnits_ = Rect{0, 0, fit.stageWidth, fit.stageHeight};
+    painter_->beginSignature();
+    const float frame[] = {float(fbWidth), float(fbHeight), fit.viewport.x, fit.viewport.y, fit.viewport.width,
+                           fit.viewport.height, fit.stageWidth, fit.stageHeight};
+    painter_->addToSignature(frame, sizeof frame);
+    drawObject(stage, Matrix{}, 1, gpu::Blend::Normal);
+    painter_->endSignature();
+    surveying_ = false;
+
+    return fullScreens_ >= 2 && splitSignature_ != 0;
+}
+
+void Renderer::noteFullScreen(const Matrix& m, Rect local) {
+    if (surveyClips_ > 0 || surveyFilters_ > 0 || std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return;
+    const float x0 = std::min(m.a * local.x, m.a * local.right()) + m.tx;
+    const float x1 = std::max(m.a * local.x, m.a * local.right()) + m.tx;
+    const float y0 = std::min(m.d * local.y, m.d * local.bottom()) + m.ty;
+    const float y1 = std::max(m.d * local.y, m.d * local.bottom()) + m.ty;
+    const Rect& u = surveyUnits_;
+    if (!(x0 <= u.x && y0 <= u.y && x1 >= u.right() && y1 >= u.bottom())) return;
+    ++fullScreens_;
+    splitPath_ = surveyPath_;
+    splitSignature_ = painter_->signatureSoFar();
+}
+
+int Renderer::pushContainerClips(const DisplayObjectContainer& c, const Matrix& m) {
+    int pushed = 0;
+    const auto& clip = c.clipRect();
+    const PixelMaskContainer* masked =
+        typeid(c) == typeid(PixelMaskContainer) ? static_cast<const PixelMaskContainer*>(&c) : nullptr;
+    const DisplayObject* mask = masked ? masked->mask().get() : nullptr;
+    // Counted before the mask is pushed: a survey draws the mask's shape inside the push.
+    if (surveying_ && (clip || mask)) ++surveyClips_;
+    if (clip) {
+        painter_->pushClip(affineOf(m), *clip);
+        ++pushed;
+    }
+    if (mask) {
+        Matrix mm = mask->transformationMatrix().concat(m);
+        painter_->pushMask([this, mask, mm] { drawMaskShape(*mask, mm, true); }, masked->inverted());
+        ++pushed;
+    }
+    return pushed;
+}
+
+void Renderer::popContainerClips(int pushed) {
+    if (surveying_ && pushed > 0) --surveyClips_;
+    while (pushed-- > 0) painter_->popClip();
+}
+
+void Renderer::drawSplit(const DisplayObject& o, const Matrix& parent, float alpha, gpu::Blend blend,
+                         std::size_t depth, bool lower) {
+    // The path was found in this frame's survey, so every node on it is shown and unfiltered.
+    const Matrix m = o.transformationMatrix().concat(parent);
+    alpha *= o.alpha();
+    blend = blendOf(o.blendMode(), blend);
+    const DisplayObjectContainer* c = o.asContainer();
+    if (depth >= splitPath_.size() || !c) {
+        if (lower) drawContent(o, m, alpha, blend);
+        return;
+    }
+    const int pushed = pushContainerClips(*c, m);
+    const auto& children = c->children();
+    const std::size_t at = std::size_t(splitPath_[depth]);
+    for (std::size_t i = lower ? 0 : at + 1; i < (lower ? std::min(at, children.size()) : children.size()); ++i)
+        if (children[i]) drawObject(*children[i], m, alpha, blend);
+    if (at < children.size() && children[at]) drawSplit(*children[at], m, alpha, blend, depth + 1, lower);
+    popContainerClips(pushed);
 }
 
 void Renderer::releaseIdleFilterTargets() {
@@ -103,8 +230,10 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
     if (const auto& filter = o.filter()) {
         if (auto* f = dynamic_cast<RenderFilter*>(filter.get())) {
             filtersDrawn_[filter.get()] = FilterUse{filter, frame_};
+            if (surveying_) ++surveyFilters_;
             f->effect().render(*painter_, o.boundsIn(m), blend, alpha,
                                [&](gpu::Blend b, float a) { drawContent(o, m, a, b); });
+            if (surveying_) --surveyFilters_;
             return;
         }
     }
@@ -113,19 +242,20 @@ void Renderer::drawPlaced(const DisplayObject& o, const Matrix& m, float alpha, 
 
 void Renderer::drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend) {
     if (const DisplayObjectContainer* c = o.asContainer()) {
-        const auto& clip = c->clipRect();
-        if (clip) painter_->pushClip(affineOf(m), *clip);
-        const PixelMaskContainer* masked =
-            typeid(*c) == typeid(PixelMaskContainer) ? static_cast<const PixelMaskContainer*>(c) : nullptr;
-        const DisplayObject* mask = masked ? masked->mask().get() : nullptr;
-        if (mask) {
-            Matrix mm = mask->transformationMatrix().concat(m);
-            painter_->pushMask([this, mask, mm] { drawMaskShape(*mask, mm, true); }, masked->inverted());
+        const int pushed = pushContainerClips(*c, m);
+        const auto& children = c->children();
+        if (surveying_) {
+            surveyPath_.push_back(0);
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                surveyPath_.back() = int(i);
+                if (children[i]) drawObject(*children[i], m, alpha, blend);
+            }
+            surveyPath_.pop_back();
+        } else {
+            for (const auto& child : children)
+                if (child) drawObject(*child, m, alpha, blend);
         }
-        for (const auto& child : c->children())
-            if (child) drawObject(*child, m, alpha, blend);
-        if (mask) painter_->popClip();
-        if (clip) painter_->popClip();
+        popContainerClips(pushed);
         return;
     }
     if (const Image* img = asImage(o)) {
@@ -133,11 +263,13 @@ void Renderer::drawContent(const DisplayObject& o, const Matrix& m, float alpha,
         if (!t) return;
         painter_->quad(affineOf(m), img->drawRect(), gpu::Painter::uvOf(*t), t, gpu::Rgba::fromTint(img->color(), alpha),
                        blend, img->smoothing() == TextureSmoothing::Trilinear);
+        if (surveying_) noteFullScreen(m, img->drawRect());
         return;
     }
     if (const Quad* q = asQuad(o)) {
         painter_->quad(affineOf(m), Rect{0, 0, q->quadWidth(), q->quadHeight()}, gpu::UvRect{}, nullptr,
                       gpu::Rgba::fromTint(q->color(), alpha), blend);
+        if (surveying_) noteFullScreen(m, Rect{0, 0, q->quadWidth(), q->quadHeight()});
         return;
     }
     if (const auto* d = dynamic_cast<const CustomDrawable*>(&o)) d->draw(*painter_, m, alpha, blend);
@@ -170,6 +302,8 @@ PixelImage Renderer::renderToImage(const DisplayObject& object, const Matrix& to
 
 void Renderer::attach(Application& app, std::shared_ptr<DisplayObject> stage) {
     app_ = &app;
+    // The application clears the window to opaque black before every frame.
+    setWindowLayers(true);
     stage_ = stage;
     app.setScreenshotSource([this] {
         auto s = stage_.lock();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/app/PixelImage.h"
 #include "platform/display/DisplayObject.h"
@@ -22,8 +23,11 @@ namespace platform {
 
 class Application;
 
+class DisplayObjectContainer;
+
 namespace gpu {
 class Painter;
+class RenderTarget;
 }
 
 class Renderer {
@@ -59,6 +63,19 @@ public:
     // and makes them again when it is next drawn.
     static constexpr std::uint64_t kIdleFilterFrames = 60;
 
+    // Window layers: a frame whose lower part (everything up to its last full-screen picture,
+    // when at least two full-screen pictures lie there, such as a scene under a window's dim)
+    // comes out as it did in the frame before keeps that part as one picture and draws it
+    // back in one copy, then the rest over it; the window shows the same pixels. It needs
+    // the window cleared to opaque black before each frame, as the application does; attach()
+    // turns it on, and render() and renderStage() use it from then on.
+    void setWindowLayers(bool on);
+    // How the last window frame drew its lower part.
+    enum class LayerUse { None, Drawn, Reused };
+    LayerUse lastLayerUse() const { return layerUse_; }
+    // Off-screen targets the window layer holds right now (0 or 1).
+    int layerTargetCount() const { return layer_ ? 1 : 0; }
+
     // The shell's side: render() draws `stage` into the window with the application's
     // current fit, and screenshots show the stage at its logical size.
     void attach(Application& app, std::shared_ptr<DisplayObject> stage);
@@ -71,6 +88,15 @@ private:
     void drawContent(const DisplayObject& o, const Matrix& m, float alpha, gpu::Blend blend);
     void drawMaskShape(const DisplayObject& o, const Matrix& m, bool isMaskRoot);
     void releaseIdleFilterTargets();
+    // The layer path: signs the stage and finds the split; false when no layer pays.
+    bool surveyStage(const DisplayObject& stage, const StageFit& fit, int fbWidth, int fbHeight);
+    void noteFullScreen(const Matrix& m, Rect local);
+    // Draws the part of `o` before (`lower`) or after the split, `o` lying on its path.
+    void drawSplit(const DisplayObject& o, const Matrix& parent, float alpha, gpu::Blend blend, std::size_t depth,
+                   bool lower);
+    // A container's clip and mask around its children.
+    int pushContainerClips(const DisplayObjectContainer& c, const Matrix& m);
+    void popContainerClips(int pushed);
 
     struct FilterUse {
         std::weak_ptr<Filter> filter;
@@ -78,6 +104,21 @@ private:
     };
     std::unordered_map<const Filter*, FilterUse> filtersDrawn_;
     std::uint64_t frame_ = 0;
+
+    // Window layers.
+    bool layersOn_ = false;
+    bool surveying_ = false;
+    int surveyClips_ = 0, surveyFilters_ = 0;  // clips and filters open around the current node
+    std::vector<int> surveyPath_;              // child indices from the stage to the current node
+    int fullScreens_ = 0;
+    std::vector<int> splitPath_;               // to the last full-screen picture
+    std::uint64_t splitSignature_ = 0;
+    Rect surveyUnits_;
+    std::uint64_t previousSignature_ = 0;      // the lower part's signature in the frame before
+    std::unique_ptr<gpu::RenderTarget> layer_;
+    std::uint64_t layerSignature_ = 0;
+    std::uint64_t layerFrame_ = 0;             // the last frame that used the layer
+    LayerUse layerUse_ = LayerUse::None;
 
     std::unique_ptr<gpu::Painter> painter_;
     Application* app_ = nullptr;
