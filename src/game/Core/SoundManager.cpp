@@ -49,7 +49,7 @@ std::shared_ptr<platform::Sound> SoundManager::loadedSound(const platform::Asset
         sound = decoded->sound;
         error = decoded->error;
     } else {
-        // Loaded by someone else without decoding: made here, this once.
+        // Loaded without decoding, not by a load of ours: decoded now, on this thread.
         sound = decoder_(assetName, *bytes, error);
     }
     if (!sound) Tracer::show("SoundManager: cannot decode the sound", assetName + ":", error);

@@ -25,7 +25,7 @@ public:
         double pan = 0;
     };
     // Makes a playable sound of a loaded file; null when it cannot be decoded. It runs on
-    // the loading thread.
+    // the loading thread, as the file is loaded.
     using SoundMaker =
         std::function<std::shared_ptr<platform::Sound>(const std::string& assetName, const platform::AssetStore::Bytes&)>;
 

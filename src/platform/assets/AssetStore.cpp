@@ -160,7 +160,7 @@ void AssetStore::readAsset(Loaded& item, const SoundDecoder& decodeSounds) {
         item.error = e.what();
     }
     if (!item.ok || item.kind != Kind::Sound || !decodeSounds) return;
-    // A file that does not decode is still loaded: what to say about it is the player's affair.
+    // A file that does not decode is still loaded; whoever plays it says why it cannot.
     DecodedSound decoded;
     try {
         decoded.sound = decodeSounds(assetName(item.path), *item.bytes, decoded.error);
