@@ -16,6 +16,7 @@ std::string LocalizedQB::picturePath(const std::string& name) {
 
 LocalizedQB::LocalizedQB(std::string name) : textureName(std::move(name)) {
     queue_ = std::make_unique<platform::AssetStore>();
+    queue_->setGpuUpload(true);
     const std::string path = picturePath(textureName);
     // Not every language has every picture: a missing one leaves the container empty
     // without a word.

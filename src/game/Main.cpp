@@ -155,6 +155,7 @@ void Main::setUp(const std::string& externalRoot) {
 
     const std::string appFolder = withSeparator(app_.options().appDir);
     auto assets = std::make_shared<platform::AssetStore>();
+    assets->setGpuUpload(true);
     for (const auto& entry : startupQueue(appFolder)) assets->enqueue(entry);
 
     root_ = std::make_shared<Root>(appFolder, controllers_);

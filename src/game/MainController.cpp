@@ -2136,6 +2136,10 @@ void MainController::showLoadingScreen(std::function<void()> callback) {
                                                                    float(Constants::STAGE_HEIGHT));
         loadingImage = std::make_shared<platform::Image>(loadingTexture->texture());
         loadingImage->setName("loadingImage");
+        // Its full-stage target is made now: the first loading screen comes from the menu
+        // and draws no snapshot, and the first one that does would pay several
+        // milliseconds for the target on top of drawing the scene into it.
+        loadingTexture->clear();
     }
     if (auto view = asView(_currentSceneMovie); view && view->movie()) {
         loadingTexture->clear();

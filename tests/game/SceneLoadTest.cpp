@@ -17,8 +17,10 @@
 #include "UI/SceneMovie.h"
 #include "UI/UISubscene.h"
 #include "game/DemoControllerFixture.h"
+#include "support/GoldenWindow.h"
 #include "platform/anim/Library.h"
 #include "platform/display/Image.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/util/MainThread.h"
 
 namespace {
@@ -91,6 +93,28 @@ TEST_F(SceneLoadTest, ASceneLoadStepByStep) {
     EXPECT_EQ(hall->defaultCharacter, "cat");
     EXPECT_NE(log.joined().find("UIIngame.setLocationName SC_HALL_NAME"), std::string::npos);
     EXPECT_EQ(SoundManager::sceneSoundAssetId, "sc_hall_ambience");
+}
+
+TEST_F(SceneLoadTest, TheFirstLoadingScreenMakesTheSnapshotTargetThoughItHasNoSceneToDraw) {
+    qftest::GoldenWindow window;
+    if (!window.open()) GTEST_SKIP() << "no GL context here";
+    ASSERT_FALSE(view());
+    mc->openChapter("ch1", "sc_hall");
+    ASSERT_TRUE(mc->loadingTexture);
+    EXPECT_FALSE(mc->loadingImage->parent()) << "nothing to snapshot yet";
+    const auto id = mc->loadingTexture->texture()->gpuId();
+    EXPECT_NE(id, 0u) << "the target comes with the texture, not with the first snapshot";
+    run(0.55);
+    ASSERT_TRUE(arrive("sc_hall"));
+    answerTutorialOffer();
+    run(1.7);
+    mc->processLoadScene("sc_library");
+    EXPECT_EQ(mc->loadingImage->parent(), mc->scenePlace.get()) << "the hall is snapshot";
+    EXPECT_EQ(mc->loadingTexture->texture()->gpuId(), id) << "one target for the run";
+    // The GL objects go while their context is still there.
+    mc->loadingImage->removeFromParent();
+    mc->loadingImage.reset();
+    mc->loadingTexture.reset();
 }
 
 TEST_F(SceneLoadTest, AChapterOpensWithItsSceneFirstItsMusicAndOneSave) {

@@ -98,8 +98,9 @@ std::shared_ptr<platform::Image> Utils::getCopy(const platform::DisplayObject& o
 }
 
 // Without a collector there is nothing pending: what was released is freed already. What
-// is left to reclaim is the allocator's hold on the pages the unload freed.
-void Utils::clear_memory(double) { platform::Heap::trim(); }
+// is left to reclaim is the allocator's hold on the pages the unload freed, given back a
+// few frames on, once the screen that follows the unload has had its first frames.
+void Utils::clear_memory(double) { platform::Heap::trimSoon(); }
 
 qx::Value Utils::getObjectProperty(const Consts& object, const std::string& name) {
     auto value = object.getProperty(name);

@@ -5,6 +5,7 @@
 #include "platform/anim/Movie.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/display/Image.h"
+#include "platform/render/TextureUploader.h"
 #include "platform/util/MainThread.h"
 
 namespace platform::anim {
@@ -16,11 +17,20 @@ Library::~Library() = default;
 
 void Library::load(const std::string& pathOrUrl, float contentScale, Success onSuccess, Failure onFailure) {
     std::string path = AssetStore::pathOfUrl(pathOrUrl);
-    BackgroundWorker::shared().run([path, contentScale, onSuccess = std::move(onSuccess),
+    void* drawing = TextureUploader::currentDrawingContext();
+    BackgroundWorker::shared().run([path, contentScale, drawing, onSuccess = std::move(onSuccess),
                                     onFailure = std::move(onFailure)]() mutable {
         auto content = std::make_shared<LibraryContent>();
         std::string error;
-        bool ok = loadLibraryContentFromFile(path, contentScale, *content, error);
+        bool ok = false;
+        {
+            // The atlases go to the GPU here, while the loading screen is still up, each
+            // while the next is decoding.
+            TextureUploader::Batch gpu(drawing);
+            ok = loadLibraryContentFromFile(path, contentScale, *content, error,
+                                            [&gpu](const std::shared_ptr<Texture>& atlas) { gpu.add({atlas}); });
+            gpu.finish();
+        }
         MainThread::post([ok, content = std::move(content), error, path, onSuccess = std::move(onSuccess),
                           onFailure = std::move(onFailure)]() mutable {
             if (ok) {

@@ -19,7 +19,7 @@ struct ZipCloser {
 };
 
 bool readLibraryContent(const std::uint8_t* archive, std::size_t size, float contentScale, LibraryContent& out,
-                        std::string& error) {
+                        std::string& error, const AtlasReady& onAtlas) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* src = zip_source_buffer_create(archive, size, 0, &zerr);
@@ -119,19 +119,18 @@ bool readLibraryContent(const std::uint8_t* archive, std::size_t size, float con
         std::vector<std::future<Decoded>> later;
         for (std::size_t i = 1; i < atlases.size(); ++i)
             later.push_back(std::async(std::launch::async, decode, atlases[i].file));
-        std::vector<Decoded> decoded;
-        if (!atlases.empty()) decoded.push_back(decode(atlases[0].file));
-        for (auto& f : later) decoded.push_back(f.get());
-
         for (std::size_t i = 0; i < atlases.size(); ++i) {
             const AtlasData& atlas = atlases[i];
-            if (!decoded[i].ok) {
-                error = "atlas \"" + atlas.file + "\": " + decoded[i].error;
+            Decoded decoded = i == 0 ? decode(atlas.file) : later[i - 1].get();
+            if (!decoded.ok) {
+                error = "atlas \"" + atlas.file + "\": " + decoded.error;
                 return false;
             }
             float scale = float(atlasScaleOf(atlas.file));
-            auto texture = textureFromImage(std::move(decoded[i].image), scale);
+            auto texture = textureFromImage(std::move(decoded.image), scale);
             content.atlases.push_back(texture);
+            // While the atlases after it are still decoding.
+            if (onAtlas) onAtlas(texture);
             for (const TextureData& t : atlas.textures) {
                 Rect r{t.rect.x / scale, t.rect.y / scale, t.rect.width / scale, t.rect.height / scale};
                 ImageSymbolData sym;
@@ -148,23 +147,24 @@ bool readLibraryContent(const std::uint8_t* archive, std::size_t size, float con
 }  // namespace
 
 bool loadLibraryContent(const std::uint8_t* archive, std::size_t size, float contentScale, LibraryContent& out,
-                        std::string& error) {
+                        std::string& error, const AtlasReady& onAtlas) {
     // Loads run on a worker thread, where an escaping exception would end the program.
     try {
-        return readLibraryContent(archive, size, contentScale, out, error);
+        return readLibraryContent(archive, size, contentScale, out, error, onAtlas);
     } catch (const std::exception& e) {
         error = std::string("cannot read the library: ") + e.what();
         return false;
     }
 }
 
-bool loadLibraryContentFromFile(const std::string& path, float contentScale, LibraryContent& out, std::string& error) {
+bool loadLibraryContentFromFile(const std::string& path, float contentScale, LibraryContent& out, std::string& error,
+                                const AtlasReady& onAtlas) {
     AssetStore::Bytes bytes;
     if (!AssetStore::readFile(path, bytes, error)) {
         error = "cannot open \"" + path + "\": " + error;
         return false;
     }
-    if (!loadLibraryContent(bytes.data(), bytes.size(), contentScale, out, error)) {
+    if (!loadLibraryContent(bytes.data(), bytes.size(), contentScale, out, error, onAtlas)) {
         error = "\"" + path + "\": " + error;
         return false;
     }

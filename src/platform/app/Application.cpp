@@ -14,6 +14,9 @@
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/render/Gl.h"
+#include "platform/render/TextureUploader.h"
+#include "platform/util/Heap.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/RealTime.h"
@@ -77,7 +80,13 @@ constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TI
 Application::~Application() {
     // The mixer goes before SDL does.
     AudioDevice::shutdown();
-    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    closeLoadingContext();
+    if (glContext_) {
+        // What the loading thread let go of last is freed while the context still is.
+        if (gl::pendingTextureCount() > 0 && makeCurrent()) gl::deletePendingTextures(glContext_);
+        SDL_GL_DeleteContext(glContext_);
+        gl::forgetTextures(glContext_);
+    }
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_QuitSubSystem(kSdlSubsystems);
 }
@@ -154,6 +163,38 @@ void Application::bringToFront() {
     if (!window_ || options_.headless) return;
     SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
+}
+
+void Application::lendLoadingContext() {
+    if (loadingContextTried_ || !makeCurrent()) return;
+    loadingContextTried_ = true;
+    // A context of its own for the loading thread, on a window nobody sees (two threads
+    // may not draw into one surface), sharing the textures with the window's context.
+    uploadWindow_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (uploadWindow_) {
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        uploadContext_ = SDL_GL_CreateContext(uploadWindow_);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    }
+    if (uploadContext_) {
+        // Making it current on the loading thread needs it current nowhere else.
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        if (!TextureUploader::attach(glContext_, uploadWindow_, uploadContext_)) closeLoadingContext();
+    } else {
+        Log::write(std::string("Textures go up at first draw: no loading context: ") + SDL_GetError());
+        closeLoadingContext();
+    }
+    SDL_GL_MakeCurrent(window_, glContext_);
+}
+
+void Application::closeLoadingContext() {
+    if (uploadContext_) {
+        TextureUploader::detach(uploadContext_);
+        SDL_GL_DeleteContext(uploadContext_);
+        uploadContext_ = nullptr;
+    }
+    if (uploadWindow_) SDL_DestroyWindow(uploadWindow_);
+    uploadWindow_ = nullptr;
 }
 
 int Application::drawableWidth() const {
@@ -332,6 +373,7 @@ int Application::run(AppDelegate& delegate) {
         if (options_.fixedDtMs > 0) BackgroundWorker::shared().waitIdle();
         MainThread::drain();
         if (options_.fixedDtMs > 0) RealTime::advanceFixedStep(options_.fixedDtMs);
+        gl::deletePendingTextures(glContext_);
         delegate.onFrame(seconds);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -344,7 +386,11 @@ int Application::run(AppDelegate& delegate) {
         bool last_frame = quitRequested_ || (options_.frames > 0 && frame_ + 1 >= options_.frames);
         takeScreenshots(last_frame);
         SDL_GL_SwapWindow(window_);
+        Heap::frameEnded();
         ++frame_;
+        // Made once the first picture is up, in the time the first frame leaves, rather
+        // than before the window shows anything; loads started earlier go up at first draw.
+        if (frame_ == 1) lendLoadingContext();
         if (options_.frames > 0 && frame_ >= options_.frames) quitRequested_ = true;
         // Without vsync (headless or a driver that ignores it) keep to 60 frames a
         // second in real time; fixed-step runs go as fast as they can.

@@ -70,6 +70,11 @@ public:
     // The fit of the stage to the current drawable size.
     StageFit stageFit(float stageWidth = StageFit::STAGE_WIDTH, float stageHeight = StageFit::STAGE_HEIGHT) const;
 
+    // A second context, lent to the texture uploader until this application closes, so
+    // that background loads put their pictures on the GPU (see TextureUploader). run()
+    // lends it after its first frame; once is all it tries.
+    void lendLoadingContext();
+
     PixelImage readBackBuffer() const;
     // Keeps the GL driver libraries loaded for the whole run (see the source).
     static void pinGraphicsDrivers();
@@ -78,10 +83,14 @@ public:
 private:
     void pollEvents(AppDelegate& delegate);
     void takeScreenshots(bool lastFrame);
+    void closeLoadingContext();
 
     AppOptions options_;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
+    SDL_Window* uploadWindow_ = nullptr;
+    void* uploadContext_ = nullptr;
+    bool loadingContextTried_ = false;
     bool sdlStarted_ = false;
     bool quitRequested_ = false;
     long frame_ = 0;

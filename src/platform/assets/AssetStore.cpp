@@ -12,6 +12,7 @@
 #include "platform/assets/ImageDecode.h"
 #include "platform/audio/Sound.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureUploader.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
 
@@ -179,8 +180,9 @@ void AssetStore::loadQueue(Progress onProgress, Failure onFailure, SoundDecoder 
     std::weak_ptr<Shared> weak = shared_;
     auto progress = std::make_shared<Progress>(std::move(onProgress));
     auto failure = std::make_shared<Failure>(std::move(onFailure));
+    void* drawing = gpuUpload_ ? TextureUploader::currentDrawingContext() : nullptr;
 
-    BackgroundWorker::shared().run([batch = std::move(batch), weak, progress, failure,
+    BackgroundWorker::shared().run([batch = std::move(batch), weak, progress, failure, drawing,
                                     decodeSounds = std::move(decodeSounds)] {
         // Folders expand here, off the main thread; sorted so the order is stable.
         std::vector<std::string> files;
@@ -206,11 +208,14 @@ void AssetStore::loadQueue(Progress onProgress, Failure onFailure, SoundDecoder 
             });
         };
         const std::size_t total = files.size();
+        TextureUploader::Batch gpu(drawing);
         for (std::size_t i = 0; i < total; ++i) {
             auto item = std::make_shared<Loaded>();
             item->path = files[i];
             item->kind = kindOf(files[i]);
             readAsset(*item, decodeSounds);
+            // A picture goes to the GPU here, not in the frame that first shows it.
+            if (item->texture && gpu.add({item->texture})) gpu.finish();
             double ratio = double(i + 1) / double(total);
             post([item, progress, failure, ratio](AssetStore& store) {
                 store.deliver(*item, *failure);

@@ -49,6 +49,10 @@ public:
     // plays it pays for no decoding.
     void loadQueue(Progress onProgress, Failure onFailure = nullptr, SoundDecoder decodeSounds = nullptr);
     bool isLoading() const;
+    // Pictures of later loads go to the GPU on the loading thread, for the drawing context
+    // current at loadQueue (see TextureUploader), and keep no pixels; off, they keep their
+    // pixels until their first draw.
+    void setGpuUpload(bool on) { gpuUpload_ = on; }
     std::size_t queuedCount() const { return queue_.size(); }
 
     std::shared_ptr<pugi::xml_document> getXml(const std::string& name) const;
@@ -92,6 +96,7 @@ private:
     std::map<std::string, DecodedSound> decodedSounds_;
     std::map<std::string, std::shared_ptr<const Bytes>> other_;
     int loadsRunning_ = 0;
+    bool gpuUpload_ = false;
     std::shared_ptr<Shared> shared_;  // outlived by jobs; cut off when the store goes
 };
 

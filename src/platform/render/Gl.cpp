@@ -3,18 +3,29 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <unordered_set>
+#include <mutex>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/util/Log.h"
 
 namespace platform::gl {
 namespace {
 
-// Single-threaded like the rest of the renderer.
-std::unordered_set<std::uint32_t>& liveTextures() {
-    static std::unordered_set<std::uint32_t> ids;
-    return ids;
+// Textures are made on the drawing thread and, for pictures loaded in the background,
+// on the loading thread (see TextureUploader); the last holder of a picture may be any
+// thread. Each is kept under the context it belongs to (its share group's drawing
+// context): ids repeat between windows that share nothing.
+struct LiveTextures {
+    std::mutex mutex;
+    std::set<std::pair<void*, std::uint32_t>> ids;
+    std::vector<std::pair<void*, std::uint32_t>> pending;  // let go of away from their context
+};
+
+LiveTextures& liveTextures() {
+    static LiveTextures live;
+    return live;
 }
 
 GLuint compile(GLenum type, const char* source, const char* name) {
@@ -94,10 +105,14 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
 
 GLint ShaderProgram::uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 
-GLuint createTexture() {
+GLuint createTexture(void* owner) {
+    if (!owner) owner = SDL_GL_GetCurrentContext();
     GLuint id = 0;
     glGenTextures(1, &id);
-    if (id) liveTextures().insert(id);
+    if (id) {
+        std::lock_guard lock(liveTextures().mutex);
+        liveTextures().ids.insert({owner, id});
+    }
     return id;
 }
 
@@ -108,15 +123,57 @@ void setLinearClamped() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void deleteTexture(std::uint32_t id) {
-    // A texture of a context that is gone was freed with it; GL must not be called then.
-    // Without a current context (the window already closed) there is nothing to free.
-    if (liveTextures().erase(id) && SDL_GL_GetCurrentContext()) {
-        GLuint t = id;
-        glDeleteTextures(1, &t);
+void releaseTexture(std::uint32_t id, void* owner) {
+    LiveTextures& live = liveTextures();
+    {
+        std::lock_guard lock(live.mutex);
+        // A texture of a context that is gone was freed with it (see forgetTextures).
+        if (!live.ids.count({owner, id})) return;
+        if (SDL_GL_GetCurrentContext() != owner) {
+            // Another thread (a background load letting go of a picture it uploaded) or
+            // another window: GL cannot free it from here, its own thread does.
+            live.pending.emplace_back(owner, id);
+            return;
+        }
+        live.ids.erase({owner, id});
     }
+    GLuint t = id;
+    glDeleteTextures(1, &t);
 }
 
-long liveTextureCount() { return long(liveTextures().size()); }
+void deleteTexture(std::uint32_t id) { releaseTexture(id, SDL_GL_GetCurrentContext()); }
+
+int deletePendingTextures(void* owner) {
+    std::vector<GLuint> ids;
+    {
+        LiveTextures& live = liveTextures();
+        std::lock_guard lock(live.mutex);
+        if (live.pending.empty()) return 0;
+        std::erase_if(live.pending, [&](const std::pair<void*, std::uint32_t>& p) {
+            if (p.first != owner) return false;
+            if (live.ids.erase(p)) ids.push_back(p.second);
+            return true;
+        });
+    }
+    if (!ids.empty()) glDeleteTextures(GLsizei(ids.size()), ids.data());
+    return int(ids.size());
+}
+
+void forgetTextures(void* owner) {
+    LiveTextures& live = liveTextures();
+    std::lock_guard lock(live.mutex);
+    std::erase_if(live.ids, [owner](const std::pair<void*, std::uint32_t>& p) { return p.first == owner; });
+    std::erase_if(live.pending, [owner](const std::pair<void*, std::uint32_t>& p) { return p.first == owner; });
+}
+
+long liveTextureCount() {
+    std::lock_guard lock(liveTextures().mutex);
+    return long(liveTextures().ids.size());
+}
+
+long pendingTextureCount() {
+    std::lock_guard lock(liveTextures().mutex);
+    return long(liveTextures().pending.size());
+}
 
 }  // namespace platform::gl

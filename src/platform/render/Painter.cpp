@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/render/TextureUploader.h"
 #include "platform/util/Log.h"
 
 namespace platform::gpu {
@@ -344,25 +345,9 @@ GLuint Painter::textureIdOf(Texture& texture) {
         return root->gpuId();
     }
     if (w <= 0 || h <= 0 || px.size() < std::size_t(w) * h * 4) return 0;
+    // Not loaded behind a loading screen (or no loading context): it goes up now.
     flush();
-    GLuint id = gl::createTexture();
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    if (root->mipMapped) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLint wrap = root->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    root->setGpu(id, &gl::deleteTexture);
-    root->releasePixels();
-    root->markUploaded();
-    return id;
+    return TextureUploader::createGpuCopy(*root);
 }
 
 void Painter::beginSignature(Point origin) {

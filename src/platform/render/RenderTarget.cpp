@@ -1,5 +1,7 @@
 #include "platform/render/RenderTarget.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <string>
 
@@ -52,13 +54,13 @@ RenderTarget::~RenderTarget() {
 
 std::shared_ptr<Texture> RenderTarget::adoptAsTexture(float scale) {
     auto t = Texture::fromPixels(width_, height_, {}, scale);
-    t->setGpu(color_, &gl::deleteTexture);
+    t->setGpu(color_, &gl::releaseTexture, SDL_GL_GetCurrentContext());
     ownsColor_ = false;
     return t;
 }
 
 void RenderTarget::handTo(Texture& root) {
-    root.setGpu(color_, &gl::deleteTexture);
+    root.setGpu(color_, &gl::releaseTexture, SDL_GL_GetCurrentContext());
     ownsColor_ = false;
 }
 

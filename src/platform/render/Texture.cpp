@@ -32,7 +32,7 @@ std::shared_ptr<Texture> Texture::fromRegion(std::shared_ptr<Texture> parent, Re
 
 Texture::~Texture() {
     if (!parent_) {
-        if (gpuId_ && gpuRelease_) gpuRelease_(gpuId_);
+        if (gpuId_ && gpuRelease_) gpuRelease_(gpuId_, gpuOwner_);
         --g_liveRoots;
     }
 }
@@ -41,13 +41,14 @@ float Texture::width() const { return frame_ ? frame_->width : region_.width; }
 float Texture::height() const { return frame_ ? frame_->height : region_.height; }
 float Texture::scale() const { return root()->scale_; }
 
-void Texture::setGpu(std::uint32_t id, void (*release)(std::uint32_t)) {
+void Texture::setGpu(std::uint32_t id, void (*release)(std::uint32_t, void*), void* owner) {
     Texture* r = root();
-    if (r->gpuId_ && r->gpuRelease_ && r->gpuId_ != id) r->gpuRelease_(r->gpuId_);
+    if (r->gpuId_ && r->gpuRelease_ && r->gpuId_ != id) r->gpuRelease_(r->gpuId_, r->gpuOwner_);
     // A first GPU copy shows the picture the texture had; another one or none may not.
     if (r->gpuId_ && r->gpuId_ != id) r->markContentChanged();
     r->gpuId_ = id;
     r->gpuRelease_ = release;
+    r->gpuOwner_ = owner;
 }
 
 void Texture::markContentChanged() { root()->contentSerial_ = ++g_contentSerials; }

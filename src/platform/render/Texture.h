@@ -45,9 +45,10 @@ public:
     bool pixelsChanged() const { return root()->pixelsChanged_; }
     void markUploaded() { root()->pixelsChanged_ = false; }
 
-    // GPU object of the root, managed by the renderer: an id and the function that frees it.
+    // GPU object of the root, managed by the renderer: an id, the function that frees it
+    // and what that function is told besides the id (the context it belongs to).
     std::uint32_t gpuId() const { return root()->gpuId_; }
-    void setGpu(std::uint32_t id, void (*release)(std::uint32_t));
+    void setGpu(std::uint32_t id, void (*release)(std::uint32_t, void*), void* owner = nullptr);
     // Tells the root's pictures apart: a new value, never given to any other texture,
     // whenever its picture may have changed (new pixels, a GPU object, drawn into).
     std::uint64_t contentSerial() const { return root()->contentSerial_; }
@@ -70,7 +71,8 @@ private:
     bool pixelsChanged_ = false;
     std::uint64_t contentSerial_ = 0;
     std::uint32_t gpuId_ = 0;
-    void (*gpuRelease_)(std::uint32_t) = nullptr;
+    void (*gpuRelease_)(std::uint32_t, void*) = nullptr;
+    void* gpuOwner_ = nullptr;
 };
 
 }  // namespace platform

@@ -286,3 +286,41 @@ TEST(LibraryContent, SymbolsThatWouldBuildTooMuchAreRefusedBeforeAnyIsBuilt) {
         }
     }
 }
+
+TEST(LibraryContent, EachAtlasIsHandedOverInOrderAsSoonAsItIsDecoded) {
+    // Three atlases told apart by their size; the last may be broken.
+    auto entries = [](const std::string& last) {
+        json d = minimalDescription();
+        auto& atlases = d["textureGroups"][0]["atlases"];
+        for (const char* file : {"atlas1.png", "atlas2.png"}) {
+            json a = atlases[0];
+            a["file"] = file;
+            a["textures"][0]["symbol"] = file;
+            atlases.push_back(a);
+        }
+        return qftest::Entries{{"version", "2"},
+                               {"library.json", d.dump()},
+                               {"atlas0.png", qftest::pngOf(4, 4, 0xffffffff)},
+                               {"atlas1.png", qftest::pngOf(5, 4, 0xffffffff)},
+                               {"atlas2.png", last}};
+    };
+    for (bool broken : {false, true}) {
+        auto zip = qftest::makeZip(entries(broken ? "not a png" : qftest::pngOf(6, 4, 0xffffffff)));
+        LibraryContent content;
+        std::string error;
+        std::vector<std::shared_ptr<platform::Texture>> handed;
+        std::vector<int> widths;
+        bool ok = loadLibraryContent(zip.data(), zip.size(), 1, content, error,
+                                     [&](const std::shared_ptr<platform::Texture>& atlas) {
+                                         // With its pixels, for the GPU.
+                                         EXPECT_EQ(atlas->pixels().size(), std::size_t(atlas->pixelWidth()) * 4 * 4);
+                                         handed.push_back(atlas);
+                                         widths.push_back(atlas->pixelWidth());
+                                     });
+        EXPECT_EQ(ok, !broken) << error;
+        EXPECT_EQ(widths, broken ? std::vector<int>({4, 5}) : std::vector<int>({4, 5, 6}));
+        if (ok) {
+            EXPECT_EQ(handed, content.atlases) << "the very textures the symbols are cut from";
+        }
+    }
+}

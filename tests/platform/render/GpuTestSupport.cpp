@@ -29,7 +29,10 @@ platform::Application* gpuApp() {
         o.windowWidth = 320;
         o.windowHeight = 200;
         auto app = std::make_unique<platform::Application>(o);
-        if (app->open()) g_app = std::move(app);
+        if (app->open()) {
+            app->lendLoadingContext();
+            g_app = std::move(app);
+        }
     }
     // A test of its own window may have made its context current meanwhile.
     if (g_app && !g_app->makeCurrent()) return nullptr;
