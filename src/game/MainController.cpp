@@ -1144,17 +1144,16 @@ void MainController::processPlaySound(const std::string& fileName) {
     }
     store.enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/fx/" + fileName);
     soundQueueLoading = true;
-    store.loadQueue([this, id, alive = std::weak_ptr<bool>(alive_)](double ratio) {
+    SoundManager::instance().loadSounds(store, [this, id, alive = std::weak_ptr<bool>(alive_)](double ratio) {
         if (ratio < 1 || alive.expired()) return;
         soundQueueLoading = false;
         loadedSounds.add(id);
         // A file that failed to load registers nothing that plays.
         auto& sounds = SoundManager::instance();
-        if (auto bytes = EngineVars::soundAssets->getSound(id))
-            if (auto sound = sounds.makeSound(id, *bytes)) {
-                sounds.addSound(id, sound);
-                sounds.playSound(id, Variables::soundVolume, 1);
-            }
+        if (auto sound = sounds.loadedSound(*EngineVars::soundAssets, id)) {
+            sounds.addSound(id, sound);
+            sounds.playSound(id, Variables::soundVolume, 1);
+        }
     });
 }
 

@@ -13,11 +13,9 @@ const std::string CHANNEL_CHAPTER = "chapter";
 const std::string CHANNEL_SCENE = "scene";
 const std::string CHANNEL_VO = "vo";
 
-std::shared_ptr<platform::Sound> decodeForMixer(const std::string& assetName, const platform::AssetStore::Bytes& bytes) {
-    std::string error;
-    auto sound = platform::PcmSound::decode(bytes.data(), bytes.size(), error);
-    if (!sound) Tracer::show("SoundManager: cannot decode the sound", assetName + ":", error);
-    return sound;
+std::shared_ptr<platform::Sound> decodeForMixer(const std::string&, const platform::AssetStore::Bytes& bytes,
+                                                std::string& error) {
+    return platform::PcmSound::decode(bytes.data(), bytes.size(), error);
 }
 }  // namespace
 
@@ -26,11 +24,36 @@ SoundManager& SoundManager::instance() {
     return manager;
 }
 
-SoundManager::SoundManager() : maker_(&decodeForMixer) {}
+SoundManager::SoundManager() : decoder_(&decodeForMixer) {}
 
 void SoundManager::setSoundMaker(SoundMaker maker) {
-    maker_ = maker ? std::move(maker) : SoundMaker(&decodeForMixer);
-    decoded_.clear();
+    if (!maker) {
+        decoder_ = &decodeForMixer;
+        return;
+    }
+    decoder_ = [maker = std::move(maker)](const std::string& name, const platform::AssetStore::Bytes& bytes,
+                                          std::string&) { return maker(name, bytes); };
+}
+
+void SoundManager::loadSounds(platform::AssetStore& store, platform::AssetStore::Progress onProgress) const {
+    store.loadQueue(std::move(onProgress), nullptr, decoder_);
+}
+
+std::shared_ptr<platform::Sound> SoundManager::loadedSound(const platform::AssetStore& store,
+                                                           const std::string& assetName) const {
+    auto bytes = store.getSound(assetName);
+    if (!bytes) return nullptr;
+    std::shared_ptr<platform::Sound> sound;
+    std::string error;
+    if (auto decoded = store.getDecodedSound(assetName)) {
+        sound = decoded->sound;
+        error = decoded->error;
+    } else {
+        // Loaded without decoding, not by a load of ours: decoded now, on this thread.
+        sound = decoder_(assetName, *bytes, error);
+    }
+    if (!sound) Tracer::show("SoundManager: cannot decode the sound", assetName + ":", error);
+    return sound;
 }
 
 void SoundManager::reset() {
@@ -45,13 +68,12 @@ void SoundManager::resetForTests() {
     currPlayingSounds_.clear();
     sounds_.clear();
     waiting_.clear();
-    decoded_.clear();
     isMuted_ = false;
     queueIsProcessing = false;
     reset();
     assets_ = nullptr;
     frameworkClock_.reset();
-    maker_ = &decodeForMixer;
+    decoder_ = &decodeForMixer;
 }
 
 std::string SoundManager::notPlayingMessage(const std::string& id) {
@@ -77,17 +99,8 @@ void SoundManager::removeAsset(const std::string& assetName) {
     if (assets_ && !assetName.empty()) assets_->removeSound(assetName);
 }
 
-std::shared_ptr<platform::Sound> SoundManager::soundOf(const std::string& assetName) {
-    if (!assets_) return nullptr;
-    auto bytes = assets_->getSound(assetName);
-    if (!bytes) return nullptr;
-    auto& cached = decoded_[bytes.get()];
-    if (auto b = cached.first.lock(); b == bytes)
-        if (auto s = cached.second.lock()) return s;
-    auto sound = maker_(assetName, *bytes);
-    if (sound) cached = {bytes, sound};
-    else decoded_.erase(bytes.get());
-    return sound;
+std::shared_ptr<platform::Sound> SoundManager::soundOf(const std::string& assetName) const {
+    return assets_ ? loadedSound(*assets_, assetName) : nullptr;
 }
 
 void SoundManager::runWhenLoaded(std::function<void()> request) {
@@ -147,7 +160,7 @@ void SoundManager::playSoundWithFileName(const std::string& id, const std::strin
     }
     assets_->enqueue(Constants::EXTERNAL_STORAGE_URL + "sound/" + folder + "/" + fileName);
     queueIsProcessing = true;
-    assets_->loadQueue([this, id, assetName, volume, repetitions](double ratio) {
+    loadSounds(*assets_, [this, id, assetName, volume, repetitions](double ratio) {
         if (ratio >= 1) loadCompleted(id, assetName, volume, repetitions);
     });
 }

@@ -24,7 +24,8 @@ public:
         double volume = 0;
         double pan = 0;
     };
-    // Makes a playable sound of a loaded file; null when it cannot be decoded.
+    // Makes a playable sound of a loaded file; null when it cannot be decoded. It runs on
+    // the loading thread, as the file is loaded.
     using SoundMaker =
         std::function<std::shared_ptr<platform::Sound>(const std::string& assetName, const platform::AssetStore::Bytes&)>;
 
@@ -36,10 +37,12 @@ public:
     void useFrameworkClock(std::shared_ptr<platform::AnimationClock> clock) { frameworkClock_ = std::move(clock); }
     // By default files are decoded for the mixer.
     void setSoundMaker(SoundMaker maker);
-    // A playable sound of a loaded file, made the way the manager makes its own.
-    std::shared_ptr<platform::Sound> makeSound(const std::string& assetName, const platform::AssetStore::Bytes& bytes) const {
-        return maker_(assetName, bytes);
-    }
+    // Loads what `store` has queued; its sound files are made playable on the loading thread,
+    // the way the manager makes its own.
+    void loadSounds(platform::AssetStore& store, platform::AssetStore::Progress onProgress) const;
+    // The playable sound of a file loaded into `store`; null, with a log line, when it cannot
+    // be decoded.
+    std::shared_ptr<platform::Sound> loadedSound(const platform::AssetStore& store, const std::string& assetName) const;
 
     // Forgets the remembered scene, chapter and voice files.
     static void reset();
@@ -93,7 +96,7 @@ private:
     void watchEnd(const std::shared_ptr<platform::SoundChannel>& channel, EndRule rule);
     void instanceEnded(const platform::SoundChannel* channel, EndRule rule);
     void removeAsset(const std::string& assetName);
-    std::shared_ptr<platform::Sound> soundOf(const std::string& assetName);
+    std::shared_ptr<platform::Sound> soundOf(const std::string& assetName) const;
     void loadCompleted(const std::string& id, const std::string& assetName, double volume, int repetitions);
     void runWhenLoaded(std::function<void()> request);
     static std::string notPlayingMessage(const std::string& id);
@@ -103,11 +106,7 @@ private:
     bool isMuted_ = false;
     platform::AssetStore* assets_ = nullptr;
     std::shared_ptr<platform::AnimationClock> frameworkClock_;
-    SoundMaker maker_;
+    platform::AssetStore::SoundDecoder decoder_;
     // Requests made during a load when there is no interface clock to retry on.
     std::vector<std::function<void()>> waiting_;
-    // Decoded sounds by the loaded file they came from, so a file is decoded once.
-    std::map<const void*, std::pair<std::weak_ptr<const platform::AssetStore::Bytes>,
-                                    std::weak_ptr<platform::Sound>>>
-        decoded_;
 };

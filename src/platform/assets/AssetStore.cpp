@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/assets/ImageDecode.h"
+#include "platform/audio/Sound.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureUploader.h"
 #include "platform/util/Log.h"
@@ -52,6 +53,7 @@ struct AssetStore::Loaded {
     std::shared_ptr<pugi::xml_document> xml;
     std::shared_ptr<Texture> texture;
     std::shared_ptr<const Bytes> bytes;
+    std::optional<DecodedSound> decoded;
 };
 
 // Lives as long as any job; `store` is cleared when the store is destroyed.
@@ -124,7 +126,7 @@ void AssetStore::enqueue(const std::string& pathOrUrl) { queue_.push_back(pathOf
 
 bool AssetStore::isLoading() const { return loadsRunning_ > 0; }
 
-void AssetStore::readAsset(Loaded& item) {
+void AssetStore::readAsset(Loaded& item, const SoundDecoder& decodeSounds) {
     Bytes bytes;
     if (!readFile(item.path, bytes, item.error)) return;
     // On the worker thread an escaping exception would end the program.
@@ -158,9 +160,20 @@ void AssetStore::readAsset(Loaded& item) {
         item.ok = false;
         item.error = e.what();
     }
+    if (!item.ok || item.kind != Kind::Sound || !decodeSounds) return;
+    // A file that does not decode is still loaded; whoever plays it says why it cannot.
+    DecodedSound decoded;
+    try {
+        decoded.sound = decodeSounds(assetName(item.path), *item.bytes, decoded.error);
+    } catch (const std::exception& e) {
+        decoded.sound = nullptr;
+        decoded.error = e.what();
+    }
+    if (!decoded.sound && decoded.error.empty()) decoded.error = "not a playable sound";
+    item.decoded = std::move(decoded);
 }
 
-void AssetStore::loadQueue(Progress onProgress, Failure onFailure) {
+void AssetStore::loadQueue(Progress onProgress, Failure onFailure, SoundDecoder decodeSounds) {
     std::vector<std::string> batch;
     batch.swap(queue_);
     ++loadsRunning_;
@@ -169,7 +182,8 @@ void AssetStore::loadQueue(Progress onProgress, Failure onFailure) {
     auto failure = std::make_shared<Failure>(std::move(onFailure));
     void* drawing = gpuUpload_ ? TextureUploader::currentDrawingContext() : nullptr;
 
-    BackgroundWorker::shared().run([batch = std::move(batch), weak, progress, failure, drawing] {
+    BackgroundWorker::shared().run([batch = std::move(batch), weak, progress, failure, drawing,
+                                    decodeSounds = std::move(decodeSounds)] {
         // Folders expand here, off the main thread; sorted so the order is stable.
         std::vector<std::string> files;
         std::vector<std::string> missing;
@@ -199,7 +213,7 @@ void AssetStore::loadQueue(Progress onProgress, Failure onFailure) {
             auto item = std::make_shared<Loaded>();
             item->path = files[i];
             item->kind = kindOf(files[i]);
-            readAsset(*item);
+            readAsset(*item, decodeSounds);
             // A picture goes to the GPU here, not in the frame that first shows it.
             if (item->texture && gpu.add({item->texture})) gpu.finish();
             double ratio = double(i + 1) / double(total);
@@ -230,7 +244,12 @@ void AssetStore::deliver(Loaded& item, const Failure& onFailure) {
     switch (item.kind) {
     case Kind::Xml: put(xml_, std::move(item.xml), "XML document"); break;
     case Kind::Texture: put(textures_, std::move(item.texture), "texture"); break;
-    case Kind::Sound: put(sounds_, std::move(item.bytes), "sound"); break;
+    case Kind::Sound:
+        put(sounds_, std::move(item.bytes), "sound");
+        // A file loaded again without decoding must not keep the sound of the one it replaced.
+        if (item.decoded) decodedSounds_[name] = std::move(*item.decoded);
+        else decodedSounds_.erase(name);
+        break;
     case Kind::Other: put(other_, std::move(item.bytes), "file"); break;
     }
 }
@@ -246,12 +265,20 @@ std::shared_ptr<Texture> AssetStore::getTexture(const std::string& name) const {
 std::shared_ptr<const AssetStore::Bytes> AssetStore::getSound(const std::string& name) const {
     return findIn(sounds_, name);
 }
+std::optional<AssetStore::DecodedSound> AssetStore::getDecodedSound(const std::string& name) const {
+    auto it = decodedSounds_.find(name);
+    if (it == decodedSounds_.end()) return std::nullopt;
+    return it->second;
+}
 std::shared_ptr<const AssetStore::Bytes> AssetStore::getBytes(const std::string& name) const {
     return findIn(other_, name);
 }
 
 bool AssetStore::removeTexture(const std::string& name) { return textures_.erase(name) > 0; }
-bool AssetStore::removeSound(const std::string& name) { return sounds_.erase(name) > 0; }
+bool AssetStore::removeSound(const std::string& name) {
+    decodedSounds_.erase(name);
+    return sounds_.erase(name) > 0;
+}
 bool AssetStore::removeXml(const std::string& name) { return xml_.erase(name) > 0; }
 
 template <typename Map>

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "Constants.h"
 #include "Core/EngineVars.h"
@@ -212,6 +213,62 @@ TEST_F(SoundManagerTest, AMissingFilePlaysNothingAndLaterRequestsGoOn) {
     EXPECT_EQ(log.count("nowhere.mp3"), 1);
     playFile("scene", "sc_hall.mp3", "music", 0.5, -1);
     EXPECT_EQ(last()->sound, "sc_hall");
+}
+
+TEST_F(SoundManagerTest, LoadedSoundsArriveDecodedOffTheMainThreadAndAreNotDecodedAgain) {
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> threads;
+    sm().setSoundMaker([&](const std::string& name, const platform::AssetStore::Bytes&) {
+        ++decodes[name];
+        threads.push_back(std::this_thread::get_id());
+        return std::make_shared<FakeSound>(name);
+    });
+    playFile("scene", "sc_hall.mp3", "music", 0.5, -1);
+    playFile("scene", "sc_library.mp3", "music", 0.5, -1);
+    // Back in the hall: its file and its sound are still in the store.
+    sm().playSoundWithFileName("scene", "sc_hall.mp3", "music", 0.5, -1);
+    EXPECT_EQ(last()->sound, "sc_hall");
+    playFile("chapter", "ch1_theme.mp3", "music", 0.5, 100);
+    // The effect store of the game is loaded the same way.
+    platform::AssetStore effects;
+    effects.enqueue(root + "/sound/fx/click.mp3");
+    sm().loadSounds(effects, nullptr);
+    ASSERT_TRUE(effects.pumpUntilIdle());
+    auto click = sm().loadedSound(effects, "click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(sm().loadedSound(effects, "click"), click);
+
+    EXPECT_EQ(decodes, (std::map<std::string, int>{{"sc_hall", 1}, {"sc_library", 1}, {"ch1_theme", 1}, {"click", 1}}));
+    ASSERT_EQ(threads.size(), 4u);
+    for (auto id : threads) EXPECT_NE(id, mainThread);
+}
+
+TEST_F(SoundManagerTest, AFileThatDoesNotDecodeIsLoggedAndPlaysNothing) {
+    struct Case {
+        const char* name;
+        SoundManager::SoundMaker maker;  // null: the mixer's own decoder, on bytes that are no sound
+    } cases[] = {
+        {"the mixer's decoder", nullptr},
+        {"a maker that makes nothing", [](const std::string&, const platform::AssetStore::Bytes&) {
+             return std::shared_ptr<platform::Sound>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sm().resetForTests();
+        sm().useAssetStore(&store);
+        sm().setSoundMaker(c.maker);
+        g_plays.clear();
+        qftest::LogCapture log;
+        sm().addSound("scene", std::make_shared<FakeSound>("before"));
+        playFile("scene", "sc_hall.mp3", "music", 0.5, -1);
+        EXPECT_TRUE(g_plays.empty());
+        EXPECT_FALSE(sm().soundIsPlaying("scene"));
+        EXPECT_TRUE(sm().soundIsAdded("scene")) << "the id keeps what was registered";
+        EXPECT_EQ(log.count("cannot decode the sound sc_hall:"), 1);
+        EXPECT_NE(store.getSound("sc_hall"), nullptr) << "the file itself loaded";
+        store.removeSound("sc_hall");
+    }
 }
 
 TEST_F(SoundManagerTest, EmptyIdsAndFileNamesLeavingTheSoundFolderAreRefused) {

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
+#include "platform/audio/Sound.h"
 #include "platform/render/Texture.h"
 #include "platform/util/Log.h"
 #include "platform/util/MainThread.h"
@@ -141,6 +144,65 @@ TEST_F(AssetStoreTest, LaterFileReplacesEarlierAndRemovalKeepsHandedOutAssets) {
     EXPECT_TRUE(store.removeSound("click"));
     EXPECT_FALSE(store.removeSound("click"));
     EXPECT_EQ(std::string(sound->begin(), sound->end()), "one");
+}
+
+TEST_F(AssetStoreTest, SoundFilesAskedToBeDecodedArriveDecodedFromTheLoadingThread) {
+    struct Decoded : platform::Sound {
+        std::shared_ptr<platform::SoundChannel> play(double, int, double, double) override { return nullptr; }
+        double lengthMs() const override { return 0; }
+    };
+    write("a/click.mp3", "GOOD");
+    write("a/junk.mp3", "JUNK");
+    write("a/throws.ogg", "THROW");
+    write("a/notes.txt", "plain");
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::string> asked;
+    std::vector<std::thread::id> threads;
+    auto decoder = [&](const std::string& name, const AssetStore::Bytes& bytes,
+                       std::string& error) -> std::shared_ptr<platform::Sound> {
+        asked.push_back(name);
+        threads.push_back(std::this_thread::get_id());
+        std::string text(bytes.begin(), bytes.end());
+        if (text == "THROW") throw std::runtime_error("decoder broke");
+        if (text == "JUNK") {
+            error = "no audio";
+            return nullptr;
+        }
+        return std::make_shared<Decoded>();
+    };
+    AssetStore store;
+    store.enqueue((dir / "a").string());
+    store.loadQueue(nullptr, [&](const std::string& path, const std::string&) { logged.push_back("failed " + path); },
+                    decoder);
+    ASSERT_TRUE(store.pumpUntilIdle());
+
+    EXPECT_EQ(asked, (std::vector<std::string>{"click", "junk", "throws"})) << "sound files only, once each";
+    for (auto id : threads) EXPECT_NE(id, mainThread);
+    struct Case {
+        const char* name;
+        bool sound;
+        const char* error;
+    } cases[] = {{"click", true, ""}, {"junk", false, "no audio"}, {"throws", false, "decoder broke"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(store.getSound(c.name), nullptr) << "the file is loaded whatever its decoding gave";
+        auto decoded = store.getDecodedSound(c.name);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->sound != nullptr, c.sound);
+        EXPECT_EQ(decoded->error, c.error);
+    }
+    EXPECT_FALSE(loggedContaining("failed")) << "a file that does not decode is no failed load";
+    EXPECT_FALSE(store.getDecodedSound("notes").has_value());
+
+    // Loaded again without decoding: the sound of the earlier file does not stay.
+    store.enqueue((dir / "a/click.mp3").string());
+    store.loadQueue(nullptr);
+    ASSERT_TRUE(store.pumpUntilIdle());
+    EXPECT_NE(store.getSound("click"), nullptr);
+    EXPECT_FALSE(store.getDecodedSound("click").has_value());
+    // Removing a sound removes what was decoded of it.
+    EXPECT_TRUE(store.removeSound("junk"));
+    EXPECT_FALSE(store.getDecodedSound("junk").has_value());
 }
 
 TEST_F(AssetStoreTest, StoreDestroyedWhileLoadingDropsItsResults) {
