@@ -937,26 +937,12 @@ bool Painter::warmUp(double budgetSeconds) {
                          zeros.data());
             gl::setLinearClamped();
         }
-        // The same formats as a RenderTarget's.
-        glGenTextures(1, &warmColor_);
-        glBindTexture(GL_TEXTURE_2D, warmColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWarmTargetSide, kWarmTargetSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glGenRenderbuffers(1, &warmDepthStencil_);
-        glBindRenderbuffer(GL_RENDERBUFFER, warmDepthStencil_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWarmTargetSide, kWarmTargetSide);
-        glGenFramebuffers(1, &warmFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmColor_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, warmDepthStencil_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            // Only the window's states can be warmed; the rest come when first drawn, as before.
-            glDeleteFramebuffers(1, &warmFbo_);
-            warmFbo_ = 0;
-        }
+        warmTarget_ = std::make_unique<RenderTarget>(kWarmTargetSide, kWarmTargetSide);
+        // Without it only the window's states can be warmed; the rest come when first drawn.
+        if (!warmTarget_->valid()) warmTarget_.reset();
     }
     const auto& states = warmStates();
-    const bool canOffscreen = warmFbo_ != 0;
+    const bool canOffscreen = warmTarget_ != nullptr;
     do {
         const WarmState& w = states[warmNext_++];
         if (w.offscreen && !canOffscreen) continue;
@@ -976,7 +962,7 @@ void Painter::drawWarmState(const WarmState& w) {
     targets_.clear();
     TargetState s;
     if (w.offscreen) {
-        s.fbo = warmFbo_;
+        s.fbo = warmTarget_->framebuffer();
         s.fbWidth = s.fbHeight = kWarmTargetSide;
     } else {
         // The window is only ever touched through an empty scissor box: the state is built,
@@ -1014,12 +1000,9 @@ void Painter::drawWarmState(const WarmState& w) {
 }
 
 void Painter::releaseWarmResources() {
-    if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
-    if (warmDepthStencil_) glDeleteRenderbuffers(1, &warmDepthStencil_);
-    if (warmColor_) glDeleteTextures(1, &warmColor_);
+    warmTarget_.reset();
     for (GLuint& t : warmTextures_)
         if (t) glDeleteTextures(1, &t);
-    warmFbo_ = warmDepthStencil_ = warmColor_ = 0;
     for (GLuint& t : warmTextures_) t = 0;
     warmPrepared_ = false;
 }

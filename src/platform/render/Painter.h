@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/geom/Rect.h"
@@ -235,10 +236,11 @@ private:
     bool signedLinear_ = true;
     std::vector<Rect> signedBoxes_;
     // Warm-up: the next state to draw, and its own small target and pictures, made on the
-    // first call and let go after the last state (not counted among the game's textures).
+    // first call and let go after the last state (the pictures are not counted among the
+    // game's textures).
     std::size_t warmNext_ = 0;
     bool warmPrepared_ = false;
-    GLuint warmFbo_ = 0, warmColor_ = 0, warmDepthStencil_ = 0;
+    std::unique_ptr<RenderTarget> warmTarget_;
     GLuint warmTextures_[4] = {0, 0, 0, 0};
 };
 
