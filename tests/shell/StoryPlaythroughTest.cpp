@@ -812,6 +812,15 @@ TEST(StoryPlaythrough, RunOneReachesTheHall) {
     std::filesystem::remove_all(dir);
 }
 #else
+namespace {
+// What a run must not log: a picture left to go up at its first draw for want of the
+// loading context, or a sound of the demo that did not decode on the loading thread.
+void expectNoFallbacks(const std::string& log) {
+    for (const char* line : {"Textures go up at first draw", "cannot decode the sound"})
+        EXPECT_EQ(log.find(line), std::string::npos) << line;
+}
+}  // namespace
+
 TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     const std::string dir = qftest::binaryDir() + "/story_" + std::to_string(getpid()) + "/";
     std::filesystem::remove_all(dir);
@@ -834,6 +843,7 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
     // ---- Run 1 ----
     std::printf("run 1: %s\n", describe(one).c_str());
     ASSERT_EQ(one.replayExit, 0) << one.log;
+    expectNoFallbacks(one.log);
     expectEnds(one.log, {"mg_books", "mg_rings", "mg_well", "mg_gepa"}, {"mg_labyrinth", "mg_garbage", "mg_doctor"});
     expectRecords(one.log, {"d_key", "d_half1", "d_library", "d_mg_books", "d_tower", "d_mg_rings", "d_mg_well",
                             "d_mg_gepa", "d_mg_labyrinth", "d_mg_garbage", "d_mg_doctor"});
@@ -921,6 +931,7 @@ TEST(StoryPlaythrough, TwoRunsFromTheFirstLaunchToTheEndOfTheChapter) {
             {"menu_shop", "menu shop shown", 0}, {"menu_options", "music down", 20}});
     ASSERT_EQ(two.replayExit, 0) << two.log;
     EXPECT_EQ(two.log.find("could not be loaded"), std::string::npos) << two.log;
+    expectNoFallbacks(two.log);
     expectEnds(two.log, {"mg_othello_final"}, {"mg_frog", "mg_magefrog", "mg_dagger", "mg_chemistry", "mg_othello"});
     expectRecords(two.log, {"d_mg_frog", "d_mg_magefrog", "d_mg_dagger", "d_mg_chemistry", "d_mg_othello", "d_final"});
     for (const char* name :
